@@ -1,0 +1,129 @@
+#include "BoardPort.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "PortBackend.h"
+#include "TerminalSink.h"
+
+namespace fk {
+
+BoardPort::BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), backend_(backend), clock_(clock), dialogs_(dialogs) {
+  connect(&backend_, &PortBackend::readyRead, this, &BoardPort::onReadyRead);
+  connect(&backend_, &PortBackend::inputNearlyFull, this, &BoardPort::ComPort1Rx80Full);
+  connect(&backend_, &PortBackend::closedByError, this, [this](const QString&) { notifyOpen(); });
+}
+
+bool BoardPort::setPortName(const QString& name, QString* error) {
+  if (name == portName_) return true;
+  portName_ = name;
+  if (!isOpen()) return true;
+  backend_.close();
+  receiver_.reset();
+  const bool ok = backend_.open(portName_, error);
+  notifyOpen();
+  return ok;
+}
+
+bool BoardPort::open(QString* error) {
+  if (backend_.isOpen()) return true;
+  receiver_.reset();
+  const bool ok = backend_.open(portName_, error);
+  notifyOpen();
+  return ok;
+}
+
+void BoardPort::close() {
+  if (backend_.isOpen()) backend_.close();
+  notifyOpen();
+}
+
+bool BoardPort::isOpen() const { return backend_.isOpen(); }
+
+void BoardPort::purge(bool input, bool output) {
+  if (backend_.isOpen()) backend_.purge(input, output);
+}
+
+QStringList BoardPort::portNames() const { return backend_.portNames(); }
+
+bool BoardPort::setTerminalConnected(bool connected, QString* error) {
+  if (!terminalAttached_) return isOpen() == connected;
+  if (connected) return open(error);
+  close();
+  return true;
+}
+
+void BoardPort::attachReceiver(bool attached) {
+  if (attached && !receiverAttached_) receiver_.reset();
+  receiverAttached_ = attached;
+}
+
+void BoardPort::WriteToBoard(const std::uint8_t* bytes, std::uint32_t count) {
+  clearRxBuffer();
+  if (backend_.isOpen() && count > 0) {
+    if (!backend_.write(reinterpret_cast<const char*>(bytes), count)) {
+      backend_.close();
+      notifyOpen();
+      dialogs_.message(QStringLiteral("FEHLER"),
+                       QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
+                                      "Schnittstelle deaktivert!"),
+                       DlgIcon::Error, DlgButtons::Ok);
+    }
+  }
+  clock_.processEvents();
+}
+
+void BoardPort::SendFrame(std::uint8_t command, std::uint8_t address, const std::uint8_t* payload,
+                          std::uint32_t length) {
+  const std::uint32_t n = EncodeFrame(tx_, command, address, payload, length);
+  if (n > 0) WriteToBoard(tx_.data(), n);
+}
+
+void BoardPort::writeTyped(const QByteArray& bytes) {
+  if (backend_.isOpen() && !bytes.isEmpty() && !backend_.write(bytes.constData(), bytes.size())) {
+    backend_.close();
+    notifyOpen();
+  }
+}
+
+void BoardPort::ComPort1Rx80Full() { purge(true, false); }
+
+void BoardPort::onReadyRead() {
+  if (!linked()) {
+    ComPort1RxChar(backend_.bytesAvailable());
+    return;
+  }
+  // Linked: read each batch once and give the same bytes to every attached link.
+  while (backend_.isOpen() && backend_.bytesAvailable() > 0) {
+    const qint64 n = backend_.read(readChunk_.data(), static_cast<qint64>(readChunk_.size()));
+    if (n <= 0) break;
+    if (terminalAttached_ && terminal_) terminal_->feedReceived(readChunk_.data(), std::size_t(n));
+    if (receiverAttached_) receiver_.feed(readChunk_.data(), std::size_t(n));
+    if (!linked()) break;  // a packet handler may have switched to raw mode
+  }
+}
+
+void BoardPort::ComPort1RxChar(qint64 count) {
+  while (count > 0) {
+    const qint64 n = backend_.read(readChunk_.data(),
+                                   std::min<qint64>(count, static_cast<qint64>(readChunk_.size())));
+    if (n <= 0) break;
+    count -= n;
+    // Whatever does not fit behind the bytes already there is cut off.
+    const std::uint32_t room = kRxBufferData - rxCount_;
+    const std::uint32_t take = std::min<std::uint32_t>(room, static_cast<std::uint32_t>(n));
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(readChunk_.data()), take,
+                rxBuffer_.begin() + rxCount_);
+    rxCount_ += take;
+    rxBuffer_[rxCount_] = 0;
+  }
+}
+
+void BoardPort::notifyOpen() {
+  const bool open = backend_.isOpen();
+  if (open == lastOpen_) return;
+  lastOpen_ = open;
+  emit openChanged(open);
+}
+
+}  // namespace fk

@@ -1,0 +1,102 @@
+#pragma once
+// The one serial line to the board, with its routing of received bytes and the single
+// rule that every write of the program follows.
+//
+// Linked mode (terminal and/or frame receiver attached): each received batch goes to every
+// attached link. Raw mode (neither attached): bytes are appended to RxBuffer for the
+// bootloader dialogue.
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "FrameCodec.h"
+#include "FrameReceiver.h"
+
+namespace fk {
+
+class Clock;
+class Dialogs;
+class PortBackend;
+class TerminalSink;
+
+inline constexpr std::uint32_t kRxBufferData = 1000;
+
+class BoardPort : public QObject {
+  Q_OBJECT
+ public:
+  BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObject* parent = nullptr);
+
+  void setTerminal(TerminalSink* terminal) { terminal_ = terminal; }
+  void setPacketHandler(FrameReceiver::PacketHandler handler) {
+    receiver_.setHandler(std::move(handler));
+  }
+
+  // Port state.
+  // A new name while open closes the port and opens it under the new name; false (with
+  // the reason) when that opening fails, and the port then stays closed.
+  bool setPortName(const QString& name, QString* error = nullptr);
+  const QString& portName() const { return portName_; }
+  bool open(QString* error = nullptr);
+  void close();
+  bool isOpen() const;
+  void purge(bool input, bool output);
+  QStringList portNames() const;
+
+  // Opening and closing "through the terminal pane": does nothing while it is detached.
+  bool setTerminalConnected(bool connected, QString* error = nullptr);
+
+  // Links.
+  void attachTerminal(bool attached) { terminalAttached_ = attached; }
+  void attachReceiver(bool attached);
+  bool terminalAttached() const { return terminalAttached_; }
+  bool receiverAttached() const { return receiverAttached_; }
+  bool linked() const { return terminalAttached_ || receiverAttached_; }
+
+  // Every write to the board: empties RxBuffer, writes only while open, on a failed write
+  // closes the port and shows the error box once, then lets pending events run once.
+  void WriteToBoard(const std::uint8_t* bytes, std::uint32_t count);
+  void SendFrame(std::uint8_t command, std::uint8_t address, const std::uint8_t* payload,
+                 std::uint32_t length);
+  // Typed characters take their own way: written unchanged, only while open.
+  void writeTyped(const QByteArray& bytes);
+
+  void ComPort1Rx80Full();
+
+  // Raw receive buffer: up to 1000 bytes, always followed by a zero byte.
+  const std::array<std::uint8_t, kRxBufferData + 1>& RxBuffer() const { return rxBuffer_; }
+  std::uint32_t RxCount() const { return rxCount_; }
+  void clearRxBuffer() { rxBuffer_[0] = 0; rxCount_ = 0; }
+  std::string_view rxText() const {
+    return {reinterpret_cast<const char*>(rxBuffer_.data()), rxCount_};
+  }
+
+  const TxBuffer& txBuffer() const { return tx_; }
+  Clock& clock() { return clock_; }
+
+ signals:
+  void openChanged(bool open);
+
+ private:
+  void onReadyRead();
+  void ComPort1RxChar(qint64 count);
+  void notifyOpen();
+
+  PortBackend& backend_;
+  Clock& clock_;
+  Dialogs& dialogs_;
+  TerminalSink* terminal_ = nullptr;
+  FrameReceiver receiver_;
+  QString portName_;
+  TxBuffer tx_{};
+  std::array<std::uint8_t, kRxBufferData + 1> rxBuffer_{};
+  std::uint32_t rxCount_ = 0;
+  std::array<char, 4096> readChunk_{};
+  bool terminalAttached_ = true;
+  bool receiverAttached_ = true;
+  bool lastOpen_ = false;
+};
+
+}  // namespace fk

@@ -1,0 +1,29 @@
+#include "Clock.h"
+
+namespace fk {
+
+void ClockTimer::start(int intervalMs, std::function<void()> onTick) {
+  stop();
+  onTick_ = std::move(onTick);
+  intervalUs_ = std::int64_t{intervalMs > 0 ? intervalMs : 1} * 1000;
+  nextUs_ = clock_.nowUs() + intervalUs_;
+  arm();
+}
+
+void ClockTimer::stop() {
+  if (id_ != 0) clock_.cancel(id_);
+  id_ = 0;
+}
+
+void ClockTimer::arm() {
+  id_ = clock_.callAt(nextUs_, [this] {
+    id_ = 0;
+    const std::int64_t now = clock_.nowUs();
+    nextUs_ += intervalUs_;
+    if (nextUs_ <= now) nextUs_ = now + intervalUs_;
+    arm();  // re-arm first: the tick may stop the timer, or pause inside it
+    onTick_();
+  });
+}
+
+}  // namespace fk

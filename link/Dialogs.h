@@ -1,0 +1,21 @@
+#pragma once
+// Everything that asks a person something goes through here, so tests can answer.
+#include <QString>
+
+namespace fk {
+
+enum class DlgIcon { None, Error, Warning, Question, Information };
+enum class DlgButtons { Ok, YesNo };
+enum class DlgAnswer { Ok, Yes, No };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
+                            DlgButtons buttons) = 0;
+  // Return an empty string when the person cancels. dir is updated to the chosen folder.
+  virtual QString openFile(const QString& caption, QString& dir, const QString& filter) = 0;
+  virtual QString saveFile(const QString& caption, QString& dir, const QString& filter) = 0;
+};
+
+}  // namespace fk

@@ -1,0 +1,36 @@
+#pragma once
+// The serial line underneath the board port: a real serial port, the simulated board,
+// or a test double.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace fk {
+
+class PortBackend : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  ~PortBackend() override = default;
+
+  // On failure returns false and, if error is given, says why in words for the user.
+  virtual bool open(const QString& name, QString* error) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  // Returns false when the write failed; the caller decides what follows.
+  virtual bool write(const char* data, qint64 count) = 0;
+  virtual qint64 bytesAvailable() const = 0;
+  virtual qint64 read(char* data, qint64 maxCount) = 0;
+  virtual void purge(bool input, bool output) = 0;
+  // Ports this backend offers to the user.
+  virtual QStringList portNames() const = 0;
+
+ signals:
+  void readyRead();
+  // The input queue is 80 % full.
+  void inputNearlyFull();
+  // The backend closed itself (adapter unplugged, line gone).
+  void closedByError(const QString& reason);
+};
+
+}  // namespace fk

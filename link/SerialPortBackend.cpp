@@ -1,0 +1,119 @@
+#include "SerialPortBackend.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+namespace fk {
+
+SerialPortBackend::SerialPortBackend(QObject* parent) : PortBackend(parent) {
+  connect(&port_, &QSerialPort::errorOccurred, this, &SerialPortBackend::onError);
+  connect(&port_, &QSerialPort::readyRead, this, &SerialPortBackend::onReadyRead);
+}
+
+SerialPortBackend::~SerialPortBackend() {
+  if (port_.isOpen()) port_.close();
+}
+
+QStringList SerialPortBackend::systemPortNames() {
+  QStringList names;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.portName();
+  return names;
+}
+
+QStringList SerialPortBackend::portNames() const { return systemPortNames(); }
+
+QString SerialPortBackend::describeOpenError(const QString& name,
+                                             QSerialPort::SerialPortError error,
+                                             const QString& systemText) {
+  switch (error) {
+    case QSerialPort::PermissionError: {
+#ifdef Q_OS_UNIX
+      const QString path = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+      QFileInfo info(path);
+      if (info.exists() && !info.isWritable()) {
+        const QString group = info.group().isEmpty() ? QStringLiteral("dialout") : info.group();
+        return QStringLiteral("Keine Berechtigung für %1 / permission denied. Your user must be a "
+                              "member of the group \"%2\" that owns the device "
+                              "(sudo usermod -aG %2 $USER, then log in again).")
+            .arg(path, group);
+      }
+#endif
+      return QStringLiteral("%1 wird von einem anderen Programm benutzt / the port is in use "
+                            "by another program (%2).")
+          .arg(name, systemText);
+    }
+    case QSerialPort::DeviceNotFoundError:
+      return QStringLiteral("%1 nicht gefunden / no such port (%2).").arg(name, systemText);
+    default:
+      return QStringLiteral("%1: %2").arg(name, systemText);
+  }
+}
+
+bool SerialPortBackend::open(const QString& name, QString* error) {
+  if (port_.isOpen()) port_.close();
+  port_.setPortName(name);
+  port_.setReadBufferSize(kReadBufferSize);
+  if (!port_.open(QIODevice::ReadWrite)) {
+    if (error) *error = describeOpenError(name, port_.error(), port_.errorString());
+    port_.clearError();
+    return false;
+  }
+  const bool lineOk = port_.setBaudRate(QSerialPort::Baud57600) &&
+                      port_.setDataBits(QSerialPort::Data8) &&
+                      port_.setParity(QSerialPort::NoParity) &&
+                      port_.setStopBits(QSerialPort::OneStop) &&
+                      port_.setFlowControl(QSerialPort::NoFlowControl);
+  if (!lineOk) {
+    if (error) *error = describeOpenError(name, port_.error(), port_.errorString());
+    port_.close();
+    return false;
+  }
+  // Pseudo-terminals and some adapters have no modem lines; the port works without them.
+  port_.setDataTerminalReady(false);
+  port_.setRequestToSend(false);
+  port_.clearError();
+  return true;
+}
+
+void SerialPortBackend::close() {
+  if (port_.isOpen()) port_.close();
+}
+
+bool SerialPortBackend::write(const char* data, qint64 count) {
+  if (!port_.isOpen()) return false;
+  if (port_.write(data, count) != count) return false;
+  // Hand the bytes to the driver now, within the line's write time limit.
+  if (port_.bytesToWrite() > 0 && !port_.waitForBytesWritten(500 + int(count))) return false;
+  return port_.isOpen();
+}
+
+void SerialPortBackend::purge(bool input, bool output) {
+  QSerialPort::Directions dirs;
+  if (input) dirs |= QSerialPort::Input;
+  if (output) dirs |= QSerialPort::Output;
+  if (dirs) port_.clear(dirs);
+  if (input) port_.readAll();  // also what Qt has buffered already
+}
+
+void SerialPortBackend::onReadyRead() {
+  if (port_.bytesAvailable() >= kReadBufferSize * 8 / 10) emit inputNearlyFull();
+  if (port_.isOpen()) emit readyRead();
+}
+
+void SerialPortBackend::onError(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+      // An unplugged adapter reports this in a tight loop unless the port is closed.
+      if (port_.isOpen()) {
+        const QString reason = port_.errorString();
+        port_.close();
+        emit closedByError(reason);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace fk

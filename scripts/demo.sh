@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the tool and starts it on the built-in simulated board.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target flugkreisel-tool
+exec build/app/flugkreisel-tool --port SIM "$@"

@@ -1,0 +1,64 @@
+#pragma once
+// A scriptable serial line: feed what the board "sends", read what was written, fail the
+// open or a write on demand.
+#include <QByteArray>
+
+#include "link/PortBackend.h"
+
+namespace fk::test {
+
+class FakePort : public PortBackend {
+  Q_OBJECT
+ public:
+  bool open(const QString& name, QString* error) override {
+    ++opens;
+    openedName = name;
+    if (failOpen) {
+      if (error) *error = QStringLiteral("no such port");
+      return false;
+    }
+    isOpen_ = true;
+    return true;
+  }
+  void close() override { isOpen_ = false; }
+  bool isOpen() const override { return isOpen_; }
+  bool write(const char* data, qint64 count) override {
+    if (failWritesAfter >= 0 && writes >= failWritesAfter) return false;
+    ++writes;
+    written.append(data, count);
+    return true;
+  }
+  qint64 bytesAvailable() const override { return incoming.size(); }
+  qint64 read(char* data, qint64 maxCount) override {
+    const qint64 n = std::min<qint64>(maxCount, incoming.size());
+    std::copy_n(incoming.constData(), n, data);
+    incoming.remove(0, n);
+    return n;
+  }
+  void purge(bool input, bool) override {
+    ++purges;
+    if (input) incoming.clear();
+  }
+  QStringList portNames() const override { return names; }
+
+  // The board sends bytes; they arrive as one batch.
+  void deliver(const QByteArray& bytes) {
+    incoming.append(bytes);
+    emit readyRead();
+  }
+
+  QByteArray written;
+  QByteArray incoming;
+  QStringList names{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
+  QString openedName;
+  int opens = 0;
+  int writes = 0;
+  int purges = 0;
+  int failWritesAfter = -1;  // number of writes that succeed; -1 never fails
+  bool failOpen = false;
+
+ private:
+  bool isOpen_ = false;
+};
+
+}  // namespace fk::test

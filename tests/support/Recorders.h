@@ -1,0 +1,86 @@
+#pragma once
+// Test doubles for the terminal and the dialogs.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "link/Dialogs.h"
+#include "link/TerminalSink.h"
+
+namespace fk::test {
+
+class RecordingTerminal : public TerminalSink {
+ public:
+  struct Piece {
+    TermColor color;
+    QString text;
+  };
+  void feedReceived(const char* data, std::size_t count) override {
+    received.append(data, static_cast<qsizetype>(count));
+  }
+  void writeText(const QString& text) override {
+    if (!pieces.empty() && pieces.back().color == color) pieces.back().text += text;
+    else pieces.push_back({color, text});
+  }
+  void setColor(TermColor c) override { color = c; }
+  void clear() override {
+    pieces.clear();
+    ++clears;
+  }
+  // Everything the program wrote, without colours.
+  QString text() const {
+    QString all;
+    for (const auto& p : pieces) all += p.text;
+    return all;
+  }
+
+  QByteArray received;
+  std::vector<Piece> pieces;
+  TermColor color = TermColor::White;
+  int clears = 0;
+};
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  struct Asked {
+    QString caption;
+    QString text;
+    DlgIcon icon;
+    DlgButtons buttons;
+  };
+  DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
+                    DlgButtons buttons) override {
+    asked.push_back({caption, text, icon, buttons});
+    if (!answers.empty()) {
+      const DlgAnswer a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return buttons == DlgButtons::YesNo ? DlgAnswer::No : DlgAnswer::Ok;
+  }
+  QString openFile(const QString& caption, QString& dir, const QString&) override {
+    fileCaptions << caption;
+    return nextFile(dir);
+  }
+  QString saveFile(const QString& caption, QString& dir, const QString&) override {
+    fileCaptions << caption;
+    return nextFile(dir);
+  }
+
+  std::vector<Asked> asked;
+  std::deque<DlgAnswer> answers;
+  QStringList files;  // answers to file dialogs, in order; none left means cancel
+  QStringList fileCaptions;
+
+ private:
+  QString nextFile(QString& dir) {
+    if (files.isEmpty()) return {};
+    const QString f = files.takeFirst();
+    const qsizetype slash = f.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0) dir = f.left(slash);
+    return f;
+  }
+};
+
+}  // namespace fk::test
