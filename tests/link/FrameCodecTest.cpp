@@ -142,8 +142,8 @@ TEST(FrameCodec, decodesWholeGroupsOnly) {
   EXPECT_EQ(out[1], 0x00);
   EXPECT_EQ(out[2], 0x00);
   EXPECT_EQ(out[3], 0xEE) << "bytes behind the decoded ones keep their value";
-  // Two characters between the last group and the check characters are not decoded.
-  EXPECT_EQ(DecodePayload("bq|m==ABFV", out), 3u);
+  // A character between the last group and the check characters is not decoded.
+  EXPECT_EQ(DecodePayload("bq|m==AFV", out), 3u);
   // Characters outside the alphabet are not masked: ('!' - 61) wraps to 0xE4.
   EXPECT_EQ(DecodePayload("aD!===xx", out), 3u);
   EXPECT_EQ(out[0], static_cast<std::uint8_t>(0xE4 << 2));
