@@ -34,7 +34,8 @@ class Clock {
 };
 
 // A repeating timer on a Clock. Ticks keep their cadence (no drift); a tick that is late
-// fires once, not once per missed interval.
+// fires once, not once per missed interval, and a tick never runs inside itself (a tick
+// that pauses is not re-entered by the next one).
 class ClockTimer {
  public:
   explicit ClockTimer(Clock& clock) : clock_(clock) {}
@@ -44,7 +45,7 @@ class ClockTimer {
 
   void start(int intervalMs, std::function<void()> onTick);
   void stop();
-  bool active() const { return id_ != 0; }
+  bool active() const { return armed_; }
   int intervalMs() const { return intervalUs_ / 1000; }
 
  private:
@@ -54,6 +55,8 @@ class ClockTimer {
   std::int64_t intervalUs_ = 0;
   std::int64_t nextUs_ = 0;
   Clock::TimerId id_ = 0;
+  std::uint64_t generation_ = 0;
+  bool armed_ = false;
 };
 
 }  // namespace fk

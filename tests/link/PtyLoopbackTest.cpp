@@ -1,0 +1,90 @@
+// One real serial line: a pseudo-terminal pair, the board side played by this test.
+#include <gtest/gtest.h>
+
+#ifdef __unix__
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+#endif
+
+#include <string>
+#include <vector>
+
+#include "Recorders.h"
+#include "link/BoardPort.h"
+#include "link/FrameCodec.h"
+#include "link/PacketDispatcher.h"
+#include "link/RealClock.h"
+#include "link/SerialPortBackend.h"
+
+using namespace fk;
+
+#ifdef __unix__
+namespace {
+
+struct VersionConsumer : DebugFrameConsumer {
+  std::vector<int> versions;
+  void HandleDebugRecord(const RxPayload&) override {}
+  void HandleDisplayLine(int, const RxPayload&) override {}
+  void HandleConnectAck() override {}
+  void HandleVersionReply(const RxPayload& p) override { versions.push_back(p[2]); }
+  void HandleRunState(const RxPayload&) override {}
+  void ResetMissedTicks() override {}
+};
+
+std::string ReadAvailable(int fd, std::size_t want, int timeoutMs) {
+  std::string got;
+  while (got.size() < want) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) break;
+    char buf[256];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+}  // namespace
+
+TEST(PtyLoopback, framesCrossARealSerialPortBothWays) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) GTEST_SKIP() << "no pty here";
+
+  RealClock clock;
+  SerialPortBackend backend;
+  test::ScriptedDialogs dialogs;
+  test::RecordingTerminal terminal;
+  BoardPort port(backend, clock, dialogs);
+  PacketDispatcher dispatcher;
+  VersionConsumer consumer;
+  dispatcher.setDebugConsumer(&consumer);
+  port.setTerminal(&terminal);
+  port.setPacketHandler([&](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
+  port.setPortName(QString::fromLocal8Bit(name));
+  QString error;
+  ASSERT_TRUE(port.open(&error)) << error.toStdString();
+  close(slave);  // the port holds its own descriptor
+
+  TxBuffer tx{};
+  const std::uint8_t version[3] = {0, 99, 6};
+  const auto n = EncodeFrame(tx, 'V', 0, version, 3);
+  ASSERT_EQ(write(master, tx.data(), n), static_cast<ssize_t>(n));
+  EXPECT_TRUE(clock.waitUntil([&] { return !consumer.versions.empty(); }, 3000));
+  EXPECT_EQ(consumer.versions, std::vector<int>{6});
+  EXPECT_EQ(terminal.received, QByteArray(reinterpret_cast<const char*>(tx.data()), n));
+
+  const std::uint8_t set = 3;
+  port.SendFrame('q', 1, &set, 1);
+  const std::string wire = ReadAvailable(master, 10, 3000);
+  const auto m = EncodeFrame(tx, 'q', 1, &set, 1);
+  EXPECT_EQ(wire, std::string(reinterpret_cast<const char*>(tx.data()), m));
+  EXPECT_TRUE(dialogs.asked.empty());
+
+  // The other end vanishing closes the port instead of spinning on read errors.
+  close(master);
+  EXPECT_TRUE(clock.waitUntil([&] { return !port.isOpen(); }, 2000));
+}
+#endif
