@@ -1,0 +1,257 @@
+#include "BootloaderLink.h"
+
+#include <algorithm>
+
+#include "link/Clock.h"
+#include "link/TerminalSink.h"
+
+namespace fk {
+
+namespace {
+constexpr std::uint8_t kCr = 0x0D;
+
+struct ControllerEntry {
+  std::uint8_t code;
+  const char* text;
+  Controller kind;
+};
+constexpr ControllerEntry kControllers[] = {
+    {0x72, "\n\rController: MEGA32", Controller::Mega32},
+    {0x74, "\n\rController: MEGA644", Controller::Mega644OrMega8},
+    {0x76, "\n\rController: MEGA8", Controller::Mega644OrMega8},
+};
+
+QString latin1(std::uint8_t c) { return c ? QString(QChar(c)) : QString(); }
+}  // namespace
+
+BootloaderLink::BootloaderLink(Services& services, BootloaderHost& host,
+                               std::span<const std::uint8_t> flashImage)
+    : s_(services), host_(host), image_(flashImage) {}
+
+void BootloaderLink::green(const QString& text) { WriteColored(s_.terminal, TermColor::Green, text); }
+
+void BootloaderLink::whenOpen(TermColor color, const QString& text) {
+  if (s_.port.isOpen()) WriteColored(s_.terminal, color, text);
+}
+
+std::uint8_t BootloaderLink::rxAt(std::uint32_t k) const {
+  return k < s_.port.RxCount() ? s_.port.RxBuffer()[k] : 0;
+}
+
+void BootloaderLink::SendCommandByte(std::uint8_t b) { s_.port.WriteToBoard(&b, 1); }
+
+void BootloaderLink::send(std::initializer_list<std::uint8_t> bytes) {
+  s_.port.WriteToBoard(bytes.begin(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+void BootloaderLink::WaitForBytes(std::uint32_t n) {
+  s_.clock.waitUntil([&] { return s_.port.RxCount() >= n; }, kShortAnswerMs);
+}
+
+// Any first byte is the answer: the buffer only grows until the next write, so a first byte
+// other than a carriage return can never turn into an acknowledgement.
+bool BootloaderLink::WaitForAck() {
+  s_.clock.processEvents();
+  s_.clock.waitUntil([&] { return s_.port.RxCount() > 0; }, kAckMs);
+  return s_.port.RxBuffer()[0] == kCr;
+}
+
+void BootloaderLink::settleThenSend(std::uint8_t command) {
+  s_.port.purge(true, false);
+  s_.clock.pause(50);
+  SendCommandByte(command);
+}
+
+bool BootloaderLink::ConnectBootloader() {
+  BoardPort& port = s_.port;
+  Clock& clock = s_.clock;
+  host_.setOperationButtonsEnabled(false);
+
+  if (!port.setTerminalConnected(true)) {
+    // Nothing to talk to: the caller's LeaveBootloader gives the buttons back.
+    WriteColored(s_.terminal, TermColor::LightRed,
+                 QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r"));
+    return false;
+  }
+  port.attachReceiver(false);
+
+  clock.pause(100);
+  port.purge(true, true);
+  clock.pause(100);
+  port.SendFrame('R', 0, nullptr, 0);
+  clock.pause(100);
+  port.purge(true, false);
+  port.attachTerminal(false);  // raw mode: every received byte goes to RxBuffer
+
+  green(QStringLiteral("\r\nVerbinde (ggf. Resetten)."));
+
+  // Let a chattering line go quiet, but not forever.
+  for (int round = 0; port.RxCount() != 0 && round < 20; ++round) {
+    port.clearRxBuffer();
+    port.purge(true, false);
+    clock.pause(50);
+  }
+
+  for (int i = 0;; ++i) {
+    SendCommandByte(0x1B);
+    clock.processEvents();
+    clock.pause(20);
+    SendCommandByte(0xAA);
+    clock.processEvents();
+    clock.pause(80);
+    if (clock.terminating()) break;
+    if (i % 10 == 0) green(QStringLiteral("."));
+    if (port.RxBuffer()[0] == 'F') break;
+    if (i + 1 >= kProbeCycles) break;
+  }
+
+  if (port.rxText() == "AVRSCHX") {
+    green(QStringLiteral("\n\rERROR: Inkomp. Bootloader - ABBRUCH"));
+    controllerKind_ = Controller::Unknown;
+  }
+  clock.pause(100);
+  if (port.rxText() != "FKBL") {
+    green(QStringLiteral("\n\rTIMEOUT!"));
+    return false;
+  }
+  whenOpen(TermColor::Yellow, QStringLiteral("OK"));
+
+  settleThenSend('t');
+  WaitForBytes(2);
+  const std::uint8_t code = rxAt(0);
+  const auto* entry = std::find_if(std::begin(kControllers), std::end(kControllers),
+                                   [&](const ControllerEntry& e) { return e.code == code; });
+  if (entry == std::end(kControllers) || rxAt(1) != 0x00) {
+    green(QStringLiteral("\n\rController: %1 unbekannt - ABBRUCH")
+              .arg(QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'))));
+    controllerKind_ = Controller::Unknown;
+    return false;
+  }
+  green(QString::fromLatin1(entry->text));
+  controllerKind_ = entry->kind;
+
+  port.purge(true, false);
+  clock.pause(50);
+  SendCommandByte('T');
+  SendCommandByte(code);
+  if (!WaitForAck()) return false;
+
+  settleThenSend('V');
+  WaitForBytes(2);
+  green(QStringLiteral("\n\rBootloader V") + latin1(rxAt(0)) + QStringLiteral(".") + latin1(rxAt(1)));
+
+  settleThenSend('b');
+  WaitForBytes(3);
+  if (rxAt(0) != 'Y') {
+    blockSize_ = 0;
+    green(QStringLiteral("\n\rTransmit-Buffer: nicht unterstützt - ABBRUCH"));
+    return false;
+  }
+  blockSize_ = static_cast<std::uint16_t>(rxAt(1) * 256 + rxAt(2));
+  green(QStringLiteral("\n\rSende-Buffer: %1 Bytes").arg(blockSize_));
+  if (!usableBlockSize()) {
+    // 0 would divide by zero; a read-back block has to fit RxBuffer.
+    green(QStringLiteral(" - nicht unterstützt (1..%1) - ABBRUCH").arg(kMaxBlockSize));
+    return false;
+  }
+  return true;
+}
+
+bool BootloaderLink::EraseFlash() {
+  host_.progress(BootPhase::Erase, 0, 1);
+  SendCommandByte('e');
+  const bool ok = WaitForAck();
+  if (ok) host_.progress(BootPhase::Erase, 1, 1);
+  return ok;
+}
+
+std::uint32_t BootloaderLink::blockCount(std::uint32_t length) const {
+  const std::uint32_t n = length / blockSize_;
+  return n * blockSize_ < length ? n + 1 : n;
+}
+
+std::uint8_t BootloaderLink::imageByte(std::uint32_t offset) const {
+  return offset < image_.size() ? image_[offset] : 0xFF;
+}
+
+const std::uint8_t* BootloaderLink::blockAt(std::uint32_t offset) {
+  if (std::uint64_t{offset} + blockSize_ <= image_.size()) return image_.data() + offset;
+  for (std::uint32_t k = 0; k < blockSize_; ++k) padded_[k] = imageByte(offset + k);
+  return padded_.data();
+}
+
+void BootloaderLink::sendBlockHeader(std::uint8_t command) {
+  s_.port.clearRxBuffer();
+  send({command, static_cast<std::uint8_t>(blockSize_ >> 8),
+        static_cast<std::uint8_t>(blockSize_ & 0xFF), 'F'});
+}
+
+bool BootloaderLink::WriteFlash(std::uint32_t length) {
+  if (!usableBlockSize()) return false;
+  const std::uint32_t total = blockCount(length);
+  s_.port.clearRxBuffer();
+  send({'A', 0x00, 0x00});
+  if (!WaitForAck()) return false;
+  green(QStringLiteral("\n\rÜbertrage Daten."));
+  host_.progress(BootPhase::Write, 0, total);
+  for (std::uint32_t i = 0; i < total; ++i) {
+    sendBlockHeader('B');
+    s_.port.WriteToBoard(blockAt(i * blockSize_), blockSize_);
+    if (!WaitForAck()) return false;
+    // The dot of the padded last block is counted like the others (i == full there).
+    if (i % 10 == 0) green(QStringLiteral("."));
+    host_.progress(BootPhase::Write, i + 1, total);
+  }
+  return true;
+}
+
+bool BootloaderLink::VerifyFlash(std::uint32_t length) {
+  if (!usableBlockSize()) return false;
+  const std::uint32_t full = length / blockSize_;
+  const std::uint32_t total = blockCount(length);
+  s_.port.clearRxBuffer();
+  send({'A', 0x00, 0x00});
+  if (!WaitForAck()) return false;
+  green(QStringLiteral("\n\rVergleiche Daten"));
+  host_.progress(BootPhase::Verify, 0, total);
+  for (std::uint32_t i = 0; i < total; ++i) {
+    sendBlockHeader('g');
+    const bool padded = i == full;
+    // The full blocks show their dot before the comparison, the padded last one after it.
+    if (!padded && i % 10 == 0) green(QStringLiteral("."));
+    if (!CompareBlock(i * blockSize_)) return false;
+    if (padded && i % 10 == 0) green(QStringLiteral("."));
+    host_.progress(BootPhase::Verify, i + 1, total);
+  }
+  return true;
+}
+
+bool BootloaderLink::CompareBlock(std::uint32_t offset) {
+  BoardPort& port = s_.port;
+  const std::int64_t start = s_.clock.nowUs();
+  const bool complete =
+      s_.clock.waitUntil([&] { return port.RxCount() >= blockSize_; }, kReadBackWaitMs);
+  if (!complete || s_.clock.nowUs() - start > std::int64_t{kReadBackMs} * 1000) return false;
+  const auto& rx = port.RxBuffer();
+  for (std::uint32_t k = 0; k < blockSize_; ++k)
+    if (rx[k] != imageByte(offset + k)) return false;
+  return true;
+}
+
+void BootloaderLink::LeaveBootloader() {
+  s_.clock.pause(100);
+  SendCommandByte('E');
+  s_.clock.pause(200);
+  s_.port.attachTerminal(true);
+  s_.port.attachReceiver(true);
+  host_.progress(BootPhase::Idle, 0, 0);
+  host_.setOperationButtonsEnabled(true);
+}
+
+void BootloaderLink::WriteEepromInitBlock() {
+  send({'B', 0x00, 0x04, 'E'});
+  green(QStringLiteral("\n\rEEPROM init. vorbereiten..."));
+  send({0xFF, 0xFF, 0xFF, 0xFF});
+}
+
+}  // namespace fk

@@ -1,0 +1,31 @@
+#include "EepromInit.h"
+
+#include "link/Dialogs.h"
+#include "link/TerminalSink.h"
+
+namespace fk {
+
+EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
+  const DlgAnswer answer = s.dialogs.message(
+      QStringLiteral("EEPROM initalisieren..."),
+      QStringLiteral("Wollen Sie wirklich das EEPROM neu initalisieren ?\n\n"
+                     "Alle Parameter werden auf Defaultwerte zurückgesetzt !"),
+      DlgIcon::Question, DlgButtons::YesNo);
+  if (answer != DlgAnswer::Yes) return EepromInitResult::Declined;
+
+  s.terminal.clear();
+  s.terminal.setColor(TermColor::LightRed);
+  if (s.port.isOpen()) s.terminal.writeText(QStringLiteral("EEPROM neu initalisieren:"));
+  s.terminal.setColor(TermColor::White);
+
+  EepromInitResult result = EepromInitResult::NotConnected;
+  if (link.ConnectBootloader()) {
+    link.WriteEepromInitBlock();
+    result = s.port.isOpen() ? EepromInitResult::Done : EepromInitResult::PortLost;
+  }
+  WriteColored(s.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
+  link.LeaveBootloader();
+  return result;
+}
+
+}  // namespace fk
