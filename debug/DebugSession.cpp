@@ -1,0 +1,318 @@
+#include "DebugSession.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "link/BoardPort.h"
+#include "link/Dialogs.h"
+
+namespace fk {
+namespace {
+const QString kNoDisplayData = QStringLiteral(" keine Displaydaten ");
+const QString kNoConnection = QStringLiteral("  Keine Verbindung  ");
+const QString kConnecting = QStringLiteral(" Verbinde...        ");
+constexpr char kIndicatorSteps[] = "|/-\\|/-\\";
+}  // namespace
+
+DebugSession::DebugSession(Services& services, QObject* parent)
+    : QObject(parent), services_(services), timer_(services.clock) {
+  for (int i = 0; i < kChannelCount; ++i) titles_[std::size_t(i)] = LegendFile::DefaultTitle(i);
+  valueTexts_.fill(QStringLiteral("??"));
+  refreshNames();
+  services_.dispatcher.setDebugConsumer(this);
+}
+
+DebugSession::~DebugSession() {
+  timer_.stop();
+  services_.dispatcher.setDebugConsumer(nullptr);
+}
+
+// --- Settings ---
+
+void DebugSession::setDebugInterval(int ms) { debugInterval_ = DebugSettings::ClampInterval(ms); }
+
+void DebugSession::setDisplayInterval(int ms) {
+  displayInterval_ = DebugSettings::ClampInterval(ms);
+}
+
+void DebugSession::setAddress(int address) {
+  address = std::clamp(address, 0, 26);
+  if (address == address_) return;
+  address_ = address;
+  SEAdresseChange();
+}
+
+void DebugSession::setBusDeviceCount(int count) { busDeviceCount_ = std::clamp(count, 1, 26); }
+
+void DebugSession::applySettings(const DebugSettings& s) {
+  setDebugInterval(s.debugIntervall);
+  setDisplayInterval(s.remoteDisplayIntervall);
+  setBusDeviceCount(s.anzahlSps);
+  setAddress(s.adresse);
+}
+
+void DebugSession::storeSettings(DebugSettings& s) const {
+  s.debugIntervall = debugInterval_;
+  s.remoteDisplayIntervall = displayInterval_;
+  s.adresse = address_;
+  s.anzahlSps = busDeviceCount_;
+}
+
+// --- Life cycle ---
+
+void DebugSession::FormPaint() {
+  if (setUp_) return;
+  setUp_ = true;
+  if (legendPath_.isEmpty()) legendPath_ = LegendFile::DefaultPath();
+  titles_ = LegendFile::Read(legendPath_);
+  refreshNames();
+  services_.port.setTerminalConnected(true);
+}
+
+void DebugSession::FormShow() {
+  FormPaint();
+  startTimer();
+  terminalRequested_ = false;
+  setDisplayStatus(kNoDisplayData);
+}
+
+void DebugSession::FormCloseQuery() {
+  // Stops the motors, whatever the motor test switch says.
+  sendMotorValues({0, 0, 0, 0});
+}
+
+bool DebugSession::FormClose(bool closeComport) {
+  stopTimer();
+  sendQuietRequest();
+  ShowNoConnection();
+  services_.clock.pause(100);
+  versionChecked_ = false;
+  if (closeComport) services_.port.setTerminalConnected(false);
+  if (titlesFromLegend_ && setUp_) {
+    QString reason;
+    if (!LegendFile::Write(legendPath_, titles_, &reason) && !legendErrorShown_) {
+      // Shown once per run: a read-only program folder would otherwise nag at every close.
+      legendErrorShown_ = true;
+      services_.dialogs.message(QStringLiteral("FEHLER"), legendPath_ + QStringLiteral("\n\n") + reason,
+                                DlgIcon::Error, DlgButtons::Ok);
+    }
+  }
+  return !terminalRequested_;
+}
+
+// --- Timer1 and the tick ---
+
+void DebugSession::startTimer() {
+  timer_.start(kTickMs, [this] { RxSwitch17Click(); });
+}
+
+void DebugSession::stopTimer() { timer_.stop(); }
+
+void DebugSession::RxSwitch17Click() {
+  ++tickCount_;
+  const bool motorOn = motor_.on();
+  if (!motorOn && !boardConnected_) {
+    BSyncClick();
+    return;
+  }
+  if (tickCount_ % 2 != 0) {
+    if (!motorOn) {
+      const std::uint8_t poll[2] = {0, 0};
+      send('k', static_cast<std::uint8_t>(busPollAddress_), poll, 2);
+      if (++busPollAddress_ > std::uint32_t(busDeviceCount_)) busPollAddress_ = 1;
+    }
+    return;
+  }
+  if (!motorOn && !versionChecked_) send('v', std::uint8_t(address_), nullptr, 0);
+  if (tickCount_ % 10 == 0) sendMotorValues(motor_.payload());
+  if (!motorOn && boardConnected_) {
+    const std::uint32_t d = std::max(1, debugInterval_ / 50);
+    if (tickCount_ % d == 0) sendDebugRequest();
+  }
+  if (!motorOn) {
+    const std::uint32_t d = std::max(1, displayInterval_ / 50);
+    if (tickCount_ % d == 0) sendDisplayRequest();
+  }
+  if (++missedTicks_ > kMaxMissedTicks) ShowNoConnection();
+}
+
+void DebugSession::BSyncClick() {
+  const std::uint8_t payload[1] = {0};
+  send('g', std::uint8_t(address_), payload, 1);
+}
+
+void DebugSession::SEAdresseChange() {
+  stopTimer();
+  emit captionRequested(QStringLiteral("Verbinde mit Flugkreisel..."));
+  setDisplayStatus(kConnecting);
+  setBoardConnected(false);
+  missedTicks_ = 0;
+  sendQuietRequest();
+  versionChecked_ = false;
+  startTimer();
+}
+
+void DebugSession::ShowNoConnection() {
+  setBoardConnected(false);
+  setDisplayStatus(kNoConnection);
+  missedTicks_ = 0;
+}
+
+// --- Sending ---
+
+void DebugSession::send(char command, std::uint8_t address, const std::uint8_t* payload,
+                        std::uint32_t length) {
+  services_.port.SendFrame(static_cast<std::uint8_t>(command), address, payload, length);
+}
+
+void DebugSession::sendMotorValues(const std::array<std::uint8_t, 4>& payload) {
+  send('t', std::uint8_t(address_), payload.data(), 4);
+}
+
+void DebugSession::sendQuietRequest() {
+  const std::uint8_t payload[4] = {0, 0, 0, 0};
+  send('i', 0, payload, 4);
+}
+
+void DebugSession::sendDebugRequest() {
+  std::uint8_t payload[11] = {};
+  payload[2] = display_.keyBits();
+  send('c', std::uint8_t(address_), payload, 11);
+}
+
+void DebugSession::sendDisplayRequest() {
+  const auto payload = display_.takeDisplayRequest(settingsVisible());
+  send('h', std::uint8_t(address_), payload.data(), 3);
+}
+
+// --- Value panel ---
+
+void DebugSession::GroupBox3Click() {
+  upperHalf_ = upperHalf_ == 0 ? 1 : 0;
+  refreshNames();
+}
+
+void DebugSession::refreshNames() {
+  const std::size_t base = upperHalf_ != 0 ? kVisibleRows : 0;
+  for (std::size_t k = 0; k < kVisibleRows; ++k) nameTexts_[k] = titles_[base + k];
+  emit namesChanged();
+}
+
+void DebugSession::setSeriesTitle(int channel, const QString& title) {
+  if (channel < 0 || channel >= kChannelCount) return;
+  titles_[std::size_t(channel)] = title;
+}
+
+void DebugSession::setValueText(int row, std::int16_t value) {
+  QString& text = valueTexts_[std::size_t(row)];
+  // Most values repeat from one record to the next; only changed labels are touched.
+  char buf[8];
+  const int n = std::snprintf(buf, sizeof buf, "%d", int(value));
+  if (text.size() == n && text == QLatin1String(buf, n)) return;
+  text = QString::fromLatin1(buf, n);
+  emit valueChanged(row);
+}
+
+// --- Frames from the board ---
+
+void DebugSession::HandleDebugRecord(const RxPayload& payload) {
+  HandleDebugRecord(payload, services_.dispatcher.decodedLength());
+}
+
+void DebugSession::HandleDebugRecord(const RxPayload& p, std::uint32_t length) {
+  const std::uint32_t carried = std::min<std::uint32_t>(length, 2 + 2 * kChannelCount);
+  const std::size_t first = upperHalf_ != 0 ? kVisibleRows : 0;
+  for (std::size_t i = 0; i < std::size_t(kChannelCount); ++i) {
+    if (3 + 2 * i < carried)
+      values_[i] = static_cast<std::int16_t>(p[2 + 2 * i] | (p[3 + 2 * i] << 8));
+    if (i >= first && i < first + kVisibleRows) setValueText(int(i - first), values_[i]);
+  }
+  indicator_ = QChar(kIndicatorSteps[rxIndicatorStep_ % 8]);
+  ++rxIndicatorStep_;
+  emit indicatorChanged(indicator_);
+}
+
+void DebugSession::HandleDisplayLine(int line, const RxPayload& payload) {
+  if (display_.HandleDisplayLine(line, payload)) emit displayLineChanged(line);
+}
+
+void DebugSession::HandleConnectAck() { setBoardConnected(true); }
+
+void DebugSession::HandleVersionReply(const RxPayload& payload) {
+  const unsigned major = payload[0];
+  const unsigned minor = payload[1];
+  const unsigned compat = payload[2];
+  // Set before anything is sent or shown: both can run further ticks.
+  versionChecked_ = true;
+  if (compat == kCompatibility) {
+    BSyncClick();
+    setSettingsEnabled(true);
+    return;
+  }
+  const QString text =
+      QStringLiteral("Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)")
+          .arg(major)
+          .arg(minor, 2, 10, QLatin1Char('0'))
+          .arg(unsigned(kCompatibility))
+          .arg(compat);
+  stopTimer();
+  setSettingsEnabled(false);
+  services_.dialogs.message(QStringLiteral("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
+}
+
+void DebugSession::HandleRunState(const RxPayload&) {}
+
+// --- Remote display and keys ---
+
+void DebugSession::setDisplayStatus(const QString& thirdLine) {
+  for (int n = 0; n < RemoteDisplay::kLines; ++n) {
+    const QString before = display_.line(n);
+    display_.showStatus(thirdLine);
+    if (display_.line(n) != before) emit displayLineChanged(n);
+  }
+}
+
+void DebugSession::BTaste1MouseDown(int key) {
+  // A disabled panel ignores its keys; a halted link sends nothing at all.
+  if (!boardConnected_ || !timer_.active() || key < 0 || key >= RemoteDisplay::kKeys) return;
+  display_.setKeyPressed(key, true);
+  RxSwitch17Click();
+}
+
+void DebugSession::BTaste1MouseUp(int key) {
+  if (key < 0 || key >= RemoteDisplay::kKeys) return;
+  // A release always clears the key, so a key let go while disconnected is not reported later.
+  display_.setKeyPressed(key, false);
+  if (boardConnected_ && timer_.active()) RxSwitch17Click();
+}
+
+// --- Motor test ---
+
+void DebugSession::setMotorTestOn(bool on) { motor_.setOn(on); }
+
+void DebugSession::setMotor(int m, int value) {
+  const int before = motor_.motor(m);
+  motor_.setMotor(m, value);
+  if (motor_.motor(m) != before) emit motorValuesChanged();
+}
+
+void DebugSession::Slider_ALLEChange(int value) {
+  motor_.setAll(value);
+  emit motorValuesChanged();
+}
+
+// --- State changes the window shows ---
+
+void DebugSession::setBoardConnected(bool on) {
+  if (boardConnected_ == on) return;
+  boardConnected_ = on;
+  emit boardConnectedChanged(on);
+}
+
+void DebugSession::setSettingsEnabled(bool on) {
+  if (settingsEnabled_ == on) return;
+  settingsEnabled_ = on;
+  emit settingsEnabledChanged(on);
+}
+
+}  // namespace fk

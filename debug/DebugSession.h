@@ -1,0 +1,175 @@
+#pragma once
+// The debug window's conversation with the board, without any widget: the 50 ms tick and
+// its request schedule, the connect handshake, the version check, the debug records and
+// the value panel's texts, the watchdog, the remote display, the keys and the motor test.
+// The window binds its controls to this and follows its signals.
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "DebugSettings.h"
+#include "LegendFile.h"
+#include "MotorTest.h"
+#include "RemoteDisplay.h"
+#include "link/Clock.h"
+#include "link/PacketDispatcher.h"
+#include "link/Services.h"
+
+namespace fk {
+
+class DebugSession : public QObject, public DebugFrameConsumer {
+  Q_OBJECT
+ public:
+  static constexpr int kTickMs = 50;
+  static constexpr std::uint8_t kCompatibility = 6;
+  static constexpr std::uint32_t kMaxMissedTicks = 60;
+  static constexpr int kVisibleRows = 16;
+  static constexpr std::uint32_t ChannelCount = kChannelCount;
+
+  // Registers itself as the dispatcher's debug consumer.
+  explicit DebugSession(Services& services, QObject* parent = nullptr);
+  ~DebugSession() override;
+
+  // --- Settings of the window (spin boxes and hidden fields) ---
+  int debugInterval() const { return debugInterval_; }
+  void setDebugInterval(int ms);
+  int displayInterval() const { return displayInterval_; }
+  void setDisplayInterval(int ms);
+  int address() const { return address_; }
+  // A different address reconnects (SEAdresseChange).
+  void setAddress(int address);
+  int busDeviceCount() const { return busDeviceCount_; }
+  void setBusDeviceCount(int count);
+  // Applies a restored store; the window does this before it is shown.
+  void applySettings(const DebugSettings& s);
+  // Fills the fields this session owns.
+  void storeSettings(DebugSettings& s) const;
+
+  // Tells the display request whether the settings window is open.
+  void setSettingsVisibleQuery(std::function<bool()> query) { settingsVisible_ = std::move(query); }
+  void setLegendPath(const QString& path) { legendPath_ = path; }
+  const QString& legendPath() const { return legendPath_; }
+
+  // --- Life cycle of the window ---
+  // First call: reads the legend and opens the port. Later calls do nothing here.
+  void FormPaint();
+  void FormShow();
+  void FormCloseQuery();
+  // Returns true when the program is to end (the terminal was not asked for).
+  bool FormClose(bool closeComport);
+  void BitBtn4Click() { terminalRequested_ = true; }
+  bool TerminalRequested() const { return terminalRequested_; }
+
+  // --- Timer1 and the tick ---
+  void startTimer();
+  void stopTimer();
+  bool timerActive() const { return timer_.active(); }
+  void RxSwitch17Click();
+  void BSyncClick();
+  void SEAdresseChange();
+  void ShowNoConnection();
+
+  // --- Value panel ---
+  void GroupBox3Click();
+  // Names from the series titles, for the rows as they are now.
+  void refreshNames();
+  bool ShowUpperHalf() const { return upperHalf_ != 0; }
+  const QString& valueText(int row) const { return valueTexts_[static_cast<std::size_t>(row)]; }
+  const QString& nameText(int row) const { return nameTexts_[static_cast<std::size_t>(row)]; }
+  QChar indicator() const { return indicator_; }
+  std::int16_t channelValue(int channel) const { return values_[static_cast<std::size_t>(channel)]; }
+  const SeriesTitles& seriesTitles() const { return titles_; }
+  void setSeriesTitle(int channel, const QString& title);
+  bool titlesFromLegend() const { return titlesFromLegend_; }
+  void setTitlesFromLegend(bool on) { titlesFromLegend_ = on; }
+
+  // --- Remote display and keys ---
+  const RemoteDisplay& display() const { return display_; }
+  // Keys react only while the display panel is enabled (board connected) and the tick runs.
+  void BTaste1MouseDown(int key);
+  void BTaste1MouseUp(int key);
+  bool displayPanelEnabled() const { return boardConnected_; }
+
+  // --- Motor test ---
+  const MotorTest& motorTest() const { return motor_; }
+  void setMotorTestOn(bool on);
+  void setMotor(int motor, int value);
+  void Slider_ALLEChange(int value);
+
+  // --- State ---
+  bool BoardConnected() const { return boardConnected_; }
+  bool VersionChecked() const { return versionChecked_; }
+  std::uint32_t MissedTicks() const { return missedTicks_; }
+  std::uint32_t TickCount() const { return tickCount_; }
+  std::uint32_t BusPollAddress() const { return busPollAddress_; }
+  bool settingsEnabled() const { return settingsEnabled_; }
+
+  // --- Frames from the dispatcher ---
+  void HandleDebugRecord(const RxPayload& payload) override;
+  // length: the bytes the frame carried. Channels the frame did not carry keep the value
+  // of the last record that did.
+  void HandleDebugRecord(const RxPayload& payload, std::uint32_t length);
+  void HandleDisplayLine(int line, const RxPayload& payload) override;
+  void HandleConnectAck() override;
+  void HandleVersionReply(const RxPayload& payload) override;
+  void HandleRunState(const RxPayload& payload) override;
+  void ResetMissedTicks() override { missedTicks_ = 0; }
+
+ signals:
+  void valueChanged(int row);
+  void namesChanged();
+  void indicatorChanged(QChar c);
+  void displayLineChanged(int line);
+  void boardConnectedChanged(bool connected);
+  void settingsEnabledChanged(bool enabled);
+  // A text the window caption shows until the window refreshes it.
+  void captionRequested(const QString& caption);
+  void motorValuesChanged();
+
+ private:
+  void send(char command, std::uint8_t address, const std::uint8_t* payload, std::uint32_t length);
+  void sendMotorValues(const std::array<std::uint8_t, 4>& payload);
+  void sendQuietRequest();
+  void sendDebugRequest();
+  void sendDisplayRequest();
+  void setBoardConnected(bool on);
+  void setSettingsEnabled(bool on);
+  void setDisplayStatus(const QString& thirdLine);
+  void setValueText(int row, std::int16_t value);
+  bool settingsVisible() const { return settingsVisible_ && settingsVisible_(); }
+
+  Services& services_;
+  ClockTimer timer_;
+  std::function<bool()> settingsVisible_;
+  QString legendPath_;
+
+  int debugInterval_ = 100;
+  int displayInterval_ = 150;
+  int address_ = 0;
+  int busDeviceCount_ = 1;
+
+  bool boardConnected_ = false;
+  bool versionChecked_ = false;
+  bool settingsEnabled_ = false;
+  bool terminalRequested_ = false;
+  bool setUp_ = false;
+  bool titlesFromLegend_ = true;
+  bool legendErrorShown_ = false;
+  std::uint32_t missedTicks_ = 0;
+  std::uint32_t tickCount_ = 0;
+  std::uint32_t busPollAddress_ = 1;
+  std::uint32_t upperHalf_ = 0;
+  std::uint32_t rxIndicatorStep_ = 0;
+
+  std::array<std::int16_t, kChannelCount> values_{};
+  std::array<QString, kVisibleRows> valueTexts_;
+  std::array<QString, kVisibleRows> nameTexts_;
+  QChar indicator_{u'?'};
+  SeriesTitles titles_;
+  RemoteDisplay display_;
+  MotorTest motor_;
+};
+
+}  // namespace fk

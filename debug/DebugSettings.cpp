@@ -1,0 +1,56 @@
+#include "DebugSettings.h"
+
+#include <QSettings>
+#include <algorithm>
+
+namespace fk {
+namespace {
+const QString kGroup = QStringLiteral("Debug");
+
+int ReadInt(QSettings& s, const char* key, int fallback, int lo, int hi) {
+  bool ok = false;
+  const int v = s.value(QLatin1String(key), fallback).toInt(&ok);
+  return std::clamp(ok ? v : fallback, lo, hi);
+}
+}  // namespace
+
+int DebugSettings::ClampInterval(int ms) { return std::clamp(ms, 50, 10000) / 50 * 50; }
+
+DebugSettings DebugSettings::Load(QSettings& s) {
+  DebugSettings d;
+  s.beginGroup(kGroup);
+  d.anzahlPunkte = ReadInt(s, "SEAnzahlPunkte.Value", d.anzahlPunkte, 10, 1000);
+  d.debugIntervall = ClampInterval(ReadInt(s, "REDebugIntervall.Value", d.debugIntervall, 50, 10000));
+  d.remoteDisplayIntervall = ClampInterval(
+      ReadInt(s, "RERemoteDisplayIntervall.Value", d.remoteDisplayIntervall, 50, 10000));
+  d.analog = s.value(QStringLiteral("RBAnalog.Checked"), d.analog).toBool();
+  d.digital = s.value(QStringLiteral("RBDigital.Checked"), d.digital).toBool();
+  d.adresse = ReadInt(s, "SEAdresse.Value", d.adresse, 0, 26);
+  d.anzahlSps = ReadInt(s, "SEAnzahlSPS.Value", d.anzahlSps, 1, 26);
+  bool ok = false;
+  const qlonglong mask = s.value(QStringLiteral("ActiveSeries"), d.activeSeries).toLongLong(&ok);
+  if (ok) d.activeSeries = static_cast<int>(static_cast<quint32>(mask));
+  if (s.contains(QStringLiteral("Left")) && s.contains(QStringLiteral("Top")))
+    d.position = QPoint(s.value(QStringLiteral("Left")).toInt(), s.value(QStringLiteral("Top")).toInt());
+  s.endGroup();
+  return d;
+}
+
+void DebugSettings::save(QSettings& s) const {
+  s.beginGroup(kGroup);
+  s.setValue(QStringLiteral("SEAnzahlPunkte.Value"), anzahlPunkte);
+  s.setValue(QStringLiteral("REDebugIntervall.Value"), debugIntervall);
+  s.setValue(QStringLiteral("RERemoteDisplayIntervall.Value"), remoteDisplayIntervall);
+  s.setValue(QStringLiteral("RBAnalog.Checked"), analog);
+  s.setValue(QStringLiteral("RBDigital.Checked"), digital);
+  s.setValue(QStringLiteral("SEAdresse.Value"), adresse);
+  s.setValue(QStringLiteral("SEAnzahlSPS.Value"), anzahlSps);
+  s.setValue(QStringLiteral("ActiveSeries"), activeSeries);
+  if (position) {
+    s.setValue(QStringLiteral("Left"), position->x());
+    s.setValue(QStringLiteral("Top"), position->y());
+  }
+  s.endGroup();
+}
+
+}  // namespace fk

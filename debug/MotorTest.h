@@ -1,0 +1,29 @@
+#pragma once
+// The four motor sliders and the switch that lets them drive the motors.
+#include <array>
+#include <cstdint>
+
+namespace fk {
+
+class MotorTest {
+ public:
+  enum Motor { Vorne = 0, Hinten = 1, Links = 2, Rechts = 3 };
+
+  bool on() const { return on_; }
+  void setOn(bool on) { on_ = on; }
+
+  int motor(int m) const { return motors_[static_cast<std::size_t>(m)]; }
+  // Values are clamped to 0..255.
+  void setMotor(int m, int value);
+  // "ALLE": moves all four together.
+  void setAll(int value);
+
+  // "t" payload: the four positions while on, else zeros.
+  std::array<std::uint8_t, 4> payload() const;
+
+ private:
+  bool on_ = false;
+  std::array<std::uint8_t, 4> motors_{};
+};
+
+}  // namespace fk
