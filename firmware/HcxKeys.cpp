@@ -1,0 +1,49 @@
+#include "firmware/HcxKeys.h"
+
+#include <QSettings>
+
+#include "firmware/Cp1252.h"
+#include "firmware/HcxKeyDefaults.h"  // generated from the CMake options
+
+namespace fk {
+
+namespace {
+
+constexpr auto kDefault1 = cp1252::FromUtf8Literal(kHcxKey1Utf8);
+constexpr auto kDefault2 = cp1252::FromUtf8Literal(kHcxKey2Utf8);
+static_assert(kDefault1.ok && kDefault1.length == HcxKeys::kKey1Length,
+              "FK_HCX_KEY1 must be 72 printable Windows-1252 characters");
+static_assert(kDefault2.ok && kDefault2.length == HcxKeys::kKey2Length,
+              "FK_HCX_KEY2 must be 41 printable Windows-1252 characters");
+
+template <std::size_t N>
+QByteArray Bytes(const cp1252::Converted<N>& c) {
+  return QByteArray(c.bytes.data(), static_cast<qsizetype>(c.length));
+}
+
+QByteArray Override(QSettings& store, const char* entry, int length, const QByteArray& fallback) {
+  const QString stored = store.value(QLatin1String(entry)).toString();
+  if (stored.isEmpty()) return fallback;
+  const auto bytes = cp1252::FromQString(stored);
+  return bytes && bytes->size() == length ? *bytes : fallback;
+}
+
+}  // namespace
+
+HcxKeys HcxKeys::BuildDefaults() { return {Bytes(kDefault1), Bytes(kDefault2)}; }
+
+HcxKeys HcxKeys::FromSettings(QSettings& store) {
+  const HcxKeys defaults = BuildDefaults();
+  store.beginGroup(QLatin1String(kGroup));
+  HcxKeys keys{Override(store, kKey1Entry, kKey1Length, defaults.key1),
+               Override(store, kKey2Entry, kKey2Length, defaults.key2)};
+  store.endGroup();
+  return keys;
+}
+
+HcxKeys HcxKeys::Current() {
+  QSettings store;
+  return FromSettings(store);
+}
+
+}  // namespace fk

@@ -1,0 +1,171 @@
+#include "firmware/HexFile.h"
+
+#include <QFile>
+
+#include "firmware/Cp1252.h"
+#include "firmware/HcxCodec.h"
+#include "link/TerminalSink.h"
+
+namespace fk {
+
+namespace {
+
+// Far beyond any file for an 80 KiB flash; refuses a wrongly chosen huge file before it is
+// loaded into memory.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+void Say(TerminalSink& terminal, const QString& text) {
+  WriteColored(terminal, TermColor::Green, text);
+}
+
+// A pair of characters as a byte: '0'..'9' are worth 0..9, every other character c - 55, so
+// 'A'..'F' give 10..15 and anything else a wrong value that the checksum catches.
+std::uint8_t HexPair(const char* p) {
+  auto digit = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= '0' && c <= '9' ? c - 48u : c - 55u;
+  };
+  return static_cast<std::uint8_t>(digit(p[0]) * 16u + digit(p[1]));
+}
+
+QString Shown(std::uint8_t byte) {
+  if (cp1252::IsPrintable(byte)) return cp1252::CharOf(byte);
+  return QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
+}
+
+class HexReader {
+ public:
+  HexReader(FirmwareImage& image, TerminalSink& terminal) : image_(image), terminal_(terminal) {}
+
+  // One line without its line break; false stops the reading.
+  bool readLine(const char* line, std::size_t length, int number) {
+    if (length == 0 || line[0] != ':') {
+      const auto found = static_cast<std::uint8_t>(length ? line[0] : 0);
+      Say(terminal_, QStringLiteral("\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
+                         .arg(Shown(found))
+                         .arg(number));
+      return false;
+    }
+    if (length < 9) return tooShort(number);
+    const std::uint8_t count = HexPair(line + 1);
+    const std::uint32_t address = HexPair(line + 3) * 256u + HexPair(line + 5);
+    const std::uint8_t type = HexPair(line + 7);
+    unsigned sum = count + HexPair(line + 3) + HexPair(line + 5) + type;
+
+    switch (type) {
+      case 0x00: {
+        const std::size_t checksumAt = 9 + 2 * std::size_t{count};
+        if (length < checksumAt + 2) return tooShort(number);
+        const std::uint32_t start = base_ + address;
+        const std::uint32_t end = start + count;
+        if (end > kFlashImageSize) {
+          Say(terminal_,
+              QStringLiteral("\r\n Address out of range in line %1 - FEHLER!").arg(number));
+          return false;
+        }
+        // Stored before the checksum is tested: a bad record still leaves its bytes.
+        for (std::uint32_t k = 0; k < count; ++k) {
+          const std::uint8_t byte = HexPair(line + 9 + 2 * k);
+          image_.flash[start + k] = byte;
+          sum += byte;
+        }
+        sum += HexPair(line + checksumAt);
+        if (end > image_.ProgramSize) image_.ProgramSize = end;
+        break;
+      }
+      case 0x01:
+        if (length < 11) return tooShort(number);
+        sum += HexPair(line + 9);
+        break;
+      case 0x02: {
+        if (length < 15) return tooShort(number);
+        const std::uint8_t high = HexPair(line + 9);
+        const std::uint8_t low = HexPair(line + 11);
+        base_ = (high * 256u + low) * 16u;
+        sum += high + low + HexPair(line + 13);
+        break;
+      }
+      default:
+        Say(terminal_, QStringLiteral("\n\rUnknown record type %1 in line %2 ignored.\n\r")
+                           .arg(type)
+                           .arg(number));
+        return true;
+    }
+    if (sum % 256 != 0) {
+      Say(terminal_, QStringLiteral("\r\n Checksum error in line %1 - FEHLER!").arg(number));
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool tooShort(int number) {
+    Say(terminal_, QStringLiteral("\r\n Line %1 too short - FEHLER!").arg(number));
+    return false;
+  }
+
+  FirmwareImage& image_;
+  TerminalSink& terminal_;
+  std::uint32_t base_ = 0;
+};
+
+// Lines end at CR LF, LF or CR; a final line break makes no empty last line.
+bool ReadLines(const QByteArray& text, FirmwareImage& image, TerminalSink& terminal) {
+  HexReader reader(image, terminal);
+  const char* p = text.constData();
+  const char* const end = p + text.size();
+  int number = 0;
+  while (p < end) {
+    const char* eol = p;
+    while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
+    if (!reader.readLine(p, static_cast<std::size_t>(eol - p), ++number)) return false;
+    if (eol < end && *eol == '\r' && eol + 1 < end && eol[1] == '\n') ++eol;
+    p = eol + 1;
+  }
+  return true;
+}
+
+std::optional<QByteArray> LoadFile(const QString& path, TerminalSink& terminal) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Say(terminal, QStringLiteral("\r\nDatei kann nicht gelesen werden - Abort!\r\n"));
+    return std::nullopt;
+  }
+  if (file.size() > kMaxFileSize) {
+    Say(terminal, QStringLiteral("\r\nDatei zu groß - Abort!\r\n"));
+    return std::nullopt;
+  }
+  QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    Say(terminal, QStringLiteral("\r\nDatei kann nicht gelesen werden - Abort!\r\n"));
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen,
+                 const HcxKeys& keys) {
+  Say(terminal, QStringLiteral("\n\rLese Datei..."));
+  image.ProgramSize = 0;
+
+  std::optional<QByteArray> text = LoadFile(path, terminal);
+  if (!text) return false;
+  if (path.contains(QLatin1String(".hcx")) || path.contains(QLatin1String(".HCX"))) {
+    text = DecodeHcxText(*text, keys);
+    if (!text) {
+      Say(terminal, QStringLiteral("Fehler bei Dekodierung!"));
+      return false;
+    }
+  }
+  if (!ReadLines(*text, image, terminal)) return false;
+  if (portOpen) WriteColored(terminal, TermColor::Yellow, QStringLiteral("OK"));
+  return true;
+}
+
+bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen) {
+  return ReadHexFile(path, image, terminal, portOpen, HcxKeys::Current());
+}
+
+}  // namespace fk

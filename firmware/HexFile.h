@@ -1,0 +1,36 @@
+#pragma once
+// Intel HEX files (record types 00, 01, 02) and .hcx files read into the flash image.
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "firmware/HcxKeys.h"
+
+namespace fk {
+
+class TerminalSink;
+
+inline constexpr std::size_t kFlashImageSize = 81920;
+
+// Byte k is the byte for flash address k. Zero at start, never cleared: a read overwrites only
+// the bytes its data records name.
+using FlashImage = std::array<std::uint8_t, kFlashImageSize>;
+
+// Owned once by the program and passed by reference (80 KiB: keep it off the stack).
+struct FirmwareImage {
+  FlashImage flash{};
+  // One past the highest address written by a data record of the last file read; never
+  // above kFlashImageSize.
+  std::uint32_t ProgramSize = 0;
+};
+
+// Reads the file at path into image, deciphering it first when the path contains ".hcx" or
+// ".HCX". Writes its progress and errors to terminal; the final "OK" only when portOpen.
+// True when every line was read.
+bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen,
+                 const HcxKeys& keys);
+// The same with the keys of the settings store.
+bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen);
+
+}  // namespace fk
