@@ -67,10 +67,11 @@ bool BootloaderLink::ConnectBootloader() {
   Clock& clock = s_.clock;
   host_.setOperationButtonsEnabled(false);
 
-  if (!port.setTerminalConnected(true)) {
+  QString openError;
+  if (!port.setTerminalConnected(true, &openError)) {
     // Nothing to talk to: the caller's LeaveBootloader gives the buttons back.
     WriteColored(s_.terminal, TermColor::LightRed,
-                 QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r"));
+                 QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + openError);
     return false;
   }
   port.attachReceiver(false);
