@@ -46,7 +46,9 @@ bool RemoteDisplay::HandleDisplayLine(int n, const RxPayload& payload) {
 }
 
 void RemoteDisplay::setKeyPressed(int key, bool pressed) {
-  if (key >= 0 && key < kKeys) keys_[static_cast<std::size_t>(key)] = pressed;
+  if (key < 0 || key >= kKeys) return;
+  keys_[static_cast<std::size_t>(key)] = pressed;
+  if (pressed) clicked_ |= static_cast<std::uint8_t>(1u << key);
 }
 
 std::uint8_t RemoteDisplay::keyBits() const {
@@ -58,8 +60,9 @@ std::uint8_t RemoteDisplay::keyBits() const {
 
 std::array<std::uint8_t, 3> RemoteDisplay::takeDisplayRequest(bool settingsVisible) {
   const std::array<std::uint8_t, 3> payload{0, static_cast<std::uint8_t>(settingsVisible ? 255 : 5),
-                                            keyBits()};
+                                            static_cast<std::uint8_t>(keyBits() | clicked_)};
   keys_.fill(false);
+  clicked_ = 0;
   return payload;
 }
 

@@ -1,0 +1,150 @@
+// Display lines from the board, the keys towards it, and the motor sliders.
+#include <gtest/gtest.h>
+
+#include "DebugRig.h"
+
+using namespace fk;
+using fk::test::DebugRig;
+
+namespace {
+std::vector<std::uint8_t> Line(std::initializer_list<std::uint8_t> head) {
+  std::vector<std::uint8_t> p(head);
+  p.resize(20, ' ');
+  return p;
+}
+}  // namespace
+
+TEST(RemoteDisplay, boardCharactersAreTranslatedToTheCodePage) {
+  struct Case {
+    std::uint8_t board;
+    char16_t shown;
+  };
+  const Case cases[] = {{0xDF, u'°'}, {0xE1, u'ä'}, {0xE2, u'ß'}, {0xEF, u'ö'}, {0xF5, u'ü'},
+                        {0xE4, u'ä'},  // already the code page's a umlaut
+                        {0x41, u'A'},  {0x80, u'€'}, {0x7E, u'~'}, {0x00, u'\0'}};
+  for (const auto& c : cases) {
+    RxPayload p{};
+    p[0] = c.board;
+    RemoteDisplay d;
+    d.HandleDisplayLine(0, p);
+    EXPECT_EQ(d.line(0).at(0), QChar(c.shown)) << int(c.board);
+    EXPECT_EQ(d.line(0).size(), 20);
+  }
+}
+
+TEST(RemoteDisplay, lineRepliesFillTheirLines) {
+  DebugRig r;
+  r.showAndConnect();
+  r.reply('2', Line({0x54, 0x65, 0x6D, 0x70, 0x3A, 0x32, 0x33, 0xDF, 0x43}));
+  EXPECT_EQ(r.session.display().line(2), QStringLiteral("Temp:23°C           "));
+  r.reply('0', Line({0xE1, 0xEF, 0xF5, 0xE2}));
+  EXPECT_EQ(r.session.display().line(0), QStringLiteral("äöüß                "));
+  r.reply('3', Line({'x'}));
+  EXPECT_EQ(r.session.display().line(3), QStringLiteral("x                   "));
+  EXPECT_EQ(r.session.display().line(1), QString());
+  // Frames carry 21 bytes (7 groups); only the first 20 are the line.
+  std::vector<std::uint8_t> longer = Line({'L'});
+  longer.push_back('!');
+  r.reply('1', longer);
+  EXPECT_EQ(r.session.display().line(1), QStringLiteral("L                   "));
+}
+
+TEST(RemoteDisplay, showSetsTheNoDataScreen) {
+  DebugRig r;
+  r.session.FormShow();
+  EXPECT_EQ(r.session.display().line(0), QStringLiteral("--= Flugkreisel  =--"));
+  EXPECT_EQ(r.session.display().line(1), QString());
+  EXPECT_EQ(r.session.display().line(2), QStringLiteral(" keine Displaydaten "));
+  EXPECT_EQ(r.session.display().line(3), QString());
+}
+
+TEST(RemoteDisplayKeys, keysDoNothingBeforeTheBoardAnswers) {
+  DebugRig r;
+  r.session.FormShow();
+  r.tick();
+  r.session.BTaste1MouseDown(1);
+  EXPECT_TRUE(r.take().empty());
+  EXPECT_EQ(r.session.TickCount(), 1u);
+  EXPECT_FALSE(r.session.display().keyPressed(1));
+}
+
+TEST(RemoteDisplayKeys, heldKeyIsReportedUpToAndIncludingTheNextDisplayRequest) {
+  DebugRig r;
+  r.showAndConnect();
+  while (r.session.TickCount() < 6) r.tick();  // tick 6 sent a display request
+  r.session.BTaste1MouseDown(2);               // runs tick 7 at once
+  std::vector<std::pair<char, std::uint8_t>> keyBytes;
+  for (auto& f : r.take()) keyBytes.push_back({f.command, f.payload.size() > 2 ? f.payload[2] : 0});
+  for (int i = 0; i < 8; ++i) {  // ticks 8..15, key still down
+    r.clock.advanceMs(50);
+    for (auto& f : r.take())
+      if (f.command == 'c' || f.command == 'h') keyBytes.push_back({f.command, f.payload[2]});
+  }
+  EXPECT_EQ(r.session.TickCount(), 15u);
+  // tick 7 bus poll, 8 c, 10 c, 12 c+h (last report), 14 c
+  const std::vector<std::pair<char, std::uint8_t>> expected = {
+      {'k', 0}, {'c', 4}, {'c', 4}, {'c', 4}, {'h', 4}, {'c', 0}};
+  EXPECT_EQ(keyBytes, expected);
+}
+
+TEST(RemoteDisplayKeys, shortClickReachesTheBoardOnlyInTheNextDisplayRequest) {
+  DebugRig r;
+  r.session.setDebugInterval(1000);  // no debug request in between
+  r.showAndConnect();
+  while (r.session.TickCount() < 6) r.tick();
+  r.session.BTaste1MouseDown(3);  // tick 7
+  r.session.BTaste1MouseUp(3);    // tick 8
+  r.session.BTaste1MouseDown(0);  // tick 9
+  r.session.BTaste1MouseUp(0);    // tick 10
+  for (const auto& f : r.take())  // bus polls and motor values only
+    for (std::uint8_t b : f.payload) EXPECT_EQ(b, 0) << f.command;
+  EXPECT_EQ(r.tick(), "k");
+  r.clock.advanceMs(50);  // tick 12
+  auto frames = r.take();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].command, 'h');
+  EXPECT_EQ(frames[0].payload[2], 0x09);
+  while (r.session.TickCount() < 17) r.tick();
+  r.clock.advanceMs(50);  // tick 18: consumed
+  frames = r.take();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].payload[2], 0);
+}
+
+TEST(RemoteDisplayKeys, settingsWindowOpenSwitchesTheDisplayMode) {
+  DebugRig r;
+  bool settingsOpen = false;
+  r.session.setSettingsVisibleQuery([&] { return settingsOpen; });
+  r.showAndConnect();
+  std::vector<std::uint8_t> modes;
+  for (int i = 0; i < 12; ++i) {
+    if (i == 6) settingsOpen = true;
+    r.clock.advanceMs(50);
+    for (auto& f : r.take())
+      if (f.command == 'h') modes.push_back(f.payload[1]);
+  }
+  EXPECT_EQ(modes, (std::vector<std::uint8_t>{5, 255}));
+}
+
+TEST(MotorTestSliders, alleMovesAllFourAndOneSliderOnlyItself) {
+  DebugRig r;
+  r.session.Slider_ALLEChange(100);
+  for (int m = 0; m < 4; ++m) EXPECT_EQ(r.session.motorTest().motor(m), 100);
+  r.session.setMotor(MotorTest::Links, 30);
+  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Links), 30);
+  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Rechts), 100);
+  r.session.setMotor(MotorTest::Vorne, 999);
+  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Vorne), 255);
+
+  r.session.Slider_ALLEChange(100);
+  r.session.setMotorTestOn(true);
+  r.session.FormShow();
+  while (r.session.TickCount() < 10) r.tick();
+  // The payload as decoded: four motor bytes, then the group's padding.
+  r.session.setMotor(MotorTest::Hinten, 7);
+  while (r.session.TickCount() < 19) r.tick();
+  r.clock.advanceMs(50);
+  auto frames = r.take();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{100, 7, 100, 100, 0, 0}));
+}
