@@ -1,9 +1,20 @@
 #include "HeadlessCommands.h"
 
+#include <cstdio>
+
+#include "cli/EncodeHcxCommand.h"
+
 namespace fk::cli {
 
 int RunHeadlessCommand(const QStringList& arguments) {
-  Q_UNUSED(arguments);
+  if (arguments.isEmpty()) return -1;
+  if (arguments.first() == QLatin1String("--encode-hcx")) {
+    if (arguments.size() != 3) {
+      std::fputs("usage: flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n", stderr);
+      return 2;
+    }
+    return EncodeHcxCommand(arguments.at(1), arguments.at(2));
+  }
   return -1;
 }
 

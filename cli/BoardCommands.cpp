@@ -1,0 +1,150 @@
+#include "BoardCommands.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "bootloader/BootloaderLink.h"
+#include "bootloader/EepromInit.h"
+#include "cli/ConsoleDialogs.h"
+#include "cli/ConsoleTerminal.h"
+#include "firmware/FirmwareUpdate.h"
+#include "link/BoardPort.h"
+#include "link/PacketDispatcher.h"
+#include "link/RealClock.h"
+#include "link/SerialPortBackend.h"
+#include "sim/SimPortBackend.h"
+
+namespace fk::cli {
+
+namespace {
+
+struct Request {
+  enum class Kind { None, Flash, InitEeprom } kind = Kind::None;
+  QString file;
+  QString port;
+  bool verify = true;
+  QString error;  // set when the arguments are not usable
+};
+
+Request Parse(const QStringList& args) {
+  Request r;
+  if (!args.contains(QStringLiteral("--flash")) && !args.contains(QStringLiteral("--init-eeprom")))
+    return r;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == QStringLiteral("--flash") || a == QStringLiteral("--init-eeprom")) {
+      const Request::Kind k = a == QStringLiteral("--flash") ? Request::Kind::Flash
+                                                             : Request::Kind::InitEeprom;
+      if (r.kind != Request::Kind::None) r.error = QStringLiteral("only one of --flash and --init-eeprom");
+      r.kind = k;
+      if (k == Request::Kind::Flash) {
+        if (!hasValue) r.error = QStringLiteral("--flash needs a file");
+        else r.file = args[++i];
+      }
+    } else if (a == QStringLiteral("--port")) {
+      if (!hasValue) r.error = QStringLiteral("--port needs a name");
+      else r.port = args[++i];
+    } else if (a == QStringLiteral("--no-verify")) {
+      r.verify = false;
+    } else {
+      r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
+    }
+  }
+  if (r.error.isEmpty() && r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
+  if (r.error.isEmpty() && !r.verify && r.kind != Request::Kind::Flash)
+    r.error = QStringLiteral("--no-verify belongs to --flash");
+  return r;
+}
+
+const char* kUsage =
+    "usage: flugkreisel-tool --flash FILE --port NAME [--no-verify]\n"
+    "       flugkreisel-tool --init-eeprom --port NAME\n"
+    "NAME is a serial port (ttyUSB0, /dev/ttyUSB0, COM3) or SIM for the simulated board.\n";
+
+int ExitFor(FirmwareUpdateResult r) {
+  switch (r) {
+    case FirmwareUpdateResult::Done: return kExitOk;
+    case FirmwareUpdateResult::Cancelled:
+    case FirmwareUpdateResult::BootloaderFile:
+    case FirmwareUpdateResult::FileError: return kExitFile;
+    case FirmwareUpdateResult::NotConnected: return kExitConnect;
+    case FirmwareUpdateResult::EraseFailed: return kExitErase;
+    case FirmwareUpdateResult::WriteFailed: return kExitWrite;
+    case FirmwareUpdateResult::VerifyFailed: return kExitVerify;
+  }
+  return kExitWrite;
+}
+
+QString StepText(int code) {
+  switch (code) {
+    case kExitFile: return QStringLiteral("Datei / reading the file");
+    case kExitConnect: return QStringLiteral("Verbindung zum Bootloader / connecting to the bootloader");
+    case kExitErase: return QStringLiteral("Löschen / erasing the flash");
+    case kExitWrite: return QStringLiteral("Schreiben / writing");
+    case kExitVerify: return QStringLiteral("Vergleichen / verifying");
+  }
+  return {};
+}
+
+int Run(const Request& req) {
+  // main() runs headless commands before any application object exists; tests bring their own.
+  static int argc = 1;
+  static char name[] = "flugkreisel-tool";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> ownApp;
+  if (!QCoreApplication::instance()) ownApp = std::make_unique<QCoreApplication>(argc, argv);
+
+  RealClock clock;
+  ConsoleTerminal terminal = ConsoleTerminal::ForStandardStreams();
+  ConsoleDialogs dialogs(terminal);
+  std::unique_ptr<PortBackend> backend;
+  if (req.port == QStringLiteral("SIM")) backend = std::make_unique<sim::SimPortBackend>(clock);
+  else backend = std::make_unique<SerialPortBackend>();
+  BoardPort port(*backend, clock, dialogs);
+  port.setTerminal(&terminal);
+  PacketDispatcher dispatcher;
+  Services services{port, dispatcher, clock, dialogs, terminal};
+
+  port.setPortName(req.port);
+  QString openError;
+  if (!port.open(&openError)) {
+    terminal.printError(QStringLiteral("FEHLER: Konnte COM-Port nicht öffnen ! ") + openError);
+    return kExitConnect;
+  }
+
+  BootloaderLink link(services, terminal);
+  int code = kExitOk;
+  if (req.kind == Request::Kind::Flash) {
+    auto image = std::make_unique<FirmwareImage>();
+    FirmwareUpdate update(services, link, *image);
+    update.setVerify(req.verify);
+    code = ExitFor(update.updateFromFile(req.file));
+  } else {
+    switch (InitEeprom(services, link)) {
+      case EepromInitResult::Done: code = kExitOk; break;
+      case EepromInitResult::NotConnected: code = kExitConnect; break;
+      case EepromInitResult::Declined:
+      case EepromInitResult::PortLost: code = kExitWrite; break;
+    }
+  }
+  terminal.finish();
+  if (code != kExitOk)
+    terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
+  port.close();
+  return code;
+}
+
+}  // namespace
+
+int RunBoardCommand(const QStringList& arguments) {
+  const Request req = Parse(arguments);
+  if (req.kind == Request::Kind::None) return -1;
+  if (!req.error.isEmpty()) {
+    std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    return kExitUsage;
+  }
+  return Run(req);
+}
+
+}  // namespace fk::cli

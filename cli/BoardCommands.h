@@ -1,0 +1,23 @@
+#pragma once
+// Headless firmware update and EEPROM reset:
+//   --flash FILE --port NAME [--no-verify]
+//   --init-eeprom --port NAME
+#include <QStringList>
+
+namespace fk::cli {
+
+// Exit codes: which step failed.
+enum BoardExit : int {
+  kExitOk = 0,
+  kExitUsage = 2,
+  kExitFile = 3,     // file refused or not readable as HEX
+  kExitConnect = 4,  // port not opened, bootloader not found or not usable
+  kExitErase = 5,
+  kExitWrite = 6,
+  kExitVerify = 7,
+};
+
+// -1 when the arguments ask for neither command.
+int RunBoardCommand(const QStringList& arguments);
+
+}  // namespace fk::cli

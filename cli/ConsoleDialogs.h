@@ -1,0 +1,25 @@
+#pragma once
+// Dialogs of the headless commands: nothing is asked. Questions are answered Yes (running the
+// command was the confirmation); boxes are printed to standard error.
+#include "link/Dialogs.h"
+
+namespace fk::cli {
+
+class ConsoleTerminal;
+
+class ConsoleDialogs : public Dialogs {
+ public:
+  explicit ConsoleDialogs(ConsoleTerminal& terminal) : terminal_(terminal) {}
+  DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
+                    DlgButtons buttons) override;
+  QString openFile(const QString&, QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, QString&, const QString&) override { return {}; }
+
+  int boxesShown() const { return boxes_; }
+
+ private:
+  ConsoleTerminal& terminal_;
+  int boxes_ = 0;
+};
+
+}  // namespace fk::cli
