@@ -1,0 +1,61 @@
+#pragma once
+// The board's serial bootloader: the probe 0x1B 0xAA, then AVR109 commands over the
+// controller's flash and EEPROM. While a flash or EEPROM write runs it does not read the
+// UART: the controller keeps three received bytes, later ones are lost.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "link/Clock.h"
+#include "sim/SimBoard.h"
+
+namespace fk::sim {
+
+class SimBootloader {
+ public:
+  static constexpr const char* kIdentification = "FKBL";
+  static constexpr const char* kForeignIdentification = "AVRSCHX";
+  static constexpr const char* kSoftwareId = "FK-BOOT";  // 'S': seven characters
+  static constexpr char kVersion[2] = {'1', '0'};
+  static constexpr std::size_t kUartKeeps = 3;  // two-byte FIFO plus the shift register
+
+  explicit SimBootloader(SimBoard& board) : board_(board) {}
+  ~SimBootloader();
+
+  void start(std::int64_t atUs);
+  void onByte(std::int64_t atUs, std::uint8_t byte);
+  std::int64_t busyUntilUs() const { return busyUntilUs_; }
+  std::uint32_t address() const { return address_; }
+  std::uint64_t overruns() const { return overruns_; }
+  // Bytes a block load may carry.
+  std::uint32_t bufferSize() const;
+
+ private:
+  void process(std::int64_t atUs, std::uint8_t byte);
+  void command(std::int64_t atUs, std::uint8_t c);
+  void withArguments(std::int64_t atUs);
+  void blockLoad(std::int64_t atUs);
+  void blockRead(std::int64_t atUs, std::uint32_t size, std::uint8_t memory);
+  void reply(std::int64_t atUs, std::uint8_t byte) { board_.send(atUs, &byte, 1); }
+  void busyFor(std::int64_t atUs, std::int64_t us);
+  void drainUart(std::int64_t untilUs);
+  bool inApplicationSection(std::uint32_t byteAddress) const;
+  std::uint32_t writeFlash(std::uint32_t byteAddress, const std::uint8_t* data, std::uint32_t n);
+  std::uint32_t eraseApplication();
+
+  SimBoard& board_;
+  std::uint32_t address_ = 0;  // word address for flash, byte address for EEPROM
+  bool escape_ = false;        // the byte before was 0x1B
+  std::uint8_t pending_ = 0;   // command waiting for its arguments
+  std::size_t argsWanted_ = 0;
+  std::vector<std::uint8_t> args_;
+  std::uint32_t dataWanted_ = 0;  // block load data still to come
+  std::vector<std::uint8_t> data_;
+  std::vector<std::uint8_t> pageBuffer_;
+  std::int64_t busyUntilUs_ = 0;
+  std::deque<std::uint8_t> uart_;
+  Clock::TimerId busyTimer_ = 0;
+  std::uint64_t overruns_ = 0;
+};
+
+}  // namespace fk::sim

@@ -1,0 +1,42 @@
+#include "SimOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace fk::sim {
+namespace {
+// Boot sections as the high fuse 0xDA sets them (BOOTSZ = 01, reset into the bootloader).
+constexpr ControllerInfo kControllers[] = {
+    {Controller::Mega644, "m644", 0x74, {0x1E, 0x96, 0x09}, 65536, 256, 4096, 2048, 3400,
+     0xFF, 0xDA, 0xFD, 0xEF},
+    {Controller::Mega32, "m32", 0x72, {0x1E, 0x95, 0x02}, 32768, 128, 2048, 1024, 8500,
+     0xFF, 0xDA, 0xFF, 0xEF},
+    {Controller::Mega8, "m8", 0x76, {0x1E, 0x93, 0x07}, 8192, 64, 1024, 512, 8500,
+     0xFF, 0xDA, 0xFF, 0xEF},
+};
+}  // namespace
+
+const ControllerInfo& InfoOf(Controller kind) {
+  for (const ControllerInfo& info : kControllers)
+    if (info.kind == kind) return info;
+  return kControllers[0];
+}
+
+std::optional<Controller> ParseController(std::string_view name) {
+  std::string n(name);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* prefix : {"atmega", "mega", "m"}) {
+    const std::string p(prefix);
+    if (n.rfind(p, 0) == 0) {
+      n = n.substr(p.size());
+      break;
+    }
+  }
+  if (n == "644" || n == "644p") return Controller::Mega644;
+  if (n == "32") return Controller::Mega32;
+  if (n == "8") return Controller::Mega8;
+  return std::nullopt;
+}
+
+}  // namespace fk::sim
