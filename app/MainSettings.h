@@ -1,0 +1,28 @@
+#pragma once
+// What the main window keeps between runs, in section "Setup" of the settings store.
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct MainSettings {
+  QString port;                 // ComPort1.Port
+  int portListIndex = 0;        // ComComboBox1.Tag
+  bool closeComport = false;    // CBCloseComport.Checked
+  bool verify = true;           // CBVerify.Checked
+  QString bootloaderDir;        // OpenDialog1.InitialDir
+  QString firmwareDir;          // OpenDialog2.InitialDir
+  QByteArray geometry;          // window position; empty until the window was closed once
+
+  // Missing entries take their defaults; defaultPort stands in for a missing port name.
+  static MainSettings Load(QSettings& store, const QString& defaultPort);
+  void save(QSettings& store) const;
+
+  // "COM1" on Windows; elsewhere the first port the system lists, else "ttyS0".
+  static QString DefaultPortName(const QStringList& systemPorts);
+};
+
+// The per-user store of the program. On Windows it is the registry key
+// HKEY_CURRENT_USER\Software\<program file name>.
+std::unique_ptr<QSettings> OpenProgramSettings();

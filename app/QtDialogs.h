@@ -1,0 +1,21 @@
+#pragma once
+// The dialogs a person answers: Qt's message boxes and file dialogs.
+#include <QPointer>
+#include <QWidget>
+
+#include "link/Dialogs.h"
+
+class QtDialogs : public fk::Dialogs {
+ public:
+  // Boxes and file dialogs open over the active window, or over parent when none is active.
+  void setParent(QWidget* parent) { parent_ = parent; }
+
+  fk::DlgAnswer message(const QString& caption, const QString& text, fk::DlgIcon icon,
+                        fk::DlgButtons buttons) override;
+  QString openFile(const QString& caption, QString& dir, const QString& filter) override;
+  QString saveFile(const QString& caption, QString& dir, const QString& filter) override;
+
+ private:
+  QWidget* owner() const;
+  QPointer<QWidget> parent_;
+};

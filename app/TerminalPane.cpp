@@ -1,0 +1,360 @@
+#include "TerminalPane.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The board's 8-bit codes are read as Windows code page 1252, which differs from Latin-1
+// only here. Showing them as characters keeps line noise visible instead of letting it
+// act as 8-bit control codes.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+void appendUtf8(QByteArray& out, char16_t c) {
+  if (c < 0x80) {
+    out.append(char(c));
+  } else if (c < 0x800) {
+    out.append(char(0xC0 | (c >> 6)));
+    out.append(char(0x80 | (c & 0x3F)));
+  } else {
+    out.append(char(0xE0 | (c >> 12)));
+    out.append(char(0x80 | ((c >> 6) & 0x3F)));
+    out.append(char(0x80 | (c & 0x3F)));
+  }
+}
+
+char16_t fromBoardByte(std::uint8_t b) {
+  return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
+}
+
+// Typed characters go out in the same code page; characters it lacks are not sent.
+bool toBoardByte(QChar ch, char& out) {
+  const char16_t u = ch.unicode();
+  if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+    out = char(u);
+    return true;
+  }
+  for (int i = 0; i < 32; ++i) {
+    if (kCp1252High[i] == u && u != 0xFFFD) {
+      out = char(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The program's own texts are shown literally: control codes in them (say, from a file
+// name) must not drive the terminal.
+QString printable(const QString& text) {
+  QString out = text;
+  for (QChar& ch : out) {
+    const char16_t u = ch.unicode();
+    const bool layout = u == '\r' || u == '\n' || u == '\t' || u == '\b';
+    if ((u < 0x20 && !layout) || (u >= 0x7F && u < 0xA0)) ch = QChar(u'?');
+  }
+  return out;
+}
+
+void dropOutput(const char*, size_t, void*) {}
+
+}  // namespace
+
+TerminalPane::TerminalPane(QWidget* parent) : QAbstractScrollArea(parent) {
+  vt_ = vterm_new(kRows, kColumns);
+  vterm_set_utf8(vt_, 1);
+  // Answers to the board's queries would be bytes the user never typed.
+  vterm_output_set_callback(vt_, &dropOutput, nullptr);
+  screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks callbacks = {
+      &TerminalPane::onDamage, nullptr, &TerminalPane::onMoveCursor, &TerminalPane::onSetTermProp,
+      &TerminalPane::onBell,   nullptr, &TerminalPane::onPushLine,   nullptr};
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_SCROLL);
+  VTermColor white, black;
+  vterm_color_rgb(&white, 255, 255, 255);
+  vterm_color_rgb(&black, 0, 0, 0);
+  vterm_state_set_default_colors(vterm_obtain_state(vt_), &white, &black);
+  vterm_screen_reset(screen_, 1);
+
+  setFocusPolicy(Qt::StrongFocus);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameShape(QFrame::NoFrame);
+  QPalette pal = viewport()->palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  viewport()->setPalette(pal);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+
+  font_ = QFont(QStringLiteral("Courier New"));
+  font_.setStyleHint(QFont::Monospace);
+  font_.setFixedPitch(true);
+  font_.setPointSize(8);
+  measureFont();
+}
+
+TerminalPane::~TerminalPane() { vterm_free(vt_); }
+
+void TerminalPane::setFontPointSize(int points) {
+  font_.setPointSize(points);
+  measureFont();
+}
+
+void TerminalPane::measureFont() {
+  const QFontMetrics fm(font_);
+  cellWidth_ = std::max(1, fm.horizontalAdvance(QLatin1Char('M')));
+  cellHeight_ = std::max(1, fm.height());
+  ascent_ = fm.ascent();
+  updateScrollBar();
+  viewport()->update();
+  updateGeometry();
+}
+
+QSize TerminalPane::sizeHint() const {
+  return {kColumns * cellWidth_ + verticalScrollBar()->sizeHint().width(), kRows * cellHeight_};
+}
+
+// ---- writing
+
+void TerminalPane::write(const QByteArray& utf8) {
+  QScrollBar* bar = verticalScrollBar();
+  const bool atBottom = bar->value() >= bar->maximum();
+  const std::size_t before = scrollback_.size();
+  vterm_input_write(vt_, utf8.constData(), std::size_t(utf8.size()));
+  vterm_screen_flush_damage(screen_);
+  if (scrollback_.size() != before || atBottom) updateScrollBar();
+  if (atBottom) bar->setValue(bar->maximum());
+}
+
+void TerminalPane::feedReceived(const char* data, std::size_t count) {
+  QByteArray utf8;
+  utf8.reserve(qsizetype(count) + 16);
+  for (std::size_t i = 0; i < count; ++i) appendUtf8(utf8, fromBoardByte(std::uint8_t(data[i])));
+  write(utf8);
+}
+
+void TerminalPane::writeText(const QString& text) { write(printable(text).toUtf8()); }
+
+void TerminalPane::setColor(fk::TermColor color) {
+  const auto rgb = static_cast<std::uint32_t>(color);
+  write(QStringLiteral("\x1b[38;2;%1;%2;%3m")
+            .arg((rgb >> 16) & 0xFF)
+            .arg((rgb >> 8) & 0xFF)
+            .arg(rgb & 0xFF)
+            .toLatin1());
+}
+
+void TerminalPane::clear() {
+  scrollback_.clear();
+  write(QByteArrayLiteral("\x1b[2J\x1b[H"));
+  updateScrollBar();
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  viewport()->update();
+}
+
+// ---- libvterm callbacks
+
+int TerminalPane::onDamage(VTermRect, void* user) {
+  static_cast<TerminalPane*>(user)->viewport()->update();
+  return 1;
+}
+
+int TerminalPane::onMoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
+  auto* self = static_cast<TerminalPane*>(user);
+  self->cursor_ = pos;
+  self->cursorVisible_ = visible != 0;
+  self->viewport()->update();
+  return 1;
+}
+
+int TerminalPane::onSetTermProp(VTermProp prop, VTermValue* val, void* user) {
+  auto* self = static_cast<TerminalPane*>(user);
+  if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = val->boolean != 0;
+  return 1;
+}
+
+int TerminalPane::onBell(void*) {
+  QApplication::beep();
+  return 1;
+}
+
+int TerminalPane::onPushLine(int cols, const VTermScreenCell* cells, void* user) {
+  auto* self = static_cast<TerminalPane*>(user);
+  self->scrollback_.emplace_back(cells, cells + cols);
+  if (self->scrollback_.size() > kScrollbackLines) {
+    self->scrollback_.pop_front();
+    // Keep a reader who scrolled up looking at the same lines.
+    QScrollBar* bar = self->verticalScrollBar();
+    if (bar->value() < bar->maximum()) bar->setValue(std::max(0, bar->value() - 1));
+  }
+  return 1;
+}
+
+// ---- reading the screen
+
+VTermScreenCell TerminalPane::cellAt(int line, int col) const {
+  VTermScreenCell cell;
+  std::memset(&cell, 0, sizeof cell);
+  const int sb = int(scrollback_.size());
+  if (line < sb) {
+    const Line& l = scrollback_[std::size_t(line)];
+    if (col < int(l.size())) return l[std::size_t(col)];
+    vterm_color_rgb(&cell.fg, 255, 255, 255);
+    vterm_color_rgb(&cell.bg, 0, 0, 0);
+    return cell;
+  }
+  vterm_screen_get_cell(screen_, VTermPos{line - sb, col}, &cell);
+  return cell;
+}
+
+QColor TerminalPane::toQColor(VTermColor color) const {
+  vterm_screen_convert_color_to_rgb(screen_, &color);
+  return QColor(color.rgb.red, color.rgb.green, color.rgb.blue);
+}
+
+QString TerminalPane::rowText(int row) const {
+  QString text;
+  const int line = int(scrollback_.size()) + row;
+  for (int col = 0; col < kColumns; ++col) {
+    const VTermScreenCell cell = cellAt(line, col);
+    if (cell.chars[0] == 0xFFFFFFFFu) continue;  // right half of a wide character
+    if (cell.chars[0] == 0) {
+      text += QLatin1Char(' ');
+      continue;
+    }
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+      text += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cell.chars[i]), 1);
+  }
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  return text;
+}
+
+QString TerminalPane::scrollbackText(std::size_t index) const {
+  QString text;
+  if (index >= scrollback_.size()) return text;
+  for (const VTermScreenCell& cell : scrollback_[index]) {
+    if (cell.chars[0] == 0xFFFFFFFFu) continue;
+    text += cell.chars[0] ? QString::fromUcs4(reinterpret_cast<const char32_t*>(cell.chars), 1)
+                          : QStringLiteral(" ");
+  }
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  return text;
+}
+
+QColor TerminalPane::foregroundAt(int row, int col) const {
+  const VTermScreenCell cell = cellAt(int(scrollback_.size()) + row, col);
+  return toQColor(cell.attrs.reverse ? cell.bg : cell.fg);
+}
+
+QColor TerminalPane::backgroundAt(int row, int col) const {
+  const VTermScreenCell cell = cellAt(int(scrollback_.size()) + row, col);
+  return toQColor(cell.attrs.reverse ? cell.fg : cell.bg);
+}
+
+// ---- scrolling
+
+int TerminalPane::visibleRows() const { return std::max(1, viewport()->height() / cellHeight_); }
+
+void TerminalPane::updateScrollBar() {
+  QScrollBar* bar = verticalScrollBar();
+  const bool atBottom = bar->value() >= bar->maximum();
+  bar->setRange(0, std::max(0, totalLines() - visibleRows()));
+  bar->setPageStep(visibleRows());
+  bar->setSingleStep(1);
+  if (atBottom) bar->setValue(bar->maximum());
+}
+
+void TerminalPane::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollBar();
+}
+
+void TerminalPane::scrollContentsBy(int, int) { viewport()->update(); }
+
+// ---- drawing
+
+void TerminalPane::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  p.fillRect(viewport()->rect(), Qt::black);
+  QFont bold = font_;
+  bold.setBold(true);
+
+  const int first = verticalScrollBar()->value();
+  const int rows = std::min(visibleRows() + 1, totalLines() - first);
+  const int cursorLine = int(scrollback_.size()) + cursor_.row;
+  for (int r = 0; r < rows; ++r) {
+    const int line = first + r;
+    const int y = r * cellHeight_;
+    for (int col = 0; col < kColumns; ++col) {
+      const VTermScreenCell cell = cellAt(line, col);
+      if (cell.chars[0] == 0xFFFFFFFFu) continue;
+      const int width = std::max(1, int(cell.width)) * cellWidth_;
+      const QRect box(col * cellWidth_, y, width, cellHeight_);
+      QColor fg = toQColor(cell.fg);
+      QColor bg = toQColor(cell.bg);
+      if (cell.attrs.reverse) std::swap(fg, bg);
+      const bool isCursor = line == cursorLine && col == cursor_.col && cursorVisible_;
+      if (isCursor && hasFocus()) std::swap(fg, bg);
+      if (bg != Qt::black || (isCursor && hasFocus())) p.fillRect(box, isCursor ? Qt::white : bg);
+      if (isCursor && hasFocus()) fg = Qt::black;
+      if (cell.chars[0] != 0 && cell.chars[0] != ' ') {
+        QString glyph;
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+          glyph += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cell.chars[i]), 1);
+        p.setFont(cell.attrs.bold ? bold : font_);
+        p.setPen(fg);
+        p.drawText(box.x(), y + ascent_, glyph);
+      }
+      if (cell.attrs.underline)
+        p.fillRect(box.x(), y + cellHeight_ - 1, width, 1, fg);
+      if (isCursor && !hasFocus()) {
+        p.setPen(Qt::white);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+      }
+    }
+  }
+}
+
+// ---- typing
+
+void TerminalPane::keyPressEvent(QKeyEvent* event) {
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (shift && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + (event->key() == Qt::Key_PageUp ? -1 : 1) * bar->pageStep());
+    return;
+  }
+  const QString text = event->text();
+  if (text.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QByteArray bytes;
+  for (QChar ch : text) {
+    char b;
+    if (toBoardByte(ch, b)) bytes.append(b);
+  }
+  if (!bytes.isEmpty()) emit typed(bytes);
+  event->accept();
+}
+
+// Tab is a character for the board, not a way out of the pane.
+bool TerminalPane::focusNextPrevChild(bool) { return false; }
+
+void TerminalPane::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void TerminalPane::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}

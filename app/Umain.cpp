@@ -1,0 +1,290 @@
+#include "Umain.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/ComLed.h"
+#include "app/PortComboBox.h"
+#include "app/TerminalPane.h"
+#include "debug/Udebug.h"
+#include "link/BoardPort.h"
+#include "link/Clock.h"
+#include "link/Dialogs.h"
+#include "link/SerialPortBackend.h"
+#include "link/TerminalSink.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Flugkreisel-Tool V1.47 - Service für Steuer-Kern");
+const QString kWebAddress = QStringLiteral("www.flugkreisel-tool.example");
+// Caption of the box that shows errors no handler reports itself.
+const QString kExceptionCaption = QStringLiteral("Flugkreisel Tool");
+
+}  // namespace
+
+TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      services_(services),
+      store_(store) {
+  ComTerminal1 = &terminal;
+  setWindowTitle(kTitle);
+  buildControls();
+  setFixedSize(kClientWidth, kClientHeight);
+
+  connect(&services_.port, &fk::BoardPort::openChanged, ComLed1, &ComLed::setLit);
+  ComLed1->setLit(services_.port.isOpen());
+  connect(ComTerminal1, &TerminalPane::typed, &services_.port, &fk::BoardPort::writeTyped);
+}
+
+TFMain::~TFMain() { saveSettings(false); }
+
+void TFMain::buildControls() {
+  ComTerminal1->setParent(this);
+
+  ComLed1 = new ComLed(this);
+  ComLed1->setToolTip(QStringLiteral("Schnittstelle öffnen/trennen"));
+  connect(ComLed1, &ComLed::clicked, this, &TFMain::ComLed1Click);
+
+  ComComboBox1 = new PortComboBox([this] { return services_.port.portNames(); }, this);
+  ComComboBox1->setEditText(QStringLiteral("COM1"));
+  connect(ComComboBox1, &QComboBox::activated, this, &TFMain::ComComboBox1Change);
+  connect(ComComboBox1, &PortComboBox::nameTyped, this, [this](const QString& name) {
+    const int index = ComComboBox1->findText(name);
+    if (index >= 0) settings_.portListIndex = index;
+    applyPortName(name);
+  });
+  // A name typed but never confirmed is not left standing as if it were the port.
+  connect(ComComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    if (!ComComboBox1->view()->isVisible()) showPortName();
+  });
+
+  BDebug = new QPushButton(QStringLiteral("Debug..."), this);
+  connect(BDebug, &QPushButton::clicked, this, &TFMain::BDebugClick);
+
+  BReset = new QPushButton(this);
+  BReset->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  BReset->setFixedWidth(28);
+  BReset->setToolTip(QStringLiteral("EEPROM neu initalisieren..."));
+  connect(BReset, &QPushButton::clicked, this, &TFMain::InitEeprom);
+
+  Button2 = new QPushButton(QStringLiteral("Update Software (seriell)..."), this);
+  Button2->setFixedWidth(200);
+  Button2->setToolTip(QStringLiteral("über Bootlader updaten..."));
+  connect(Button2, &QPushButton::clicked, this, &TFMain::BFirmwareupdateClick);
+
+  Button1 = new QPushButton(QStringLiteral("FLASH Bootloader (ISP)..."), this);
+  Button1->setFixedWidth(200);
+  Button1->setToolTip(QStringLiteral("Bootloader flashen..."));
+  connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
+
+  // A focused button takes Enter itself; otherwise Enter goes to Button2 (keyPressEvent).
+  for (QPushButton* b : {BDebug, BReset, Button2, Button1}) b->setAutoDefault(true);
+  Button2->setDefault(true);
+
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setTextVisible(true);
+  ProgressBar1->hide();
+
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(6, 4, 6, 6);
+  row->setSpacing(5);
+  row->addWidget(ComLed1);
+  row->addWidget(ComComboBox1);
+  row->addWidget(BDebug);
+  row->addStretch();
+  row->addWidget(BReset);
+  row->addWidget(Button2);
+  row->addWidget(Button1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ComTerminal1, 1);
+  layout->addWidget(ProgressBar1);
+  layout->addLayout(row);
+  ComTerminal1->setFocus();
+}
+
+// ---- showing
+
+void TFMain::showEvent(QShowEvent* event) {
+  restoreSettings();
+  QWidget::showEvent(event);
+  FormPaint();
+}
+
+void TFMain::paintEvent(QPaintEvent* event) {
+  FormPaint();
+  QWidget::paintEvent(event);
+}
+
+void TFMain::restoreSettings() {
+  if (restored_) return;
+  restored_ = true;
+  settings_ = MainSettings::Load(store_, MainSettings::DefaultPortName(
+                                             fk::SerialPortBackend::systemPortNames()));
+  if (store_.status() != QSettings::NoError)
+    showException(QStringLiteral("Die Einstellungen konnten nicht gelesen werden (%1).")
+                      .arg(store_.fileName()));
+  services_.port.setPortName(portOverride_.isEmpty() ? settings_.port : portOverride_);
+  showPortName();
+  if (settings_.geometry.isEmpty() || !restoreGeometry(settings_.geometry)) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+}
+
+void TFMain::FormPaint() {
+  if (!FirstPaint) return;
+  setWindowTitle(kTitle);
+  ComTerminal1->setFontPointSize(8);
+  setFixedSize(kClientWidth, kClientHeight + 25);
+  FirstPaint = false;
+
+  const int tag = settings_.portListIndex;
+  if (tag >= 0 && tag < ComComboBox1->count()) ComComboBox1->setCurrentIndex(tag);
+  showPortName();
+
+  fk::TerminalSink& term = services_.terminal;
+  if (!settings_.closeComport) {
+    QString reason;
+    if (!services_.port.open(&reason)) {
+      fk::WriteColored(term, fk::TermColor::LightRed,
+                       QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + reason +
+                           QStringLiteral("\n\r"));
+    }
+  }
+  fk::WriteColored(term, fk::TermColor::Green,
+                   QStringLiteral("---== ") + kWebAddress + QStringLiteral(" ==---"));
+  // The debug window runs its own event loop; start it once this show has finished.
+  QMetaObject::invokeMethod(this, &TFMain::BDebugClick, Qt::QueuedConnection);
+}
+
+// ---- the debug window
+
+void TFMain::BDebugClick() {
+  if (!debug_ || debug_->isVisible() || closing_) return;
+  QString error;
+  if (!services_.port.setTerminalConnected(true, &error)) {
+    showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+    return;
+  }
+  debug_->exec();
+  fk::TerminalSink& term = services_.terminal;
+  term.clear();
+  fk::WriteColored(term, fk::TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
+}
+
+// ---- maintenance commands (filled in by their procedures)
+
+void TFMain::BFirmwareupdateClick() {}
+
+void TFMain::InitEeprom() {}
+
+void TFMain::Button1Click() {}
+
+void TFMain::setMaintenanceButtonsEnabled(bool enabled) {
+  for (QPushButton* b : {Button1, Button2, BDebug, BReset}) b->setEnabled(enabled);
+}
+
+void TFMain::setProgress(int value, int maximum) {
+  ProgressBar1->setRange(0, std::max(1, maximum));
+  ProgressBar1->setValue(std::clamp(value, 0, std::max(1, maximum)));
+  ProgressBar1->show();
+}
+
+void TFMain::hideProgress() { ProgressBar1->hide(); }
+
+// ---- port controls
+
+void TFMain::ComLed1Click() {
+  fk::BoardPort& port = services_.port;
+  if (!port.terminalAttached()) return;  // a bootloader connection owns the port
+  if (port.isOpen()) {
+    port.setTerminalConnected(false);
+    return;
+  }
+  QString error;
+  if (!port.setTerminalConnected(true, &error))
+    showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+}
+
+void TFMain::ComComboBox1Change(int index) {
+  if (index < 0 || index >= ComComboBox1->count()) return;
+  settings_.portListIndex = index;
+  applyPortName(ComComboBox1->itemText(index));
+}
+
+void TFMain::applyPortName(const QString& name) {
+  settings_.port = name;
+  portOverride_.clear();
+  QString error;
+  const bool ok = services_.port.setPortName(name, &error);
+  showPortName();
+  if (!ok) showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+}
+
+void TFMain::showPortName() {
+  // The field shows the port in use, whichever list entry is selected.
+  if (ComComboBox1->currentText() != services_.port.portName())
+    ComComboBox1->setEditText(services_.port.portName());
+}
+
+void TFMain::showException(const QString& text) {
+  services_.dialogs.message(kExceptionCaption, text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+}
+
+// ---- keys
+
+void TFMain::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Button2->isEnabled()) {
+    Button2->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// ---- closing
+
+void TFMain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+  emit closed();
+}
+
+void TFMain::FormClose() {
+  if (closing_) return;
+  closing_ = true;
+  saveSettings(true);
+  fk::BoardPort& port = services_.port;
+  if (port.isOpen()) {
+    port.purge(true, true);
+    port.close();
+  }
+  services_.clock.processEvents();
+  port.attachTerminal(false);
+  port.attachReceiver(false);
+}
+
+void TFMain::saveSettings(bool reportFailure) {
+  if (!restored_) return;  // nothing was read, so nothing is known to keep
+  settings_.geometry = saveGeometry();
+  settings_.save(store_);
+  if (reportFailure && store_.status() != QSettings::NoError)
+    showException(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden (%1).")
+                      .arg(store_.fileName()));
+}

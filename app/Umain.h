@@ -1,0 +1,104 @@
+#pragma once
+// The main window: the terminal on the board's serial port, the port controls and the
+// maintenance commands. Closing it ends the program.
+#include <QWidget>
+
+#include "app/MainSettings.h"
+#include "debug/DebugHost.h"
+#include "link/Services.h"
+
+class ComLed;
+class PortComboBox;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class TerminalPane;
+class TFDebug;
+
+class TFMain : public QWidget, public fk::DebugHost {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 749;
+  static constexpr int kClientHeight = 521;
+
+  // terminal is the pane behind services.terminal; the window takes it over.
+  TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
+         QWidget* parent = nullptr);
+  ~TFMain() override;
+
+  // FDebug is made after this window; "Debug..." shows it.
+  void setDebugWindow(TFDebug* debug) { debug_ = debug; }
+  // A port name for this run only (the command line's --port); the stored one stays.
+  void setPortOverride(const QString& name) { portOverride_ = name; }
+
+  // fk::DebugHost
+  QString mainWindowTitle() const override { return windowTitle(); }
+  bool closeComportOption() const override { return settings_.closeComport; }
+  void closeMainWindow() override { close(); }
+  QSettings& settingsStore() override { return store_; }
+
+  // Options and folders kept between runs.
+  bool verifyOption() const { return settings_.verify; }                    // CBVerify
+  QString firmwareDir() const { return settings_.firmwareDir; }             // OpenDialog2
+  void setFirmwareDir(const QString& dir) { settings_.firmwareDir = dir; }
+  QString bootloaderDir() const { return settings_.bootloaderDir; }         // OpenDialog1
+  void setBootloaderDir(const QString& dir) { settings_.bootloaderDir = dir; }
+  const MainSettings& settings() const { return settings_; }
+
+  // BDebug, BReset, Button1 and Button2 are off while a bootloader connection runs.
+  void setMaintenanceButtonsEnabled(bool enabled);
+  // Progress of a long operation below the terminal; hidden when idle.
+  void setProgress(int value, int maximum);
+  void hideProgress();
+
+  fk::Services& services() { return services_; }
+
+  // Controls.
+  TerminalPane* ComTerminal1 = nullptr;
+  ComLed* ComLed1 = nullptr;
+  PortComboBox* ComComboBox1 = nullptr;
+  QPushButton* BDebug = nullptr;
+  QPushButton* BReset = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+
+  // Set until the first show has set the window up.
+  bool FirstPaint = true;
+
+ signals:
+  // The window has closed; the program ends.
+  void closed();
+
+ public slots:
+  void BDebugClick();
+  void BFirmwareupdateClick();
+  void InitEeprom();
+  void Button1Click();
+  void ComLed1Click();
+  void ComComboBox1Change(int index);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void buildControls();
+  void FormPaint();
+  void FormClose();
+  void restoreSettings();
+  void saveSettings(bool reportFailure);
+  void applyPortName(const QString& name);
+  void showPortName();
+  void showException(const QString& text);
+
+  fk::Services& services_;
+  QSettings& store_;
+  TFDebug* debug_ = nullptr;
+  MainSettings settings_;
+  QString portOverride_;
+  bool restored_ = false;
+  bool closing_ = false;
+};

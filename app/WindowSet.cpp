@@ -1,0 +1,28 @@
+#include "WindowSet.h"
+
+#include "app/TerminalPane.h"
+#include "app/Umain.h"
+#include "debug/Udebug.h"
+#include "settings/Ufk_config.h"
+
+WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialogs,
+                     QSettings& store, const QString& portOverride)
+    : port(line, clock, dialogs),
+      terminal(new TerminalPane),
+      services{port, dispatcher, clock, dialogs, *terminal},
+      main_(std::make_unique<TFMain>(services, *terminal, store)) {
+  port.setTerminal(terminal);
+  port.setPacketHandler([this](std::string_view packet) { dispatcher.ComDataPacket1Packet(packet); });
+  FMain = main_.get();
+  FMain->setPortOverride(portOverride);
+  FDebug = new TFDebug(services, *FMain, FMain);
+  FMain->setDebugWindow(FDebug);
+  FFK_Config = new TFFK_Config(services, FMain);
+}
+
+WindowSet::~WindowSet() {
+  // The port outlives the windows; nothing may reach the pane once it is gone.
+  port.setTerminal(nullptr);
+  port.setPacketHandler({});
+  main_.reset();
+}

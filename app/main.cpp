@@ -1,0 +1,108 @@
+// flugkreisel-tool: headless commands first, otherwise the window set on the chosen port.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/MainSettings.h"
+#include "app/PortSwitch.h"
+#include "app/QtDialogs.h"
+#include "app/Umain.h"
+#include "app/WindowSet.h"
+#include "cli/HeadlessCommands.h"
+#include "link/RealClock.h"
+#include "link/SerialPortBackend.h"
+#include "sim/SimPortBackend.h"
+
+namespace {
+
+struct StartOptions {
+  QString port;
+  int exitCode = -1;  // set when the program ends before any window
+};
+
+// Reads --help, --version and --port. Runs before any window system is touched, so help
+// works on a machine without a desktop.
+StartOptions ParseCommandLine(const QStringList& arguments) {
+  StartOptions start;
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Service tool for the flight-control board Steuer-Kern: terminal, debug values, "
+      "parameter sets, firmware update.\nThe port \"SIM\" is a simulated board."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption port(QStringList{QStringLiteral("p"), QStringLiteral("port")},
+                                QStringLiteral("Serial port for this run (e.g. SIM, ttyUSB0, "
+                                               "/dev/pts/3); the stored port stays unchanged."),
+                                QStringLiteral("name"));
+  parser.addOption(port);
+  parser.addPositionalArgument(QStringLiteral("/no_fk"),
+                               QStringLiteral("Show the settings pages before a parameter set arrives."),
+                               QStringLiteral("[/no_fk]"));
+  if (!parser.parse(arguments)) {
+    // Options of other versions are no reason to refuse to start; anything else is.
+    if (parser.unknownOptionNames().isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+      start.exitCode = 2;
+      return start;
+    }
+    for (const QString& name : parser.unknownOptionNames())
+      std::fprintf(stderr, "flugkreisel-tool: ignoring unknown option '%s'\n", qPrintable(name));
+  }
+  if (parser.isSet(help)) {
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    start.exitCode = 0;
+  } else if (parser.isSet(version)) {
+    std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                qPrintable(QCoreApplication::applicationVersion()));
+    start.exitCode = 0;
+  } else if (parser.isSet(port)) {
+    start.port = parser.value(port).trimmed();
+  }
+  return start;
+}
+
+int RunWindows(QApplication& app, const QString& portOverride) {
+  fk::RealClock clock;
+  QtDialogs dialogs;
+  fk::SerialPortBackend serial;
+  fk::sim::SimPortBackend sim(clock);
+  PortSwitch line(serial, sim);
+  const std::unique_ptr<QSettings> store = OpenProgramSettings();
+
+  WindowSet windows(line, clock, dialogs, *store, portOverride);
+  dialogs.setParent(windows.FMain);
+  QObject::connect(windows.FMain, &TFMain::closed, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  windows.FMain->show();
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setOrganizationName(QStringLiteral("Flugkreisel-Tool"));
+  QCoreApplication::setApplicationName(QStringLiteral("flugkreisel-tool"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.47"));
+
+  StartOptions start;
+  {
+    // Headless commands and help need no desktop.
+    QCoreApplication core(argc, argv);
+    const QStringList arguments = core.arguments();
+    const int code = fk::cli::RunHeadlessCommand(arguments.mid(1));
+    if (code != -1) return code;
+    start = ParseCommandLine(arguments);
+    if (start.exitCode != -1) return start.exitCode;
+  }
+
+  QApplication app(argc, argv);
+  try {
+    return RunWindows(app, start.port);
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QStringLiteral("Flugkreisel Tool"), QString::fromLocal8Bit(e.what()));
+    return 0;
+  }
+}
