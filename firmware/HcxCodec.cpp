@@ -26,10 +26,15 @@ QByteArray Drain(CryptoPP::BufferedTransformation& filter) {
 }
 
 QByteArray Base64Decode(const QByteArray& text) {
-  CryptoPP::Base64Decoder decoder;
+  // Straight into the result: every 4 characters give at most 3 bytes.
+  QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+  auto* sink = new CryptoPP::ArraySink(reinterpret_cast<CryptoPP::byte*>(out.data()),
+                                       static_cast<std::size_t>(out.size()));
+  CryptoPP::Base64Decoder decoder(sink);  // owns the sink
   decoder.Put(Data(text), static_cast<std::size_t>(text.size()));
   decoder.MessageEnd();
-  return Drain(decoder);
+  out.truncate(static_cast<qsizetype>(sink->TotalPutLength()));
+  return out;
 }
 
 QByteArray Base64Encode(const QByteArray& data, bool lineBreaks) {
@@ -54,6 +59,14 @@ void XorInto(std::uint8_t* target, const std::uint8_t* with, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) target[i] ^= with[i];
 }
 
+void XorBlock(std::uint8_t* target, const std::uint8_t* with) {
+  std::uint64_t a, b;
+  std::memcpy(&a, target, 8);
+  std::memcpy(&b, with, 8);
+  a ^= b;
+  std::memcpy(target, &a, 8);
+}
+
 // A final block of 1..7 bytes is XORed with the enciphered feedback, both ways.
 void XorTail(const Blowfish& cipher, const Block& feedback, std::uint8_t* tail, std::size_t n) {
   const Block pad = cipher.encrypt(feedback);
@@ -75,8 +88,8 @@ QByteArray DecodeHcxLayer(const QByteArray& text, const QByteArray& keyString) {
   // The feedback depends on the ciphertext only, so the blocks are deciphered in one go.
   cipher.decryptBlocks(c, p, blocks);
   for (std::size_t b = 0; b < blocks; ++b) {
-    XorInto(p + 8 * b, feedback.data(), 8);
-    XorInto(feedback.data(), c + 8 * b, 8);
+    XorBlock(p + 8 * b, feedback.data());
+    XorBlock(feedback.data(), c + 8 * b);
   }
   const std::size_t tail = static_cast<std::size_t>(cipherText.size()) % 8;
   if (tail) {
@@ -96,9 +109,9 @@ QByteArray EncodeHcxLayer(const QByteArray& plain, const QByteArray& keyString, 
   const std::size_t blocks = static_cast<std::size_t>(plain.size()) / 8;
   for (std::size_t b = 0; b < blocks; ++b) {
     std::uint8_t* block = c + 8 * b;
-    XorInto(block, feedback.data(), 8);
+    XorBlock(block, feedback.data());
     cipher.encryptBlocks(block, block, 1);
-    XorInto(feedback.data(), block, 8);
+    XorBlock(feedback.data(), block);
   }
   const std::size_t tail = static_cast<std::size_t>(plain.size()) % 8;
   if (tail) XorTail(cipher, feedback, c + 8 * blocks, tail);
