@@ -1,42 +1,237 @@
 #include "Udebug.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
+#include <QShowEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "link/BoardPort.h"
-#include "link/Dialogs.h"
+#include "debug/DebugSession.h"
+#include "debug/DotMatrixLine.h"
+#include "debug/MotorSlider.h"
+#include "debug/RemoteDisplayPanel.h"
+#include "debug/SeriesPalette.h"
+#include "debug/StepSpinBox.h"
+#include "debug/ValuePanel.h"
+
+namespace {
+const QString kWebAddress = QStringLiteral("https://www.flugkreisel-tool.example");
+
+QFont CourierBold(int pixels) {
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPixelSize(pixels);
+  f.setBold(true);
+  return f;
+}
+
+QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)); }
+}  // namespace
 
 TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
-    : QDialog(parent), services_(services), host_(host) {
+    : QDialog(parent),
+      services_(services),
+      host_(host),
+      session_(std::make_unique<fk::DebugSession>(services)) {
   setModal(true);
-  BitBtn4 = new QPushButton(QStringLiteral("Controller flashen && Terminal..."), this);
-  BitBtn5 = new QPushButton(QStringLiteral("Exit"), this);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+  Chart1 = new QWidget(this);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
+  Chart1->setAutoFillBackground(true);
+  QPalette black = Chart1->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  Chart1->setPalette(black);
+  Chart1->setMinimumHeight(200);
+  Chart1->setCursor(Qt::CrossCursor);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Chart1, 1);
+  layout->addWidget(buildControlBand());
+
+  session_->setSettingsVisibleQuery(
+      [this] { return settingsWindow_ != nullptr && settingsWindow_->isVisible(); });
+  bindSession();
+  showNames();
+  resize(1000, 720);
+}
+
+TFDebug::~TFDebug() = default;
+
+// ---- building the window
+
+QWidget* TFDebug::buildControlBand() {
+  auto* band = new QWidget(this);
+  auto* row = new QHBoxLayout(band);
+  row->setContentsMargins(4, 4, 4, 4);
+  row->setSpacing(6);
+
+  GroupBox3 = new fk::ValuePanel(band);
+  for (int r = 0; r < fk::ValuePanel::kRows; ++r)
+    GroupBox3->setValueColor(r, Rgb(fk::SeriesColor(r)));
+  connect(GroupBox3, &fk::ValuePanel::clicked, this, &TFDebug::GroupBox3Click);
+  row->addWidget(GroupBox3, 0, Qt::AlignTop);
+
+  auto* indicatorBox = new QGroupBox(band);
+  indicatorBox->setFixedSize(28, 45);
+  LRxIndicator = new QLabel(QStringLiteral("?"), indicatorBox);
+  LRxIndicator->setFont(CourierBold(18));
+  LRxIndicator->setAlignment(Qt::AlignCenter);
+  auto* indicatorLayout = new QVBoxLayout(indicatorBox);
+  indicatorLayout->setContentsMargins(1, 1, 1, 1);
+  indicatorLayout->addWidget(LRxIndicator);
+  row->addWidget(indicatorBox, 0, Qt::AlignTop);
+
+  auto* middle = new QVBoxLayout;
+  PDisplay = new fk::RemoteDisplayPanel(band);
+  PDisplay->setEnabled(false);
+  middle->addWidget(PDisplay);
+  PageControl1 = new QTabWidget(band);
+  PageControl1->addTab(buildIntervalPage(), QStringLiteral("Intervall"));
+  PageControl1->addTab(buildScopePage(), QStringLiteral("Scope"));
+  PageControl1->addTab(buildMotorPage(), QStringLiteral("Motortest"));
+  PageControl1->setCurrentIndex(0);
+  middle->addWidget(PageControl1, 1);
+  row->addLayout(middle);
+
+  row->addWidget(buildButtonGroups(), 0, Qt::AlignTop);
+  row->addStretch(1);
+  return band;
+}
+
+QWidget* TFDebug::buildIntervalPage() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  REDebugIntervall = new fk::StepSpinBox(50, 10000, 50, page);
+  RERemoteDisplayIntervall = new fk::StepSpinBox(50, 10000, 50, page);
+  REDebugIntervall->setValue(session_->debugInterval());
+  RERemoteDisplayIntervall->setValue(session_->displayInterval());
+  grid->addWidget(new QLabel(QStringLiteral("Intervall (ms)"), page), 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Analogdaten:"), page), 1, 0);
+  grid->addWidget(REDebugIntervall, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Remote-Display:"), page), 2, 0);
+  grid->addWidget(RERemoteDisplayIntervall, 2, 1);
+  grid->setRowStretch(3, 1);
+  grid->setColumnStretch(2, 1);
+  connect(REDebugIntervall, &QSpinBox::valueChanged, this,
+          [this](int v) { session_->setDebugInterval(v); });
+  connect(RERemoteDisplayIntervall, &QSpinBox::valueChanged, this,
+          [this](int v) { session_->setDisplayInterval(v); });
+  return page;
+}
+
+QWidget* TFDebug::buildScopePage() {
+  ChartListBox1 = new QListWidget;
+  ChartListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  QPalette pal = ChartListBox1->palette();
+  pal.setColor(QPalette::Base, Qt::black);
+  pal.setColor(QPalette::Text, QColor(192, 192, 192));
+  ChartListBox1->setPalette(pal);
+  for (int i = 0; i < fk::kChannelCount; ++i) {
+    auto* item = new QListWidgetItem(ChartListBox1);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  return ChartListBox1;
+}
+
+QWidget* TFDebug::buildMotorPage() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  ChkMotorTest = new QCheckBox(QStringLiteral("Motortest aktiv"), page);
+  grid->addWidget(ChkMotorTest, 0, 0, 1, 5);
+  const QString names[4] = {QStringLiteral("vorne"), QStringLiteral("hinten"),
+                            QStringLiteral("links"), QStringLiteral("rechts")};
+  for (int m = 0; m < 4; ++m) {
+    auto* slider = new fk::MotorSlider(QColor(0, 200, 0), page);
+    MotorSliders[std::size_t(m)] = slider;
+    grid->addWidget(slider, 1, m, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(names[m], page), 2, m, Qt::AlignHCenter);
+    connect(slider, &QSlider::valueChanged, this, [this, m](int v) { session_->setMotor(m, v); });
+  }
+  Slider_ALLE = new fk::MotorSlider(QColor(230, 0, 0), page);
+  grid->addWidget(Slider_ALLE, 1, 4, Qt::AlignHCenter);
+  grid->addWidget(new QLabel(QStringLiteral("ALLE"), page), 2, 4, Qt::AlignHCenter);
+  grid->setColumnStretch(5, 1);
+  connect(Slider_ALLE, &QSlider::valueChanged, this,
+          [this](int v) { session_->Slider_ALLEChange(v); });
+  connect(ChkMotorTest, &QCheckBox::toggled, this, [this](bool on) { session_->setMotorTestOn(on); });
+  return page;
+}
+
+QWidget* TFDebug::buildButtonGroups() {
+  auto* column = new QWidget(this);
+  auto* v = new QVBoxLayout(column);
+  v->setContentsMargins(0, 0, 0, 0);
+
+  auto* params = new QGroupBox(QStringLiteral("Flugkreisel-Parameter"), column);
+  FK_WriteParam = new QPushButton(QStringLiteral("Settings..."), params);
+  FK_WriteParam->setToolTip(QStringLiteral("Steuer-Kern Parametereinstellungen"));
+  FK_WriteParam->setAutoDefault(false);
+  FK_WriteParam->setEnabled(false);
+  (new QVBoxLayout(params))->addWidget(FK_WriteParam);
+  connect(FK_WriteParam, &QPushButton::clicked, this, &TFDebug::FK_WriteParamClick);
+  v->addWidget(params);
+
+  auto* exitGroup = new QGroupBox(column);
+  auto* e = new QVBoxLayout(exitGroup);
+  LVersion = new QLabel(exitGroup);
+  LVersion->setWordWrap(true);
+  auto* web = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kWebAddress), exitGroup);
+  web->setOpenExternalLinks(true);
+  BitBtn4 = new QPushButton(QStringLiteral("Controller flashen && Terminal..."), exitGroup);
+  BitBtn5 = new QPushButton(QStringLiteral("Exit"), exitGroup);
   BitBtn4->setAutoDefault(false);
   BitBtn5->setAutoDefault(false);
   connect(BitBtn4, &QPushButton::clicked, this, &TFDebug::BitBtn4Click);
   connect(BitBtn5, &QPushButton::clicked, this, &TFDebug::BitBtn5Click);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(BitBtn4);
-  buttons->addStretch();
-  buttons->addWidget(BitBtn5);
-  auto* layout = new QVBoxLayout(this);
-  layout->addStretch();
-  layout->addLayout(buttons);
-  resize(640, 480);
+  e->addWidget(LVersion);
+  e->addWidget(web);
+  e->addWidget(BitBtn4);
+  e->addWidget(BitBtn5);
+  v->addWidget(exitGroup);
+  v->addStretch(1);
+  column->setMaximumWidth(260);
+  return column;
 }
 
-void TFDebug::BitBtn4Click() {
-  TerminalRequested = true;
-  close();
+void TFDebug::bindSession() {
+  fk::DebugSession* s = session_.get();
+  connect(s, &fk::DebugSession::valueChanged, this,
+          [this](int row) { GroupBox3->setValue(row, session_->valueText(row)); });
+  connect(s, &fk::DebugSession::namesChanged, this, &TFDebug::showNames);
+  connect(s, &fk::DebugSession::indicatorChanged, this,
+          [this](QChar c) { LRxIndicator->setText(QString(c)); });
+  connect(s, &fk::DebugSession::displayLineChanged, this,
+          [this](int n) { PDisplay->line(n)->setText(session_->display().line(n)); });
+  connect(s, &fk::DebugSession::boardConnectedChanged, PDisplay, &QWidget::setEnabled);
+  connect(s, &fk::DebugSession::settingsEnabledChanged, FK_WriteParam, &QWidget::setEnabled);
+  connect(s, &fk::DebugSession::captionRequested, this, &QWidget::setWindowTitle);
+  connect(s, &fk::DebugSession::motorValuesChanged, this, &TFDebug::syncMotorSliders);
+  connect(PDisplay, &fk::RemoteDisplayPanel::keyDown, this,
+          [this](int key) { session_->BTaste1MouseDown(key); });
+  connect(PDisplay, &fk::RemoteDisplayPanel::keyUp, this,
+          [this](int key) { session_->BTaste1MouseUp(key); });
 }
 
-void TFDebug::BitBtn5Click() { close(); }
+// ---- showing and closing
 
 void TFDebug::showEvent(QShowEvent* event) {
-  FormPaint();
-  TerminalRequested = false;
+  if (!event->spontaneous()) {
+    restoreSettings();
+    session_->FormShow();
+    TerminalRequested = false;
+    FormPaint();
+  }
   QDialog::showEvent(event);
 }
 
@@ -45,18 +240,83 @@ void TFDebug::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
 }
 
+void TFDebug::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormPaint();
+  QDialog::changeEvent(event);
+}
+
 void TFDebug::FormPaint() {
-  setWindowTitle(host_.mainWindowTitle());
-  if (!firstPaint_) return;
-  firstPaint_ = false;
-  QString error;
-  if (!services_.port.setTerminalConnected(true, &error))
-    services_.dialogs.message(QStringLiteral("Flugkreisel Tool"), error, fk::DlgIcon::Error,
-                              fk::DlgButtons::Ok);
+  const QString title = host_.mainWindowTitle();
+  setWindowTitle(title);
+  if (LVersion->text() != title) LVersion->setText(title);
 }
 
 void TFDebug::done(int result) {
+  if (closing_) return;
+  closing_ = true;
+  session_->FormCloseQuery();
+  saveSettings();
   QDialog::done(result);
-  if (host_.closeComportOption()) services_.port.setTerminalConnected(false);
-  if (!TerminalRequested) host_.closeMainWindow();
+  const bool endProgram = session_->FormClose(host_.closeComportOption());
+  TerminalRequested = session_->TerminalRequested();
+  closing_ = false;
+  if (endProgram) host_.closeMainWindow();
+}
+
+void TFDebug::BitBtn4Click() {
+  session_->BitBtn4Click();
+  TerminalRequested = true;
+  close();
+}
+
+void TFDebug::BitBtn5Click() { close(); }
+
+void TFDebug::FK_WriteParamClick() {
+  if (settingsWindow_ && !settingsWindow_->isVisible()) settingsWindow_->exec();
+}
+
+// ---- settings store
+
+void TFDebug::restoreSettings() {
+  settings_ = fk::DebugSettings::Load(host_.settingsStore());
+  if (settings_.position) move(*settings_.position);
+  REDebugIntervall->setValue(settings_.debugIntervall);
+  RERemoteDisplayIntervall->setValue(settings_.remoteDisplayIntervall);
+  session_->applySettings(settings_);
+  for (int i = 0; i < fk::kChannelCount; ++i)
+    ChartListBox1->item(i)->setCheckState((settings_.activeSeries >> i) & 1 ? Qt::Checked
+                                                                             : Qt::Unchecked);
+}
+
+void TFDebug::saveSettings() {
+  session_->storeSettings(settings_);
+  if (session_->titlesFromLegend()) settings_.activeSeries = visibilityMask();
+  settings_.position = pos();
+  QSettings& store = host_.settingsStore();
+  settings_.save(store);
+  store.sync();
+}
+
+int TFDebug::visibilityMask() const {
+  quint32 mask = 0;
+  for (int i = 0; i < fk::kChannelCount; ++i)
+    if (ChartListBox1->item(i)->checkState() == Qt::Checked) mask |= 1u << i;
+  return static_cast<int>(mask);
+}
+
+// ---- value panel and sliders
+
+void TFDebug::GroupBox3Click() { session_->GroupBox3Click(); }
+
+void TFDebug::showNames() {
+  for (int r = 0; r < fk::ValuePanel::kRows; ++r) GroupBox3->setName(r, session_->nameText(r));
+  const fk::SeriesTitles& titles = session_->seriesTitles();
+  for (int i = 0; i < fk::kChannelCount; ++i) ChartListBox1->item(i)->setText(titles[std::size_t(i)]);
+}
+
+void TFDebug::syncMotorSliders() {
+  for (int m = 0; m < 4; ++m) {
+    fk::MotorSlider* slider = MotorSliders[std::size_t(m)];
+    if (slider->value() != session_->motorTest().motor(m)) slider->setValue(session_->motorTest().motor(m));
+  }
 }

@@ -1,0 +1,30 @@
+#pragma once
+// A square key that shows an arrow; reports press and release separately.
+#include <QAbstractButton>
+
+namespace fk {
+
+class ArrowKey : public QAbstractButton {
+  Q_OBJECT
+ public:
+  enum class Direction { Left, Right, Down, Up };
+
+  ArrowKey(Direction direction, int tag, QWidget* parent = nullptr);
+
+  int tag() const { return tag_; }
+  Direction direction() const { return direction_; }
+  QSize sizeHint() const override { return {30, 30}; }
+
+ signals:
+  void keyDown(int tag);
+  void keyUp(int tag);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Direction direction_;
+  int tag_;
+};
+
+}  // namespace fk
