@@ -8,7 +8,7 @@
 
 #include "firmware/HcxCodec.h"
 #include "firmware/HexFile.h"
-#include "firmware/HexText.h"  // tests/firmware
+#include "tests/firmware/HexText.h"
 #include "link/TerminalSink.h"
 
 namespace {
