@@ -1,0 +1,73 @@
+#include "SimFiles.h"
+
+#include <QSaveFile>
+
+namespace fk::sim {
+namespace {
+void AppendRecord(QByteArray& out, std::uint16_t address, std::uint8_t type,
+                  const std::uint8_t* data, int n) {
+  unsigned sum = unsigned(n) + (address >> 8) + (address & 0xFF) + type;
+  QByteArray line = ":" + QByteArray::number(n, 16).rightJustified(2, '0') +
+                    QByteArray::number(address, 16).rightJustified(4, '0') +
+                    QByteArray::number(type, 16).rightJustified(2, '0');
+  for (int i = 0; i < n; ++i) {
+    line += QByteArray::number(data[i], 16).rightJustified(2, '0');
+    sum += data[i];
+  }
+  line += QByteArray::number((0x100 - (sum & 0xFF)) & 0xFF, 16).rightJustified(2, '0');
+  out += line.toUpper() + "\r\n";
+}
+
+bool Save(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+QByteArray ToIntelHex(const std::vector<std::uint8_t>& memory) {
+  QByteArray out;
+  std::uint32_t upper = 0;
+  for (std::uint32_t at = 0; at < memory.size(); at += 16) {
+    const int n = static_cast<int>(std::min<std::size_t>(16, memory.size() - at));
+    bool erased = true;
+    for (int i = 0; i < n; ++i) erased = erased && memory[at + i] == 0xFF;
+    if (erased) continue;
+    if ((at >> 16) != upper) {
+      upper = at >> 16;
+      const std::uint8_t ext[2] = {static_cast<std::uint8_t>(upper >> 8),
+                                   static_cast<std::uint8_t>(upper)};
+      AppendRecord(out, 0, 0x04, ext, 2);
+    }
+    AppendRecord(out, static_cast<std::uint16_t>(at & 0xFFFF), 0x00, memory.data() + at, n);
+  }
+  AppendRecord(out, 0, 0x01, nullptr, 0);
+  return out;
+}
+
+bool WriteMemoryFile(const QString& path, const std::vector<std::uint8_t>& memory, QString* error) {
+  if (path.endsWith(QStringLiteral(".hex"), Qt::CaseInsensitive))
+    return Save(path, ToIntelHex(memory), error);
+  return Save(path, QByteArray(reinterpret_cast<const char*>(memory.data()), qsizetype(memory.size())),
+              error);
+}
+
+QByteArray ParameterSetsText(const SimBoard& board) {
+  QByteArray out = "# parameter sets of the simulated board; current set " +
+                   QByteArray::number(board.currentSet()) + "\n";
+  for (int n = 1; n <= kParameterSets; ++n) {
+    const ParameterSet s = board.parameterSet(n);
+    out += QByteArray::number(n) + ' ' +
+           QByteArray(reinterpret_cast<const char*>(s.data()), qsizetype(s.size())).toHex() + '\n';
+  }
+  return out;
+}
+
+bool WriteParameterSetsFile(const QString& path, const SimBoard& board, QString* error) {
+  return Save(path, ParameterSetsText(board), error);
+}
+
+}  // namespace fk::sim

@@ -1,0 +1,246 @@
+// boardsim: the simulated board on a pseudo-terminal, for any serial program. Prints the
+// terminal's path on its first line and serves until SIGINT or SIGTERM.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdio>
+
+#include "link/RealClock.h"
+#include "sim/SimBoard.h"
+#include "sim/SimFiles.h"
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+struct Args {
+  fk::sim::SimOptions options;
+  QString flashOut, eepromOut, setsOut;
+};
+
+bool ParseArgs(const QCoreApplication& app, Args& out) {
+  QCommandLineParser p;
+  p.setApplicationDescription(QStringLiteral(
+      "The simulated flight-control board on a pseudo-terminal. The first line of output is "
+      "the terminal's path; the board serves until it gets SIGINT or SIGTERM, then writes the "
+      "files asked for and exits."));
+  p.addHelpOption();
+  const QCommandLineOption controller({"c", "controller"}, "Controller: m644 (default), m32, m8.", "kind", "m644");
+  const QCommandLineOption bootloader({"b", "bootloader"}, "Start in the bootloader (for avrdude -c avr109).");
+  const QCommandLineOption compat("compat", "Compatibility number the board reports (default 6).", "n", "6");
+  const QCommandLineOption version("version", "Firmware version the board reports (default 0.74).", "major.minor", "0.74");
+  const QCommandLineOption address("address", "The board's own address in its answers (0-26).", "n", "0");
+  const QCommandLineOption noPacing("no-pacing", "No 57600 baud line and no flash or EEPROM times.");
+  const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 3700).", "us", "3700");
+  const QCommandLineOption seed("seed", "Seed of the noise and the random channels.", "n", "1");
+  const QCommandLineOption silent("silent", "Fault: the board answers nothing.");
+  const QCommandLineOption noise("noise", "Fault: share of line bytes that arrive corrupted (0-1).", "rate", "0");
+  const QCommandLineOption foreign("foreign-bootloader", "Fault: the probe is answered \"AVRSCHX\".");
+  const QCommandLineOption noBlock("no-block-mode", "Fault: the bootloader has no block mode.");
+  const QCommandLineOption blockSize("block-size", "Fault: block size the bootloader reports (0, 1001, 65535, ...).", "n");
+  const QCommandLineOption deviceCode("device-code", "Fault: device code answered to 't' (hex, e.g. 55).", "hex");
+  const QCommandLineOption failAfter("fail-after", "Fault: the terminal breaks after this many received bytes.", "n");
+  const QCommandLineOption readBack("readback-differs", "Fault: flash read-back inverts the last byte of each block.");
+  const QCommandLineOption flashOut("flash-out", "Write the flash here on exit (Intel HEX for *.hex, else raw).", "file");
+  const QCommandLineOption eepromOut("eeprom-out", "Write the EEPROM here on exit (Intel HEX for *.hex, else raw).", "file");
+  const QCommandLineOption setsOut("sets-out", "Write the five parameter sets here on exit (text).", "file");
+  p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, seed, silent,
+                noise, foreign, noBlock, blockSize, deviceCode, failAfter, readBack, flashOut,
+                eepromOut, setsOut});
+  p.process(app);
+
+  auto fail = [](const QString& text) {
+    std::fprintf(stderr, "boardsim: %s\n", qPrintable(text));
+    return false;
+  };
+  fk::sim::SimOptions& o = out.options;
+  const auto kind = fk::sim::ParseController(p.value(controller).toStdString());
+  if (!kind) return fail(QStringLiteral("unknown controller \"%1\" (m644, m32, m8)").arg(p.value(controller)));
+  o.controller = *kind;
+  o.startInBootloader = p.isSet(bootloader);
+  bool ok = true;
+  auto number = [&](const QCommandLineOption& opt, long long lo, long long hi, int base = 10) {
+    bool good = false;
+    const long long v = p.value(opt).toLongLong(&good, base);
+    if (!good || v < lo || v > hi) {
+      ok = fail(QStringLiteral("--%1: \"%2\" is not a number from %3 to %4")
+                    .arg(opt.names().last(), p.value(opt)).arg(lo).arg(hi));
+      return lo;
+    }
+    return v;
+  };
+  o.compatibility = std::uint8_t(number(compat, 0, 255));
+  const QStringList v = p.value(version).split(QLatin1Char('.'));
+  if (v.size() != 2 || v[0].toUInt() > 255 || v[1].toUInt() > 255)
+    return fail(QStringLiteral("--version: \"%1\" is not major.minor").arg(p.value(version)));
+  o.versionMajor = std::uint8_t(v[0].toUInt());
+  o.versionMinor = std::uint8_t(v[1].toUInt());
+  o.address = std::uint8_t(number(address, 0, 26));
+  o.pacing = !p.isSet(noPacing);
+  o.pageTimeUs = number(pageTime, 0, 1000000);
+  o.seed = std::uint32_t(number(seed, 0, 0xFFFFFFFFll));
+  o.silent = p.isSet(silent);
+  bool rateOk = false;
+  o.noiseRate = p.value(noise).toDouble(&rateOk);
+  if (!rateOk || o.noiseRate < 0 || o.noiseRate > 1) return fail(QStringLiteral("--noise: a share from 0 to 1"));
+  o.foreignBootloader = p.isSet(foreign);
+  o.noBlockMode = p.isSet(noBlock);
+  if (p.isSet(blockSize)) o.blockSize = int(number(blockSize, 0, 65535));
+  if (p.isSet(deviceCode)) o.deviceCode = int(number(deviceCode, 0, 255, 16));
+  if (p.isSet(failAfter)) o.failAfterBytes = number(failAfter, 0, 1ll << 40);
+  o.readBackDiffers = p.isSet(readBack);
+  out.flashOut = p.value(flashOut);
+  out.eepromOut = p.value(eepromOut);
+  out.setsOut = p.value(setsOut);
+  return ok;
+}
+
+// The master side of the terminal: what the board sends is queued while the terminal's
+// buffer is full.
+class PtyLink {
+ public:
+  PtyLink(int master, int slave, fk::sim::SimBoard& board, std::int64_t failAfter)
+      : master_(master), slave_(slave), board_(board), failAfter_(failAfter),
+        readable_(master, QSocketNotifier::Read), writable_(master, QSocketNotifier::Write) {
+    writable_.setEnabled(false);
+    QObject::connect(&readable_, &QSocketNotifier::activated, [this] { onReadable(); });
+    QObject::connect(&writable_, &QSocketNotifier::activated, [this] { flush(); });
+    board_.setSink([this](const std::uint8_t* d, std::size_t n) {
+      if (master_ < 0) return;
+      if (out_.size() < kOutLimit) out_.append(reinterpret_cast<const char*>(d), qsizetype(n));
+      flush();
+    });
+  }
+  ~PtyLink() {
+    board_.setSink({});
+    breakLine();
+  }
+
+ private:
+  static constexpr qsizetype kOutLimit = 1 << 16;
+
+  void onReadable() {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n > 0) {
+        std::int64_t take = n;
+        if (failAfter_ >= 0) take = std::min<std::int64_t>(n, failAfter_ - received_);
+        received_ += take;
+        if (take > 0) board_.receive(reinterpret_cast<const std::uint8_t*>(buf), std::size_t(take));
+        if (failAfter_ >= 0 && received_ >= failAfter_) {
+          std::fprintf(stderr, "boardsim: line broken after %lld bytes, as asked\n",
+                       static_cast<long long>(received_));
+          breakLine();
+          return;
+        }
+        continue;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+      return;  // EIO: no client at the moment; the notifier fires again when one writes
+    }
+  }
+
+  void flush() {
+    while (master_ >= 0 && !out_.isEmpty()) {
+      const ssize_t n = ::write(master_, out_.constData(), size_t(out_.size()));
+      if (n > 0) {
+        out_.remove(0, n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      break;
+    }
+    writable_.setEnabled(master_ >= 0 && !out_.isEmpty());
+  }
+
+  void breakLine() {
+    readable_.setEnabled(false);
+    writable_.setEnabled(false);
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    master_ = slave_ = -1;
+  }
+
+  int master_;
+  int slave_;
+  fk::sim::SimBoard& board_;
+  std::int64_t failAfter_;
+  std::int64_t received_ = 0;
+  QByteArray out_;
+  QSocketNotifier readable_;
+  QSocketNotifier writable_;
+};
+
+bool WriteFiles(const Args& args, const fk::sim::SimBoard& board) {
+  bool ok = true;
+  QString error;
+  auto report = [&](bool written) {
+    if (!written) {
+      std::fprintf(stderr, "boardsim: %s\n", qPrintable(error));
+      ok = false;
+    }
+  };
+  if (!args.flashOut.isEmpty()) report(fk::sim::WriteMemoryFile(args.flashOut, board.flash(), &error));
+  if (!args.eepromOut.isEmpty()) report(fk::sim::WriteMemoryFile(args.eepromOut, board.eeprom(), &error));
+  if (!args.setsOut.isEmpty()) report(fk::sim::WriteParameterSetsFile(args.setsOut, board, &error));
+  return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("boardsim"));
+  Args args;
+  if (!ParseArgs(app, args)) return 2;
+
+  int master = -1, slave = -1;
+  char name[256] = {};
+  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    std::fprintf(stderr, "boardsim: no pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  // Raw from the start, so nothing is echoed back before a client sets the line up; our
+  // own slave descriptor keeps the terminal alive between clients.
+  termios tio{};
+  if (::tcgetattr(slave, &tio) == 0) {
+    ::cfmakeraw(&tio);
+    ::cfsetispeed(&tio, B57600);
+    ::cfsetospeed(&tio, B57600);
+    ::tcsetattr(slave, TCSANOW, &tio);
+  }
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+
+  if (::pipe(g_signalPipe) != 0) return 1;
+  struct sigaction sa{};
+  sa.sa_handler = OnSignal;
+  ::sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
+  QSocketNotifier stop(g_signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&stop, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+
+  fk::RealClock clock;
+  fk::sim::SimBoard board(clock, args.options);
+  PtyLink link(master, slave, board, args.options.failAfterBytes);
+
+  std::printf("%s\n", name);
+  std::fflush(stdout);
+  std::fprintf(stderr, "boardsim: %s, %s, serving on %s\n", board.controller().name,
+               board.inBootloader() ? "bootloader" : "application", name);
+  app.exec();
+  return WriteFiles(args, board) ? 0 : 1;
+}
