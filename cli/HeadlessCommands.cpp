@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/BoardCommands.h"
 #include "cli/EncodeHcxCommand.h"
 
 namespace fk::cli {
@@ -15,6 +16,7 @@ int RunHeadlessCommand(const QStringList& arguments) {
     }
     return EncodeHcxCommand(arguments.at(1), arguments.at(2));
   }
+  if (const int code = RunBoardCommand(arguments); code >= 0) return code;
   return -1;
 }
 
