@@ -8,6 +8,10 @@ PortComboBox::PortComboBox(Lister lister, QWidget* parent)
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setMinimumContentsLength(10);
+  connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    const QString name = currentText().trimmed();
+    if (!name.isEmpty()) emit nameTyped(name);
+  });
   refresh();
 }
 
@@ -28,12 +32,8 @@ void PortComboBox::showPopup() {
 }
 
 void PortComboBox::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    // Enter applies the typed name here and must not reach the window's default button.
-    const QString name = currentText().trimmed();
-    if (!name.isEmpty()) emit nameTyped(name);
-    event->accept();
-    return;
-  }
   QComboBox::keyPressEvent(event);
+  // Enter confirmed the typed name (returnPressed); it must not reach the window's default
+  // button as well.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
 }

@@ -332,6 +332,13 @@ void TerminalPane::keyPressEvent(QKeyEvent* event) {
     bar->setValue(bar->value() + (event->key() == Qt::Key_PageUp ? -1 : 1) * bar->pageStep());
     return;
   }
+  // Not every platform turns Ctrl+letter into its control character.
+  const int key = event->key();
+  if ((event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_At && key <= Qt::Key_Underscore) {
+    emit typed(QByteArray(1, char(key - Qt::Key_At)));
+    event->accept();
+    return;
+  }
   const QString text = event->text();
   if (text.isEmpty()) {
     event->ignore();

@@ -19,6 +19,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
   FDebug->setSettingsWindow(FFK_Config);
+  FDebug->setSettingsWindow(FFK_Config);
 }
 
 WindowSet::~WindowSet() {

@@ -1,0 +1,130 @@
+// A port that cannot be opened, and the port LED.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "AppRig.h"
+#include "app/ComLed.h"
+#include "app/PortSwitch.h"
+#include "link/BoardPort.h"
+#include "link/SerialPortBackend.h"
+
+namespace fk::test {
+namespace {
+
+const QColor kLightRed(255, 80, 80);
+const QColor kGreen(0, 255, 0);
+
+TEST(PortFailure, firstShow_reportsInRedWithReasonThenBannerAndDebugBoxInsteadOfWindow) {
+  AppRig rig;
+  rig.line.failOpen = true;
+  rig.build();
+  bool shown = false;
+  rig.start([&] {
+    shown = true;
+    rig.debug().BitBtn4->click();
+  });
+  DropPendingWatchers();
+
+  EXPECT_FALSE(shown);
+  TerminalPane& t = rig.term();
+  EXPECT_TRUE(t.rowText(0).isEmpty());
+  EXPECT_EQ(t.rowText(1), QStringLiteral("FEHLER: Konnte COM-Port nicht öffnen !"));
+  EXPECT_EQ(t.foregroundAt(1, 0), kLightRed);
+  EXPECT_EQ(t.rowText(2), QStringLiteral("no such port"));
+  EXPECT_EQ(t.foregroundAt(2, 0), kLightRed);
+  EXPECT_EQ(t.rowText(3), QStringLiteral("---== www.flugkreisel-tool.example ==---"));
+  EXPECT_EQ(t.foregroundAt(3, 0), kGreen);
+
+  // "Debug..." tried again and its error went to the error box.
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_EQ(rig.dialogs.asked[0].icon, DlgIcon::Error);
+  EXPECT_EQ(rig.dialogs.asked[0].text, QStringLiteral("no such port"));
+  EXPECT_EQ(rig.line.opens, 2);
+  EXPECT_TRUE(rig.main().isVisible());
+  EXPECT_FALSE(rig.main().ComLed1->isLit());
+}
+
+struct OpenAttempt {
+  const char* name;
+  std::function<void(TFMain&)> press;
+};
+
+class LaterOpenFailure : public ::testing::TestWithParam<OpenAttempt> {};
+
+TEST_P(LaterOpenFailure, showsTheReasonInTheErrorBoxAndOpensNoWindow) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  rig.windows->port.close();
+  rig.line.failOpen = true;
+  bool shown = false;
+  WhenShown(&rig.debug(), [&] {
+    shown = true;
+    rig.debug().BitBtn4->click();
+  });
+  GetParam().press(rig.main());
+  Pump();
+  DropPendingWatchers();
+
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_EQ(rig.dialogs.asked[0].text, QStringLiteral("no such port"));
+  EXPECT_EQ(rig.dialogs.asked[0].icon, DlgIcon::Error);
+  EXPECT_EQ(rig.term().rowText(0), QStringLiteral("Debug-Mode aus."));  // nothing else happened
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, LaterOpenFailure,
+    ::testing::Values(OpenAttempt{"Debug", [](TFMain& m) { m.BDebug->click(); }},
+                      OpenAttempt{"Led", [](TFMain& m) { m.ComLed1Click(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortFailure, missingSystemPort_namesTheSystemsReason) {
+  AppRig rig;
+  SerialPortBackend serial;
+  FakePort simulated;
+  simulated.names = {QStringLiteral("SIM")};
+  PortSwitch ports(serial, simulated);
+  rig.build(ports, QStringLiteral("ttyFK_missing"));
+  rig.start([&] { rig.debug().BitBtn4->click(); });
+  DropPendingWatchers();
+
+  EXPECT_EQ(rig.term().rowText(1), QStringLiteral("FEHLER: Konnte COM-Port nicht öffnen !"));
+  EXPECT_TRUE(rig.term().rowText(2).startsWith(QStringLiteral("ttyFK_missing nicht gefunden")))
+      << rig.term().rowText(2).toStdString();
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_TRUE(rig.dialogs.asked[0].text.contains(QStringLiteral("ttyFK_missing")));
+  rig.windows.reset();  // before the port it runs on
+}
+
+TEST(PortLed, showsOpenStateTogglesOnClickAndIgnoresClicksInRawMode) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  ComLed* led = rig.main().ComLed1;
+  ASSERT_TRUE(led->isLit());
+
+  QTest::mouseClick(led, Qt::LeftButton);
+  EXPECT_FALSE(rig.line.isOpen());
+  EXPECT_FALSE(led->isLit());
+  QTest::mouseClick(led, Qt::LeftButton);
+  EXPECT_TRUE(rig.line.isOpen());
+  EXPECT_TRUE(led->isLit());
+
+  // A bootloader connection has detached both links.
+  rig.windows->port.attachReceiver(false);
+  rig.windows->port.attachTerminal(false);
+  QTest::mouseClick(led, Qt::LeftButton);
+  EXPECT_TRUE(rig.line.isOpen());
+  EXPECT_TRUE(rig.dialogs.asked.empty());
+
+  rig.line.failWritesAfter = 0;  // the port closes itself on a failed write
+  const std::uint8_t byte = 'x';
+  rig.windows->port.WriteToBoard(&byte, 1);
+  EXPECT_FALSE(led->isLit());
+}
+
+}  // namespace
+}  // namespace fk::test

@@ -1,0 +1,170 @@
+// The start-up course: banner, the debug window opening by itself, and the ways out of it.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "AppRig.h"
+#include "app/ComLed.h"
+#include "link/BoardPort.h"
+
+namespace fk::test {
+namespace {
+
+const QString kBanner = QStringLiteral("---== www.flugkreisel-tool.example ==---");
+const QColor kGreen(0, 255, 0);
+const QColor kWhite(255, 255, 255);
+
+TEST(Startup, firstShow_writesGreenBannerOpensPortAndOpensDebugWindowByItself) {
+  AppRig rig;
+  rig.build();
+  bool shown = false;
+  rig.start([&] {
+    shown = true;
+    EXPECT_TRUE(rig.windows->port.isOpen());
+    EXPECT_EQ(rig.line.opens, 1);
+    EXPECT_EQ(rig.term().rowText(0), kBanner);
+    EXPECT_EQ(rig.term().foregroundAt(0, 0), kGreen);
+    EXPECT_TRUE(rig.main().ComLed1->isLit());
+    EXPECT_EQ(rig.debug().windowTitle(), rig.main().windowTitle());
+    EXPECT_TRUE(rig.debug().isModal());
+    EXPECT_FALSE(rig.debug().TerminalRequested);
+    rig.debug().BitBtn4->click();
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(rig.main().windowTitle().startsWith(QStringLiteral("Flugkreisel-Tool V1.47")));
+  EXPECT_FALSE(rig.main().FirstPaint);
+  EXPECT_EQ(rig.main().size(), QSize(749, 521 + 25));
+}
+
+TEST(Startup, terminalButton_leavesOnlyGreenDebugModeOffAndLaterBytesBelowIt) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+
+  EXPECT_TRUE(rig.debug().TerminalRequested);
+  EXPECT_FALSE(rig.debug().isVisible());
+  EXPECT_TRUE(rig.main().isVisible());
+  TerminalPane& t = rig.term();
+  EXPECT_EQ(t.rowText(0), QStringLiteral("Debug-Mode aus."));
+  for (int col = 0; col < 15; ++col) EXPECT_EQ(t.foregroundAt(0, col), kGreen) << col;
+  for (int row = 1; row < TerminalPane::kRows; ++row) EXPECT_TRUE(t.rowText(row).isEmpty()) << row;
+  EXPECT_EQ(t.scrollbackCount(), 0u);
+
+  rig.line.deliver("#aG==Dl\r");
+  EXPECT_EQ(t.rowText(1), QStringLiteral("#aG==Dl"));
+  EXPECT_EQ(t.foregroundAt(1, 0), kWhite);
+}
+
+TEST(Startup, laterPaintsAndShows_repeatNeitherBannerNorDebugWindow) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  rig.line.deliver("x");
+
+  int reopened = 0;
+  WhenShown(&rig.debug(), [&] {
+    ++reopened;
+    rig.debug().BitBtn4->click();
+  });
+  rig.main().repaint();
+  rig.main().hide();
+  rig.main().show();
+  rig.main().update();
+  Pump();
+  DropPendingWatchers();
+
+  EXPECT_EQ(reopened, 0);
+  EXPECT_EQ(rig.term().rowText(0), QStringLiteral("Debug-Mode aus."));
+  EXPECT_EQ(rig.term().rowText(1), QStringLiteral("x"));
+  EXPECT_EQ(rig.line.opens, 1);
+}
+
+// How the debug window is left decides whether the program goes on.
+struct WayOut {
+  const char* name;
+  std::function<void(TFDebug&)> leave;
+};
+
+class LeavingDebug : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(LeavingDebug, anyWayButTerminal_endsProgramAndReleasesPort) {
+  AppRig rig;
+  rig.build();
+  QSignalSpy closed(&rig.main(), &TFMain::closed);
+  rig.start([&] { GetParam().leave(rig.debug()); });
+
+  EXPECT_FALSE(rig.debug().TerminalRequested);
+  EXPECT_FALSE(rig.debug().isVisible());
+  EXPECT_FALSE(rig.main().isVisible());
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(rig.windows->port.isOpen());
+  EXPECT_GE(rig.line.purges, 1);
+  EXPECT_FALSE(rig.windows->port.linked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingDebug,
+    ::testing::Values(WayOut{"Exit", [](TFDebug& d) { d.BitBtn5->click(); }},
+                      WayOut{"CloseBox", [](TFDebug& d) { d.close(); }},
+                      WayOut{"Escape", [](TFDebug& d) { QTest::keyClick(&d, Qt::Key_Escape); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Startup, debugAgainFromTerminal_startsClearedAndItsCloseBoxEndsProgram) {
+  AppRig rig;
+  rig.build();
+  QSignalSpy closed(&rig.main(), &TFMain::closed);
+  rig.startToTerminal();
+  ASSERT_EQ(closed.count(), 0);
+
+  bool shown = false;
+  WhenShown(&rig.debug(), [&] {
+    shown = true;
+    EXPECT_FALSE(rig.debug().TerminalRequested);
+    rig.debug().close();
+  });
+  rig.main().BDebug->click();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(rig.main().isVisible());
+}
+
+TEST(Startup, mainCloseBox_purgesAndClosesPortAndSavesSettings) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  rig.line.deliver("pending");
+  const int purgesBefore = rig.line.purges;
+  rig.main().close();
+
+  EXPECT_GT(rig.line.purges, purgesBefore);
+  EXPECT_FALSE(rig.windows->port.isOpen());
+  EXPECT_FALSE(rig.windows->port.terminalAttached());
+  EXPECT_FALSE(rig.windows->port.receiverAttached());
+  EXPECT_TRUE(rig.stored()->contains(QStringLiteral("Setup/ComPort1.Port")));
+}
+
+TEST(Startup, enterKey_pressesUpdateButtonUnlessTheFocusedControlTakesIt) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  QSignalSpy update(rig.main().Button2, &QPushButton::clicked);
+  rig.line.written.clear();
+
+  QTest::keyClick(&rig.term(), Qt::Key_Return);  // the terminal sends it to the board
+  EXPECT_EQ(update.count(), 0);
+  EXPECT_EQ(rig.line.written, QByteArray("\r"));
+
+  QTest::keyClick(&rig.main(), Qt::Key_Return);
+  EXPECT_EQ(update.count(), 1);
+
+  QSignalSpy debugButton(rig.main().BDebug, &QPushButton::clicked);
+  WhenShown(&rig.debug(), [&] { rig.debug().BitBtn4->click(); });
+  QTest::keyClick(rig.main().BDebug, Qt::Key_Return);  // a focused button takes Enter itself
+  EXPECT_EQ(debugButton.count(), 1);
+  EXPECT_EQ(update.count(), 1);
+}
+
+}  // namespace
+}  // namespace fk::test
