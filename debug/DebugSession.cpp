@@ -265,11 +265,11 @@ void DebugSession::HandleRunState(const RxPayload&) {}
 // --- Remote display and keys ---
 
 void DebugSession::setDisplayStatus(const QString& thirdLine) {
-  for (int n = 0; n < RemoteDisplay::kLines; ++n) {
-    const QString before = display_.line(n);
-    display_.showStatus(thirdLine);
-    if (display_.line(n) != before) emit displayLineChanged(n);
-  }
+  std::array<QString, RemoteDisplay::kLines> before;
+  for (int n = 0; n < RemoteDisplay::kLines; ++n) before[std::size_t(n)] = display_.line(n);
+  display_.showStatus(thirdLine);
+  for (int n = 0; n < RemoteDisplay::kLines; ++n)
+    if (display_.line(n) != before[std::size_t(n)]) emit displayLineChanged(n);
 }
 
 void DebugSession::BTaste1MouseDown(int key) {

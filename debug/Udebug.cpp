@@ -241,7 +241,7 @@ void TFDebug::paintEvent(QPaintEvent* event) {
 }
 
 void TFDebug::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormPaint();
+  if (event->type() == QEvent::ActivationChange) FormPaint();
   QDialog::changeEvent(event);
 }
 

@@ -1,0 +1,242 @@
+// The debug window as the user sees it, on a scripted line in virtual time (offscreen).
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "DebugRig.h"
+#include "debug/ArrowKey.h"
+#include "debug/DotMatrixLine.h"
+#include "debug/MotorSlider.h"
+#include "debug/RemoteDisplayPanel.h"
+#include "debug/StepSpinBox.h"
+#include "debug/Udebug.h"
+#include "debug/ValuePanel.h"
+
+using namespace fk;
+using fk::test::BoardFrame;
+using fk::test::FakePort;
+using fk::test::ParseFrames;
+
+namespace {
+
+struct FakeHost : DebugHost {
+  explicit FakeHost(const QString& ini) : store(ini, QSettings::IniFormat) {}
+  QString mainWindowTitle() const override { return title; }
+  bool closeComportOption() const override { return closeComport; }
+  void closeMainWindow() override { ++mainClosed; }
+  QSettings& settingsStore() override { return store; }
+
+  QString title = QStringLiteral("Flugkreisel-Tool V1.47 - Test");
+  bool closeComport = false;
+  int mainClosed = 0;
+  QSettings store;
+};
+
+struct WindowRig {
+  QTemporaryDir dir;
+  FakePort backend;
+  VirtualClock clock;
+  fk::test::ScriptedDialogs dialogs;
+  fk::test::RecordingTerminal terminal;
+  BoardPort port{backend, clock, dialogs};
+  PacketDispatcher dispatcher;
+  Services services{port, dispatcher, clock, dialogs, terminal};
+  FakeHost host{dir.filePath("fk.ini")};
+  std::unique_ptr<TFDebug> window;
+
+  WindowRig() {
+    port.setPacketHandler([this](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
+    port.setPortName(QStringLiteral("ttyUSB0"));
+    makeWindow();
+  }
+  void makeWindow() {
+    window = std::make_unique<TFDebug>(services, host);
+    window->session().setLegendPath(dir.filePath("legend.txt"));
+  }
+  void reply(char c, const std::vector<std::uint8_t>& p = {0}) { backend.deliver(BoardFrame(c, p)); }
+  void connect() {
+    window->show();
+    clock.advanceMs(50);
+    reply('G');
+    clock.advanceMs(50);
+    reply('V', {0, 74, 6});
+    backend.written.clear();
+  }
+  QString name(int row) const { return window->GroupBox3->nameLabel(row)->text(); }
+  QString value(int row) const { return window->GroupBox3->valueLabel(row)->text(); }
+  QString line(int n) const { return window->PDisplay->line(n)->text(); }
+};
+
+}  // namespace
+
+TEST(DebugWindow, presentsItsControlsAndFollowsTheMainWindowCaption) {
+  WindowRig r;
+  r.window->show();
+  EXPECT_EQ(r.window->windowTitle(), r.host.title);
+  EXPECT_EQ(r.window->LVersion->text(), r.host.title);
+  EXPECT_EQ(r.window->GroupBox3->title(), QStringLiteral("Analog (click to switch)"));
+  EXPECT_EQ(r.name(0), QStringLiteral("Analog0"));
+  EXPECT_EQ(r.value(15), QStringLiteral("??"));
+  EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("?"));
+  ASSERT_EQ(r.window->PageControl1->count(), 3);
+  EXPECT_EQ(r.window->PageControl1->tabText(0), QStringLiteral("Intervall"));
+  EXPECT_EQ(r.window->PageControl1->tabText(1), QStringLiteral("Scope"));
+  EXPECT_EQ(r.window->PageControl1->tabText(2), QStringLiteral("Motortest"));
+  EXPECT_EQ(r.window->PageControl1->currentIndex(), 0);
+  EXPECT_EQ(r.window->BitBtn4->text(), QStringLiteral("Controller flashen && Terminal..."));
+  EXPECT_EQ(r.window->FK_WriteParam->toolTip(), QStringLiteral("Steuer-Kern Parametereinstellungen"));
+  EXPECT_FALSE(r.window->FK_WriteParam->isEnabled());
+  EXPECT_FALSE(r.window->PDisplay->isEnabled());
+  EXPECT_EQ(r.line(2), QStringLiteral(" keine Displaydaten "));
+  EXPECT_EQ(r.window->ChartListBox1->count(), 32);
+  EXPECT_EQ(r.window->ChartListBox1->item(16)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(r.window->ChartListBox1->item(15)->checkState(), Qt::Checked);
+
+  r.host.title = QStringLiteral("Anderer Titel");
+  QEvent activate(QEvent::ActivationChange);
+  QApplication::sendEvent(r.window.get(), &activate);
+  EXPECT_EQ(r.window->windowTitle(), QStringLiteral("Anderer Titel"));
+  r.window->BitBtn5->click();
+}
+
+TEST(DebugWindow, showsRecordsDisplayLinesAndReactsToClicks) {
+  WindowRig r;
+  r.connect();
+  EXPECT_TRUE(r.window->PDisplay->isEnabled());
+  EXPECT_TRUE(r.window->FK_WriteParam->isEnabled());
+
+  std::vector<std::uint8_t> rec(66, 0);
+  rec[2] = 0xFF, rec[3] = 0xFF;              // channel 0: -1
+  rec[2 + 2 * 16] = 0x00, rec[3 + 2 * 16] = 0x80;  // channel 16: -32768
+  r.reply('D', rec);
+  EXPECT_EQ(r.value(0), QStringLiteral("-1"));
+  EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("|"));
+
+  QTest::mouseClick(r.window->GroupBox3->nameLabel(3), Qt::LeftButton);
+  EXPECT_EQ(r.name(0), QStringLiteral("Analog16"));
+  r.reply('D', rec);
+  EXPECT_EQ(r.value(0), QStringLiteral("-32768"));
+  EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("/"));
+
+  std::vector<std::uint8_t> text = {0x54, 0x65, 0x6D, 0x70, 0x3A, 0x32, 0x33, 0xDF, 0x43};
+  text.resize(20, ' ');
+  r.reply('2', text);
+  EXPECT_EQ(r.line(2), QStringLiteral("Temp:23°C           "));
+
+  // A key press runs a tick at once; the next display request carries the key.
+  QTest::mousePress(r.window->PDisplay->key(1), Qt::LeftButton);
+  QTest::mouseRelease(r.window->PDisplay->key(1), Qt::LeftButton);
+  r.clock.advanceMs(300);
+  bool seen = false;
+  for (const auto& f : ParseFrames(r.backend.written))
+    if (f.command == 'h' && f.payload[2] == 0x02) seen = true;
+  EXPECT_TRUE(seen);
+  r.window->BitBtn5->click();
+}
+
+TEST(DebugWindow, alleSliderMovesTheMotorSliders) {
+  WindowRig r;
+  r.window->show();
+  r.window->Slider_ALLE->setValue(100);
+  for (auto* s : r.window->MotorSliders) EXPECT_EQ(s->value(), 100);
+  r.window->MotorSliders[2]->setValue(40);
+  EXPECT_EQ(r.window->session().motorTest().motor(2), 40);
+  EXPECT_EQ(r.window->MotorSliders[3]->value(), 100);
+
+  r.window->ChkMotorTest->setChecked(true);
+  r.backend.written.clear();
+  r.clock.advanceMs(500);
+  const auto frames = ParseFrames(r.backend.written);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().command, 't');
+  EXPECT_EQ(frames.back().payload[0], 100);
+  EXPECT_EQ(frames.back().payload[2], 40);
+  r.window->BitBtn5->click();
+}
+
+TEST(DebugWindow, motorSliderJumpsToTheClickedPosition) {
+  WindowRig r;
+  r.window->show();
+  r.window->PageControl1->setCurrentIndex(2);
+  MotorSlider* s = r.window->MotorSliders[0];
+  s->resize(30, 200);
+  QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(15, 100));
+  EXPECT_GT(s->value(), 90);
+  EXPECT_LT(s->value(), 165);
+  r.window->BitBtn5->click();
+}
+
+TEST(DebugWindow, exitEndsTheProgramAndTheTerminalButtonDoesNot) {
+  WindowRig r;
+  r.connect();
+  r.window->BitBtn5->click();
+  EXPECT_FALSE(r.window->isVisible());
+  EXPECT_EQ(r.host.mainClosed, 1);
+  EXPECT_FALSE(r.window->TerminalRequested);
+  const auto frames = ParseFrames(r.backend.written);
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[frames.size() - 2].command, 't');
+  EXPECT_EQ(frames.back().command, 'i');
+
+  r.window->show();
+  EXPECT_EQ(r.line(2), QStringLiteral(" keine Displaydaten "));
+  r.window->BitBtn4->click();
+  EXPECT_TRUE(r.window->TerminalRequested);
+  EXPECT_EQ(r.host.mainClosed, 1);
+}
+
+TEST(DebugWindow, settingsAreKeptInSectionDebugBetweenRuns) {
+  WindowRig r;
+  r.window->show();
+  r.window->REDebugIntervall->setValue(200);
+  r.window->RERemoteDisplayIntervall->stepBy(2);
+  r.window->ChartListBox1->item(20)->setCheckState(Qt::Checked);
+  r.window->ChartListBox1->item(0)->setCheckState(Qt::Unchecked);
+  r.window->BitBtn5->click();
+  EXPECT_EQ(r.host.store.value("Debug/REDebugIntervall.Value").toInt(), 200);
+  EXPECT_EQ(r.host.store.value("Debug/RERemoteDisplayIntervall.Value").toInt(), 250);
+  EXPECT_EQ(r.host.store.value("Debug/ActiveSeries").toInt(), 65534 | (1 << 20));
+  EXPECT_EQ(r.host.store.value("Debug/SEAdresse.Value").toInt(), 0);
+  EXPECT_EQ(r.host.store.value("Debug/SEAnzahlPunkte.Value").toInt(), 200);
+
+  // A later run with a stored address talks to that address.
+  r.host.store.setValue("Debug/SEAdresse.Value", 2);
+  r.makeWindow();
+  r.backend.written.clear();
+  r.window->show();
+  EXPECT_EQ(r.window->REDebugIntervall->value(), 200);
+  EXPECT_EQ(r.window->ChartListBox1->item(20)->checkState(), Qt::Checked);
+  EXPECT_EQ(r.window->session().debugInterval(), 200);
+  r.clock.advanceMs(50);
+  const auto frames = ParseFrames(r.backend.written);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].command, 'i');  // the address changed: quiet request first
+  EXPECT_EQ(frames[1].raw.substr(0, 3), "#cg");
+  r.window->BitBtn5->click();
+}
+
+TEST(DebugWindow, settingsButtonOpensTheSettingsWindowAndSwitchesTheDisplayMode) {
+  WindowRig r;
+  QDialog settings;
+  r.window->setSettingsWindow(&settings);
+  r.connect();
+  std::vector<std::uint8_t> modes;
+  QTimer::singleShot(0, &settings, [&] {
+    r.backend.written.clear();
+    r.clock.advanceMs(300);
+    for (const auto& f : ParseFrames(r.backend.written))
+      if (f.command == 'h') modes.push_back(f.payload[1]);
+    settings.reject();
+  });
+  r.window->FK_WriteParam->click();
+  EXPECT_EQ(modes, std::vector<std::uint8_t>{255});
+  r.window->BitBtn5->click();
+}
