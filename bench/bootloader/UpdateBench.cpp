@@ -1,0 +1,215 @@
+// Time of a firmware update with verification of a 60 KiB image.
+//
+//   bench_bootloader_update                       virtual time, paced simulated line
+//   bench_bootloader_update --real BOARDSIM       real time against boardsim on a pty, and
+//                                                 avrdude -c avr109 on the same image
+//
+// The floor is what the dialogue cannot go below: the bytes on the wire at 57600 baud, the
+// pauses the protocol prescribes, and the board's own flash erase and page write times.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <random>
+
+#include "bootloader/BootloaderLink.h"
+#include "cli/BoardCommands.h"
+#include "firmware/FirmwareUpdate.h"
+#include "link/BoardPort.h"
+#include "link/Dialogs.h"
+#include "link/PacketDispatcher.h"
+#include "link/TerminalSink.h"
+#include "link/VirtualClock.h"
+#include "sim/SimPortBackend.h"
+
+namespace {
+
+constexpr int kImageBytes = 60 * 1024;
+
+class PauseCountingClock : public fk::VirtualClock {
+ public:
+  void pause(int ms) override {
+    pausedMs += ms;
+    VirtualClock::pause(ms);
+  }
+  std::int64_t pausedMs = 0;
+};
+
+class SilentTerminal : public fk::TerminalSink {
+ public:
+  void feedReceived(const char*, std::size_t) override {}
+  void writeText(const QString&) override {}
+  void setColor(fk::TermColor) override {}
+  void clear() override {}
+};
+
+class OkDialogs : public fk::Dialogs {
+ public:
+  fk::DlgAnswer message(const QString& c, const QString& t, fk::DlgIcon, fk::DlgButtons) override {
+    std::fprintf(stderr, "box %s: %s\n", qPrintable(c), qPrintable(t));
+    return fk::DlgAnswer::Ok;
+  }
+  QString openFile(const QString&, QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, QString&, const QString&) override { return {}; }
+};
+
+QByteArray Image() {
+  std::mt19937 rng(11);
+  QByteArray out(kImageBytes, Qt::Uninitialized);
+  for (char& c : out) c = char(rng() & 0xFF);
+  return out;
+}
+
+QByteArray HexText(const QByteArray& bytes) {
+  QByteArray out;
+  for (int at = 0; at < bytes.size(); at += 16) {
+    const int n = std::min<int>(16, bytes.size() - at);
+    QByteArray rec;
+    rec.append(char(n)).append(char(at >> 8)).append(char(at & 0xFF)).append(char(0));
+    rec.append(bytes.mid(at, n));
+    unsigned sum = 0;
+    for (char c : rec) sum += std::uint8_t(c);
+    rec.append(char((0x100 - (sum & 0xFF)) & 0xFF));
+    out += ':' + rec.toHex().toUpper() + "\r\n";
+  }
+  return out + ":00000001FF\r\n";
+}
+
+struct Figures {
+  double seconds = 0;
+  double floorSeconds = 0;
+  double wireSeconds = 0;
+  double pauseSeconds = 0;
+  double boardSeconds = 0;
+};
+
+// The whole update on the paced simulated line in virtual time.
+Figures VirtualRun(const QString& hexPath, const QByteArray& image) {
+  PauseCountingClock clock;
+  fk::sim::SimPortBackend sim(clock);
+  OkDialogs dialogs;
+  SilentTerminal terminal;
+  fk::BoardPort port(sim, clock, dialogs);
+  port.setTerminal(&terminal);
+  port.setPortName(QStringLiteral("SIM"));
+  port.open();
+  fk::PacketDispatcher dispatcher;
+  fk::Services services{port, dispatcher, clock, dialogs, terminal};
+  fk::NullBootloaderHost host;
+  fk::BootloaderLink link(services, host);
+  auto firmware = std::make_unique<fk::FirmwareImage>();
+  fk::FirmwareUpdate update(services, link, *firmware);
+
+  const std::int64_t t0 = clock.nowUs();
+  const auto result = update.updateFromFile(hexPath);
+  const std::int64_t t1 = clock.nowUs();
+  if (result != fk::FirmwareUpdateResult::Done ||
+      !std::equal(image.begin(), image.end(), sim.board().flash().begin(),
+                  [](char a, std::uint8_t b) { return std::uint8_t(a) == b; })) {
+    std::fprintf(stderr, "virtual run failed (result %d)\n", int(result));
+    std::exit(1);
+  }
+
+  const auto& info = sim.board().controller();
+  const std::int64_t wireBytes =
+      std::int64_t(sim.board().inputLog().size() + sim.board().outputLog().size());
+  const std::int64_t erasePages = (info.flashSize - info.bootSize) / info.pageSize;
+  const std::int64_t writePages = (kImageBytes + info.pageSize - 1) / info.pageSize;
+  Figures f;
+  f.seconds = double(t1 - t0) / 1e6;
+  f.wireSeconds = double(fk::sim::SimBoard::LineTimeUs(wireBytes)) / 1e6;
+  f.pauseSeconds = double(clock.pausedMs) / 1e3;
+  f.boardSeconds = double((erasePages + writePages) * sim.board().options().pageTimeUs) / 1e6;
+  f.floorSeconds = f.wireSeconds + f.pauseSeconds + f.boardSeconds;
+  std::printf("wire bytes %lld, block size %u\n", static_cast<long long>(wireBytes), link.BlockSize());
+  return f;
+}
+
+// boardsim on a pty; returns its path, or empty.
+QString StartBoardsim(QProcess& p, const QString& program, QStringList args) {
+  p.setProgram(program);
+  p.setArguments(args);
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start();
+  if (!p.waitForStarted(5000) || !p.waitForReadyRead(5000)) return {};
+  while (!p.canReadLine() && p.waitForReadyRead(2000)) {
+  }
+  return QString::fromLocal8Bit(p.readLine()).trimmed();
+}
+
+bool StopAndCompare(QProcess& p, const QString& flashOut, const QByteArray& image) {
+  p.terminate();
+  p.waitForFinished(10000);
+  QFile f(flashOut);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return f.readAll().left(image.size()) == image;
+}
+
+int RealRuns(const QString& boardsim, const QString& hexPath, const QByteArray& image,
+             const Figures& virt, const QTemporaryDir& dir) {
+  // Ours: the headless command on the same libraries as the window.
+  const QString ourFlash = dir.filePath(QStringLiteral("ours.bin"));
+  QProcess board;
+  const QString pty = StartBoardsim(board, boardsim, {QStringLiteral("--flash-out"), ourFlash});
+  if (pty.isEmpty()) {
+    std::fprintf(stderr, "boardsim did not start\n");
+    return 1;
+  }
+  QElapsedTimer t;
+  t.start();
+  const int code = fk::cli::RunBoardCommand(
+      {QStringLiteral("--flash"), hexPath, QStringLiteral("--port"), pty});
+  const double ours = double(t.nsecsElapsed()) / 1e9;
+  const bool oursOk = StopAndCompare(board, ourFlash, image);
+  std::printf("\n");
+
+  // avrdude against the bootloader directly (it knows no reset frame and no probe).
+  const QString theirFlash = dir.filePath(QStringLiteral("avrdude.bin"));
+  QProcess board2;
+  const QString pty2 = StartBoardsim(board2, boardsim,
+                                     {QStringLiteral("--bootloader"), QStringLiteral("--flash-out"), theirFlash});
+  QProcess avrdude;
+  avrdude.setProcessChannelMode(QProcess::MergedChannels);
+  t.restart();
+  avrdude.start(QStringLiteral("avrdude"),
+                {QStringLiteral("-c"), QStringLiteral("avr109"), QStringLiteral("-p"), QStringLiteral("m644"),
+                 QStringLiteral("-P"), pty2, QStringLiteral("-b"), QStringLiteral("57600"),
+                 QStringLiteral("-U"), QStringLiteral("flash:w:%1:i").arg(hexPath)});
+  const bool started = avrdude.waitForStarted(5000) && avrdude.waitForFinished(300000);
+  const double theirs = double(t.nsecsElapsed()) / 1e9;
+  const bool theirsOk = started && avrdude.exitCode() == 0 && StopAndCompare(board2, theirFlash, image);
+  if (!theirsOk) std::fprintf(stderr, "%s\n", avrdude.readAll().constData());
+
+  std::printf("real time, boardsim on %s:\n", qPrintable(pty));
+  std::printf("  flugkreisel-tool --flash: %.3f s (exit %d, flash %s), %.4f of the floor %.3f s\n",
+              ours, code, oursOk ? "equal" : "DIFFERENT", ours / virt.floorSeconds, virt.floorSeconds);
+  std::printf("  avrdude -c avr109:        %.3f s (flash %s)\n", theirs, theirsOk ? "equal" : "DIFFERENT");
+  std::printf("  ours / avrdude:           %.4f\n", ours / theirs);
+  return code == 0 && oursOk && theirsOk ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const QByteArray image = Image();
+  const QString hexPath = dir.filePath(QStringLiteral("image60k.hex"));
+  {
+    QFile f(hexPath);
+    if (!f.open(QIODevice::WriteOnly) || f.write(HexText(image)) < 0) return 1;
+  }
+
+  const Figures v = VirtualRun(hexPath, image);
+  std::printf("virtual time, paced simulated line, 60 KiB with verification:\n");
+  std::printf("  update %.3f s; floor %.3f s = wire %.3f + pauses %.3f + board flash times %.3f\n",
+              v.seconds, v.floorSeconds, v.wireSeconds, v.pauseSeconds, v.boardSeconds);
+  std::printf("  update / floor: %.4f\n", v.seconds / v.floorSeconds);
+
+  const QStringList args = app.arguments();
+  const qsizetype real = args.indexOf(QStringLiteral("--real"));
+  if (real >= 0 && real + 1 < args.size()) return RealRuns(args[real + 1], hexPath, image, v, dir);
+  return v.seconds <= v.floorSeconds * 1.03 ? 0 : 1;
+}
