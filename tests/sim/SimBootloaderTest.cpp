@@ -175,8 +175,8 @@ TEST(SimBootloader, readBackDiffersInTheLastByteOfEachBlock) {
   h.send(Bytes({'A', 0, 0, 'g', 0x01, 0x00, 'F'}));
   h.settle();
   const std::string got = h.take();
-  ASSERT_EQ(got.size(), 3u + 256u);
-  const std::string back = got.substr(3);
+  ASSERT_EQ(got.size(), 4u + 256u);  // four acks, then the block
+  const std::string back = got.substr(4);
   EXPECT_EQ(back.substr(0, 255), block.substr(0, 255));
   EXPECT_EQ(std::uint8_t(back[255]), std::uint8_t(block[255]) ^ 0xFF);
   EXPECT_EQ(h.board.flash()[255], std::uint8_t(block[255])) << "the flash itself is right";
