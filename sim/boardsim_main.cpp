@@ -11,6 +11,8 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "link/RealClock.h"
 #include "sim/SimBoard.h"
@@ -27,6 +29,7 @@ void OnSignal(int) {
 struct Args {
   fk::sim::SimOptions options;
   QString flashOut, eepromOut, setsOut;
+  bool trace = false;
 };
 
 bool ParseArgs(const QCoreApplication& app, Args& out) {
@@ -55,9 +58,10 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption flashOut("flash-out", "Write the flash here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption eepromOut("eeprom-out", "Write the EEPROM here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption setsOut("sets-out", "Write the five parameter sets here on exit (text).", "file");
+  const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
   p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, seed, silent,
                 noise, foreign, noBlock, blockSize, deviceCode, failAfter, readBack, flashOut,
-                eepromOut, setsOut});
+                eepromOut, setsOut, trace});
   p.process(app);
 
   auto fail = [](const QString& text) {
@@ -103,6 +107,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   out.flashOut = p.value(flashOut);
   out.eepromOut = p.value(eepromOut);
   out.setsOut = p.value(setsOut);
+  out.trace = p.isSet(trace);
   return ok;
 }
 
@@ -110,14 +115,15 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
 // buffer is full.
 class PtyLink {
  public:
-  PtyLink(int master, int slave, fk::sim::SimBoard& board, std::int64_t failAfter)
-      : master_(master), slave_(slave), board_(board), failAfter_(failAfter),
+  PtyLink(int master, int slave, fk::sim::SimBoard& board, std::int64_t failAfter, bool trace)
+      : master_(master), slave_(slave), board_(board), failAfter_(failAfter), trace_(trace),
         readable_(master, QSocketNotifier::Read), writable_(master, QSocketNotifier::Write) {
     writable_.setEnabled(false);
     QObject::connect(&readable_, &QSocketNotifier::activated, [this] { onReadable(); });
     QObject::connect(&writable_, &QSocketNotifier::activated, [this] { flush(); });
     board_.setSink([this](const std::uint8_t* d, std::size_t n) {
       if (master_ < 0) return;
+      if (trace_) Trace('<', d, n);
       if (out_.size() < kOutLimit) out_.append(reinterpret_cast<const char*>(d), qsizetype(n));
       flush();
     });
@@ -130,6 +136,16 @@ class PtyLink {
  private:
   static constexpr qsizetype kOutLimit = 1 << 16;
 
+  static void Trace(char direction, const std::uint8_t* d, std::size_t n) {
+    std::string line(1, direction);
+    char hex[4];
+    for (std::size_t i = 0; i < n; ++i) {
+      std::snprintf(hex, sizeof hex, " %02X", d[i]);
+      line += hex;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+
   void onReadable() {
     char buf[4096];
     for (;;) {
@@ -138,6 +154,7 @@ class PtyLink {
         std::int64_t take = n;
         if (failAfter_ >= 0) take = std::min<std::int64_t>(n, failAfter_ - received_);
         received_ += take;
+        if (trace_ && take > 0) Trace('>', reinterpret_cast<const std::uint8_t*>(buf), std::size_t(take));
         if (take > 0) board_.receive(reinterpret_cast<const std::uint8_t*>(buf), std::size_t(take));
         if (failAfter_ >= 0 && received_ >= failAfter_) {
           std::fprintf(stderr, "boardsim: line broken after %lld bytes, as asked\n",
@@ -177,6 +194,7 @@ class PtyLink {
   int slave_;
   fk::sim::SimBoard& board_;
   std::int64_t failAfter_;
+  bool trace_;
   std::int64_t received_ = 0;
   QByteArray out_;
   QSocketNotifier readable_;
@@ -235,7 +253,7 @@ int main(int argc, char** argv) {
 
   fk::RealClock clock;
   fk::sim::SimBoard board(clock, args.options);
-  PtyLink link(master, slave, board, args.options.failAfterBytes);
+  PtyLink link(master, slave, board, args.options.failAfterBytes, args.trace);
 
   std::printf("%s\n", name);
   std::fflush(stdout);
