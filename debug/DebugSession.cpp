@@ -154,6 +154,8 @@ void DebugSession::SEAdresseChange() {
 
 void DebugSession::ShowNoConnection() {
   setBoardConnected(false);
+  // A press the lost board never consumed is not replayed seconds later.
+  display_.clearKeys();
   setDisplayStatus(kNoConnection);
   missedTicks_ = 0;
 }
@@ -275,15 +277,13 @@ void DebugSession::setDisplayStatus(const QString& thirdLine) {
 void DebugSession::BTaste1MouseDown(int key) {
   // A disabled panel ignores its keys; a halted link sends nothing at all.
   if (!boardConnected_ || !timer_.active() || key < 0 || key >= RemoteDisplay::kKeys) return;
-  display_.setKeyPressed(key, true);
+  display_.pressKey(key);
   RxSwitch17Click();
 }
 
 void DebugSession::BTaste1MouseUp(int key) {
-  if (key < 0 || key >= RemoteDisplay::kKeys) return;
-  // A release always clears the key, so a key let go while disconnected is not reported later.
-  display_.setKeyPressed(key, false);
-  if (boardConnected_ && timer_.active()) RxSwitch17Click();
+  if (!boardConnected_ || !timer_.active() || key < 0 || key >= RemoteDisplay::kKeys) return;
+  RxSwitch17Click();
 }
 
 // --- Motor test ---

@@ -45,10 +45,8 @@ bool RemoteDisplay::HandleDisplayLine(int n, const RxPayload& payload) {
   return !same;
 }
 
-void RemoteDisplay::setKeyPressed(int key, bool pressed) {
-  if (key < 0 || key >= kKeys) return;
-  keys_[static_cast<std::size_t>(key)] = pressed;
-  if (pressed) clicked_ |= static_cast<std::uint8_t>(1u << key);
+void RemoteDisplay::pressKey(int key) {
+  if (key >= 0 && key < kKeys) keys_[static_cast<std::size_t>(key)] = true;
 }
 
 std::uint8_t RemoteDisplay::keyBits() const {
@@ -60,9 +58,8 @@ std::uint8_t RemoteDisplay::keyBits() const {
 
 std::array<std::uint8_t, 3> RemoteDisplay::takeDisplayRequest(bool settingsVisible) {
   const std::array<std::uint8_t, 3> payload{0, static_cast<std::uint8_t>(settingsVisible ? 255 : 5),
-                                            static_cast<std::uint8_t>(keyBits() | clicked_)};
+                                            keyBits()};
   keys_.fill(false);
-  clicked_ = 0;
   return payload;
 }
 

@@ -28,21 +28,21 @@ class RemoteDisplay {
   // n outside 0..3 is ignored. Returns true when the line's text changed.
   bool HandleDisplayLine(int n, const RxPayload& payload);
 
-  // A press is also latched until the next display request, so a click released before
-  // that request still reaches the board.
-  void setKeyPressed(int key, bool pressed);
+  // A press stays pending until a display request consumes it; letting the key go does
+  // not withdraw it. So a click shorter than a tick still reaches the board, and the board
+  // sees one unbroken run of the bit, never a second press.
+  void pressKey(int key);
+  void clearKeys() { keys_.fill(false); }
   bool keyPressed(int key) const { return keys_[static_cast<std::size_t>(key)]; }
-  // For debug requests: bit n for each key n that is down and not yet consumed.
+  // Bit n for each key n pressed and not yet consumed.
   std::uint8_t keyBits() const;
 
-  // "h" payload: 0, display mode, key bits (down or clicked since the last display
-  // request). Consumes the pending key presses.
+  // "h" payload: 0, display mode, key bits. Consumes the pending key presses.
   std::array<std::uint8_t, 3> takeDisplayRequest(bool settingsVisible);
 
  private:
   std::array<QString, kLines> lines_;
   std::array<bool, kKeys> keys_{};
-  std::uint8_t clicked_ = 0;
 };
 
 }  // namespace fk

@@ -68,23 +68,44 @@ TEST(RemoteDisplayKeys, keysDoNothingBeforeTheBoardAnswers) {
   EXPECT_FALSE(r.session.display().keyPressed(1));
 }
 
-TEST(RemoteDisplayKeys, heldKeyIsReportedUpToAndIncludingTheNextDisplayRequest) {
+TEST(RemoteDisplayKeys, keyIsReportedUpToAndIncludingTheNextDisplayRequestHeldOrNot) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "clicked");
+    DebugRig r;
+    r.showAndConnect();
+    while (r.session.TickCount() < 6) r.tick();  // tick 6 sent a display request
+    r.session.BTaste1MouseDown(2);               // runs tick 7 at once
+    if (!held) r.session.BTaste1MouseUp(2);      // and tick 8
+    std::vector<std::pair<char, std::uint8_t>> keyBytes;
+    while (r.session.TickCount() < 15) r.clock.advanceMs(50);
+    for (auto& f : r.take())
+      if (f.command == 'c' || f.command == 'h' || f.command == 'k')
+        keyBytes.push_back({f.command, f.payload[2]});
+    // 7 bus poll, 8 c, 9 k, 10 c, 11 k, 12 c+h (the last to carry it), 13 k, 14 c, 15 k
+    const std::vector<std::pair<char, std::uint8_t>> expected = {
+        {'k', 0}, {'c', 4}, {'k', 0}, {'c', 4}, {'k', 0}, {'c', 4},
+        {'h', 4}, {'k', 0}, {'c', 0}, {'k', 0}};
+    EXPECT_EQ(keyBytes, expected);
+  }
+}
+
+TEST(RemoteDisplayKeys, oneClickIsOnePressForTheBoard) {
+  // The board acts when a key bit appears: the bit must not vanish and come back.
   DebugRig r;
   r.showAndConnect();
-  while (r.session.TickCount() < 6) r.tick();  // tick 6 sent a display request
-  r.session.BTaste1MouseDown(2);               // runs tick 7 at once
-  std::vector<std::pair<char, std::uint8_t>> keyBytes;
-  for (auto& f : r.take()) keyBytes.push_back({f.command, f.payload.size() > 2 ? f.payload[2] : 0});
-  for (int i = 0; i < 8; ++i) {  // ticks 8..15, key still down
-    r.clock.advanceMs(50);
+  for (int phase = 0; phase < 6; ++phase) {
+    r.clock.advanceMs(50 * (phase + 1));  // every phase of the schedule
+    r.take();
+    r.session.BTaste1MouseDown(1);
+    r.session.BTaste1MouseUp(1);
+    r.clock.advanceMs(600);
+    std::string bits;
     for (auto& f : r.take())
-      if (f.command == 'c' || f.command == 'h') keyBytes.push_back({f.command, f.payload[2]});
+      if (f.command == 'c' || f.command == 'h') bits += (f.payload[2] & 2) ? '1' : '0';
+    EXPECT_EQ(bits.find("10"), bits.rfind("10")) << bits;
+    EXPECT_EQ(bits.find("01"), std::string::npos) << bits;
+    EXPECT_EQ(bits.front(), '1') << bits;
   }
-  EXPECT_EQ(r.session.TickCount(), 15u);
-  // tick 7 bus poll, 8 c, 10 c, 12 c+h (last report), 14 c
-  const std::vector<std::pair<char, std::uint8_t>> expected = {
-      {'k', 0}, {'c', 4}, {'c', 4}, {'c', 4}, {'h', 4}, {'c', 0}};
-  EXPECT_EQ(keyBytes, expected);
 }
 
 TEST(RemoteDisplayKeys, shortClickReachesTheBoardOnlyInTheNextDisplayRequest) {

@@ -1,0 +1,175 @@
+// The tool's windows against the simulated board, in-process and in virtual time.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "Recorders.h"
+#include "app/Umain.h"
+#include "app/WindowSet.h"
+#include "debug/ArrowKey.h"
+#include "debug/CodePage1252.h"
+#include "debug/DebugSession.h"
+#include "debug/DotMatrixLine.h"
+#include "debug/RemoteDisplay.h"
+#include "debug/RemoteDisplayPanel.h"
+#include "debug/Udebug.h"
+#include "debug/ValuePanel.h"
+#include "link/VirtualClock.h"
+#include "sim/SimPortBackend.h"
+
+using namespace fk;
+
+namespace {
+
+// Runs action from inside the modal loop of window once it is shown.
+void WhenShown(QWidget* window, std::function<void()> action) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, w = QPointer<QWidget>(window), action] {
+    if (!w || !w->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start();
+}
+
+// What the board's display shows, as the tool should show it.
+QString BoardLine(const std::string& boardCodes) {
+  QString s;
+  for (char c : boardCodes) s += FromCp1252(RemoteDisplay::TranslateCode(std::uint8_t(c)));
+  return s;
+}
+
+struct Tool {
+  QTemporaryDir dir;
+  VirtualClock clock;
+  sim::SimPortBackend board{clock};
+  test::ScriptedDialogs dialogs;
+  QSettings store{dir.filePath("fk.ini"), QSettings::IniFormat};
+  std::unique_ptr<WindowSet> windows;
+
+  Tool() {
+    QFile legend(dir.filePath("legend.txt"));
+    legend.open(QIODevice::WriteOnly);
+    legend.write("Nick\r\nRoll\r\nRampe\r\nRauschen\r\nKonstante\r\n");
+    legend.close();
+    windows = std::make_unique<WindowSet>(board, clock, dialogs, store, QStringLiteral("SIM"));
+    debug().session().setLegendPath(dir.filePath("legend.txt"));
+  }
+  ~Tool() { windows.reset(); }
+
+  TFDebug& debug() { return *windows->FDebug; }
+  QString value(int row) { return debug().GroupBox3->valueLabel(row)->text(); }
+  QString name(int row) { return debug().GroupBox3->nameLabel(row)->text(); }
+  QString line(int n) { return debug().PDisplay->line(n)->text(); }
+
+  // Starts the program; inDebug runs inside the debug window, which it must close.
+  void run(std::function<void()> inDebug) {
+    WhenShown(windows->FDebug, std::move(inDebug));
+    windows->FMain->show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  // Advances virtual time in ticks until done() holds; returns the milliseconds it took.
+  int runUntil(const std::function<bool()>& done, int limitMs) {
+    int ms = 0;
+    while (!done() && ms < limitMs) {
+      clock.advanceMs(10);
+      ms += 10;
+    }
+    return ms;
+  }
+};
+
+}  // namespace
+
+TEST(DebugWindowWithBoard, showsValuesAndDisplayAndFollowsKeysUntilThePlugIsPulled) {
+  Tool t;
+  bool ran = false;
+  t.run([&] {
+    ran = true;
+    // The board's constant channels arrive by name within a second.
+    const int ms = t.runUntil([&] { return t.value(4) == QStringLiteral("1234"); }, 3000);
+    EXPECT_LE(ms, 1000);
+    EXPECT_EQ(t.name(4), QStringLiteral("Konstante"));
+    EXPECT_EQ(t.name(5), QStringLiteral("Analog5"));
+    EXPECT_EQ(t.value(5), QStringLiteral("-100"));
+    EXPECT_EQ(t.value(10), QStringLiteral("32767"));
+    EXPECT_EQ(t.value(11), QStringLiteral("-32768"));
+    EXPECT_TRUE(t.debug().PDisplay->isEnabled());
+    EXPECT_TRUE(t.debug().FK_WriteParam->isEnabled());
+
+    t.runUntil([&] { return t.line(3) != QString(); }, 1000);
+    const auto lines = t.board.board().displayLines();
+    EXPECT_EQ(t.line(0), BoardLine(lines[0]));
+    EXPECT_EQ(t.line(3), BoardLine(lines[3]));
+
+    // The right-arrow key turns the board's page; its display follows.
+    EXPECT_EQ(t.board.board().displayPage(), 0);
+    QTest::mouseClick(t.debug().PDisplay->key(1), Qt::LeftButton);
+    t.runUntil([&] { return t.board.board().displayPage() == 1; }, 1000);
+    EXPECT_EQ(t.board.board().displayPage(), 1);
+    t.clock.advanceMs(500);
+    EXPECT_EQ(t.line(0), BoardLine(t.board.board().displayLines()[0]));
+    EXPECT_EQ(t.board.board().displayPage(), 1);  // one click, one page
+    // Upper half: the board reports its page on channel 29.
+    QTest::mouseClick(t.debug().GroupBox3->valueLabel(0), Qt::LeftButton);
+    t.clock.advanceMs(200);
+    EXPECT_EQ(t.name(13), QStringLiteral("Analog29"));
+    EXPECT_EQ(t.value(13), QStringLiteral("1"));
+    EXPECT_EQ(t.value(15), QStringLiteral("-1"));
+
+    // Pulling the plug: "Keine Verbindung" after about 6.1 s.
+    t.board.board().knobs().silent = true;
+    const int lostMs =
+        t.runUntil([&] { return t.line(2) == QStringLiteral("  Keine Verbindung  "); }, 10000);
+    EXPECT_GE(lostMs, 5900);
+    EXPECT_LE(lostMs, 6300);
+    EXPECT_FALSE(t.debug().PDisplay->isEnabled());
+
+    // The board comes back: connected again without a second version request.
+    t.board.board().knobs().silent = false;
+    t.board.board().clearLogs();
+    t.runUntil([&] { return t.debug().PDisplay->isEnabled(); }, 2000);
+    t.clock.advanceMs(1000);
+    EXPECT_TRUE(t.debug().PDisplay->isEnabled());
+    EXPECT_EQ(t.board.board().inputLog().find("#av"), std::string::npos);
+    t.debug().BitBtn4->click();
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(t.debug().TerminalRequested);
+  EXPECT_TRUE(t.windows->FMain->isVisible());
+  QFile legend(t.dir.filePath("legend.txt"));
+  ASSERT_TRUE(legend.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(legend.readAll().startsWith("Nick\r\nRoll\r\nRampe\r\nRauschen\r\nKonstante\r\nAnalog5\r\n"));
+}
+
+TEST(DebugWindowWithBoard, incompatibleBoardIsWarnedAboutAndLeftAlone) {
+  Tool t;
+  t.board.board().knobs().compatibility = 5;
+  t.board.board().knobs().versionMajor = 1;
+  t.board.board().knobs().versionMinor = 5;
+  t.run([&] {
+    t.runUntil([&] { return !t.dialogs.asked.empty(); }, 2000);
+    ASSERT_EQ(t.dialogs.asked.size(), 1u);
+    EXPECT_EQ(t.dialogs.asked[0].caption, QStringLiteral("WARNUNG"));
+    EXPECT_EQ(t.dialogs.asked[0].text,
+              QStringLiteral("Steuer-Kern V1.05 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:6 != uC:5)"));
+    t.clock.advanceMs(100);
+    t.board.board().clearLogs();
+    t.clock.advanceMs(10000);
+    EXPECT_TRUE(t.board.board().inputLog().empty());
+    EXPECT_FALSE(t.debug().FK_WriteParam->isEnabled());
+    t.debug().BitBtn5->click();  // Exit ends the program
+  });
+  EXPECT_FALSE(t.windows->FMain->isVisible());
+}
