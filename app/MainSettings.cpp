@@ -30,7 +30,10 @@ MainSettings MainSettings::Load(QSettings& store, const QString& defaultPort) {
   s.verify = readBool(store, QStringLiteral("CBVerify.Checked"), true);
   s.bootloaderDir = store.value(QStringLiteral("OpenDialog1.InitialDir")).toString();
   s.firmwareDir = store.value(QStringLiteral("OpenDialog2.InitialDir")).toString();
-  s.geometry = store.value(QStringLiteral("Geometry")).toByteArray();
+  bool okLeft = false, okTop = false;
+  const int left = store.value(QStringLiteral("Left")).toInt(&okLeft);
+  const int top = store.value(QStringLiteral("Top")).toInt(&okTop);
+  if (okLeft && okTop) s.position = QPoint(left, top);
   store.endGroup();
   return s;
 }
@@ -43,7 +46,10 @@ void MainSettings::save(QSettings& store) const {
   store.setValue(QStringLiteral("CBVerify.Checked"), verify);
   store.setValue(QStringLiteral("OpenDialog1.InitialDir"), bootloaderDir);
   store.setValue(QStringLiteral("OpenDialog2.InitialDir"), firmwareDir);
-  if (!geometry.isEmpty()) store.setValue(QStringLiteral("Geometry"), geometry);
+  if (position) {
+    store.setValue(QStringLiteral("Left"), position->x());
+    store.setValue(QStringLiteral("Top"), position->y());
+  }
   store.endGroup();
   store.sync();
 }

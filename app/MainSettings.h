@@ -1,10 +1,11 @@
 #pragma once
 // What the main window keeps between runs, in section "Setup" of the settings store.
-#include <QByteArray>
+#include <QPoint>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 struct MainSettings {
   QString port;                 // ComPort1.Port
@@ -13,7 +14,7 @@ struct MainSettings {
   bool verify = true;           // CBVerify.Checked
   QString bootloaderDir;        // OpenDialog1.InitialDir
   QString firmwareDir;          // OpenDialog2.InitialDir
-  QByteArray geometry;          // window position; empty until the window was closed once
+  std::optional<QPoint> position;  // Left, Top; none until the window was closed once
 
   // Missing entries take their defaults; defaultPort stands in for a missing port name.
   static MainSettings Load(QSettings& store, const QString& defaultPort);

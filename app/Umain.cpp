@@ -139,12 +139,13 @@ void TFMain::restoreSettings() {
                       .arg(store_.fileName()));
   services_.port.setPortName(portOverride_.isEmpty() ? settings_.port : portOverride_);
   showPortName();
-  if (settings_.geometry.isEmpty() || !restoreGeometry(settings_.geometry)) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+  // A position on a screen that is no longer there would hide the window.
+  if (settings_.position && QGuiApplication::screenAt(*settings_.position + QPoint(40, 10))) {
+    move(*settings_.position);
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
   }
 }
 
@@ -282,7 +283,7 @@ void TFMain::FormClose() {
 
 void TFMain::saveSettings(bool reportFailure) {
   if (!restored_) return;  // nothing was read, so nothing is known to keep
-  settings_.geometry = saveGeometry();
+  settings_.position = pos();
   settings_.save(store_);
   if (reportFailure && store_.status() != QSettings::NoError)
     showException(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden (%1).")

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -121,6 +123,17 @@ TEST(MainSettings, chosenEntry_isStoredAndSelectedAgainNextRunWithWindowPosition
   EXPECT_EQ(rig.main().ComComboBox1->currentIndex(), 1);
   EXPECT_EQ(rig.line.openedName, QStringLiteral("ttyUSB0"));
   EXPECT_EQ(rig.main().pos(), where);
+}
+
+TEST(MainSettings, positionOffEveryScreen_bringsTheWindowBackOntoTheScreen) {
+  AppRig rig;
+  Store(rig.store(), "Left", -20000);
+  Store(rig.store(), "Top", 30000);
+  rig.build();
+  rig.startToTerminal();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->availableGeometry().contains(rig.main().frameGeometry().center()));
 }
 
 TEST(MainSettings, portOverride_isUsedForThisRunAndTheStoredPortStays) {
