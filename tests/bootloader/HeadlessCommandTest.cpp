@@ -1,0 +1,105 @@
+// The headless commands as a script runs them: the program, a file, and boardsim on a pty.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "BootTestKit.h"
+
+namespace fk::test {
+namespace {
+
+struct ToolRun {
+  int exitCode;
+  QString out;
+  QString err;
+};
+
+ToolRun Tool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(FK_TOOL_PATH), args);
+  if (!p.waitForFinished(120000)) p.kill();
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// boardsim serving on a pty until it is stopped; then its files are written.
+class Boardsim {
+ public:
+  explicit Boardsim(const QStringList& args) {
+    p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p_.start(QStringLiteral(FK_BOARDSIM_PATH), args);
+    if (!p_.waitForStarted(5000)) return;
+    while (!p_.canReadLine() && p_.waitForReadyRead(5000)) {
+    }
+    pty_ = QString::fromLocal8Bit(p_.readLine()).trimmed();
+  }
+  ~Boardsim() { stop(); }
+  const QString& pty() const { return pty_; }
+  void stop() {
+    if (p_.state() == QProcess::NotRunning) return;
+    p_.terminate();
+    if (!p_.waitForFinished(10000)) p_.kill();
+  }
+
+ private:
+  QProcess p_;
+  QString pty_;
+};
+
+TEST(HeadlessCommand, flashesTheFileIntoBoardsimOverAPty) {
+  QTemporaryDir dir;
+  const QString flashOut = dir.filePath(QStringLiteral("flash.bin"));
+  Boardsim board({QStringLiteral("--flash-out"), flashOut});
+  if (!board.pty().startsWith(QLatin1Char('/'))) GTEST_SKIP() << "no pseudo-terminal here";
+  const QByteArray firmware = Firmware(2000, 3);
+  const QString hex = WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware));
+
+  const ToolRun flash = Tool({QStringLiteral("--flash"), hex, QStringLiteral("--port"), board.pty()});
+  const ToolRun eeprom = Tool({QStringLiteral("--init-eeprom"), QStringLiteral("--port"), board.pty()});
+  board.stop();
+
+  EXPECT_EQ(flash.exitCode, 0) << flash.err.toStdString();
+  EXPECT_TRUE(flash.out.startsWith(QStringLiteral("Flashprogramm - Update\n\r====")));
+  EXPECT_TRUE(flash.out.contains(QStringLiteral("\n\rProgrammgröße: 2000 Bytes")));
+  EXPECT_TRUE(flash.out.contains(QStringLiteral("\n\rVergleiche Daten.OK\n\rReset...")));
+  EXPECT_FALSE(flash.out.contains(QLatin1Char('\x1b')));  // no colours into a pipe
+  QFile f(flashOut);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().left(firmware.size()), firmware);
+
+  EXPECT_EQ(eeprom.exitCode, 0) << eeprom.err.toStdString();
+  EXPECT_TRUE(eeprom.out.contains(QStringLiteral("\n\rEEPROM init. vorbereiten...\n\rReset...")));
+  EXPECT_FALSE(eeprom.err.contains(QStringLiteral("EEPROM initalisieren")));  // nothing asked
+}
+
+TEST(HeadlessCommand, exitCodeNamesTheFailingStep) {
+  const QByteArray good = HexText(Firmware(64));
+  QByteArray bad = good;
+  bad[9] = bad[9] == '0' ? '1' : '0';
+  struct Case {
+    const char* name;
+    QStringList args;
+    int exitCode;
+    const char* errText;
+  } cases[] = {
+      {"noPort", {QStringLiteral("--flash"), QStringLiteral("x.hex")}, 2, "--port NAME is missing"},
+      {"unknownArgument", {QStringLiteral("--init-eeprom"), QStringLiteral("--port"), QStringLiteral("SIM"), QStringLiteral("-x")}, 2, "unknown argument"},
+      {"bootloaderFile", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("Boot/fw.hex"), good), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
+       "FEHLER: Ein Bootloader muss mit einem ISP-Programm übertragen werden!"},
+      {"checksumError", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("fw.hex"), bad), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
+       "failed at step: Datei"},
+      {"portMissing", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("fw.hex"), good), QStringLiteral("--port"), QStringLiteral("/dev/no-such-port-fk")}, 4,
+       "Konnte COM-Port nicht öffnen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun r = Tool(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.errText))) << r.err.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace fk::test
