@@ -37,6 +37,7 @@ void ConsoleTerminal::writeText(const QString& text) {
 
 void ConsoleTerminal::setColor(TermColor color) {
   if (!colors_ || color == color_) return;
+  takeAwayProgress();
   color_ = color;
   const char* code = "\x1b[0m";
   switch (color) {
