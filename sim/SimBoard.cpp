@@ -8,6 +8,8 @@
 namespace fk::sim {
 namespace {
 constexpr std::size_t kLogLimit = 1 << 20;
+// Far more than any answer needs; keeps a flood of requests from growing without end.
+constexpr std::size_t kOutputQueueLimit = 1 << 18;
 
 void AppendLog(std::string& log, std::uint8_t byte) {
   if (log.size() >= kLogLimit) log.erase(0, kLogLimit / 2);  // keep the recent half
@@ -103,6 +105,7 @@ void SimBoard::onArrived(std::int64_t atUs, std::uint8_t byte) {
 
 void SimBoard::send(std::int64_t atUs, const std::uint8_t* data, std::size_t count) {
   if (options_.silent || count == 0) return;
+  if (toTool_->pending() + count > kOutputQueueLimit) return;
   for (std::size_t i = 0; i < count; ++i) AppendLog(outputLog_, data[i]);
   toTool_->setPaced(options_.pacing);
   toTool_->setNoise(options_.noiseRate, &rng_);
@@ -114,6 +117,7 @@ void SimBoard::onSent(const std::uint8_t* data, std::size_t count) {
 }
 
 std::size_t SimBoard::outputPending() const { return toTool_->pending(); }
+std::size_t SimBoard::inputPending() const { return toBoard_->pending(); }
 bool SimBoard::lineIdle() const { return toBoard_->pending() == 0 && toTool_->pending() == 0; }
 
 ParameterSet SimBoard::parameterSet(int number) const { return app_->parameterSet(number); }

@@ -90,6 +90,7 @@ class SimBoard {
     send(atUs, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   std::size_t outputPending() const;
+  std::size_t inputPending() const;  // the tool's bytes still on their way
   std::mt19937& rng() { return rng_; }
   void startBootloader(std::int64_t atUs);
   void startApplication(std::int64_t atUs);

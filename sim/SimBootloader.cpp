@@ -59,9 +59,16 @@ void SimBootloader::drainUart(std::int64_t untilUs) {
   }
 }
 
+void SimBootloader::answer(std::int64_t atUs, const std::uint8_t* data, std::size_t n) {
+  board_.send(atUs, data, n);
+  // Sending waits for the transmitter: until the last byte but one has left, nothing is
+  // read from the UART.
+  if (n > 1) busyFor(atUs, SimBoard::LineTimeUs(std::int64_t(n) - 1));
+}
+
 void SimBootloader::busyFor(std::int64_t atUs, std::int64_t us) {
   if (!board_.options().pacing || us <= 0) return;
-  busyUntilUs_ = atUs + us;
+  busyUntilUs_ = std::max(busyUntilUs_, atUs + us);
   if (busyTimer_ != 0) board_.clock().cancel(busyTimer_);
   busyTimer_ = board_.clock().callAt(busyUntilUs_, [this] {
     busyTimer_ = 0;
@@ -92,7 +99,7 @@ void SimBootloader::command(std::int64_t atUs, std::uint8_t c) {
       return;
     case 0xAA:
       if (!afterEscape) break;
-      board_.send(atUs, board_.options().foreignBootloader ? kForeignIdentification : kIdentification);
+      answer(atUs, board_.options().foreignBootloader ? kForeignIdentification : kIdentification);
       return;
     // Commands with arguments: collect them first.
     case 'A': case 'H': case 'B': case 'g': case 'c': case 'C': case 'D': case 'T':
@@ -102,11 +109,11 @@ void SimBootloader::command(std::int64_t atUs, std::uint8_t c) {
       args_.clear();
       return;
     case 'S':
-      board_.send(atUs, kSoftwareId);
+      answer(atUs, kSoftwareId);
       return;
     case 'V':
     case 'v':
-      board_.send(atUs, reinterpret_cast<const std::uint8_t*>(kVersion), 2);
+      answer(atUs, reinterpret_cast<const std::uint8_t*>(kVersion), 2);
       return;
     case 'p':
       reply(atUs, 'S');  // serial programmer
@@ -117,21 +124,21 @@ void SimBootloader::command(std::int64_t atUs, std::uint8_t c) {
     case 'b': {
       if (board_.options().noBlockMode) break;
       const std::uint32_t size = bufferSize();
-      const std::uint8_t answer[3] = {'Y', static_cast<std::uint8_t>((size >> 8) & 0xFF),
+      const std::uint8_t out[3] = {'Y', static_cast<std::uint8_t>((size >> 8) & 0xFF),
                                       static_cast<std::uint8_t>(size & 0xFF)};
-      board_.send(atUs, answer, 3);
+      answer(atUs, out, 3);
       return;
     }
     case 't': {
       const int knob = board_.options().deviceCode;
-      const std::uint8_t answer[2] = {
+      const std::uint8_t out[2] = {
           static_cast<std::uint8_t>(knob >= 0 ? knob : info.deviceCode), 0x00};
-      board_.send(atUs, answer, 2);
+      answer(atUs, out, 2);
       return;
     }
     case 's': {
-      const std::uint8_t answer[3] = {info.signature[2], info.signature[1], info.signature[0]};
-      board_.send(atUs, answer, 3);
+      const std::uint8_t out[3] = {info.signature[2], info.signature[1], info.signature[0]};
+      answer(atUs, out, 3);
       return;
     }
     case 'P':
@@ -156,8 +163,8 @@ void SimBootloader::command(std::int64_t atUs, std::uint8_t c) {
       const std::uint32_t b = address_ * 2;
       const std::uint8_t lo = b < info.flashSize ? board_.flash()[b] : 0xFF;
       const std::uint8_t hi = b + 1 < info.flashSize ? board_.flash()[b + 1] : 0xFF;
-      const std::uint8_t answer[2] = {hi, lo};
-      board_.send(atUs, answer, 2);
+      const std::uint8_t out[2] = {hi, lo};
+      answer(atUs, out, 2);
       ++address_;
       return;
     }
@@ -294,7 +301,7 @@ void SimBootloader::blockRead(std::int64_t atUs, std::uint32_t size, std::uint8_
       if (address_ + i < info.eepromSize) out[i] = board_.eeprom()[address_ + i];
     address_ += size;
   }
-  board_.send(atUs, out.data(), out.size());
+  answer(atUs, out.data(), out.size());
 }
 
 bool SimBootloader::inApplicationSection(std::uint32_t byteAddress) const {

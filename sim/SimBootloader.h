@@ -3,6 +3,7 @@
 // controller's flash and EEPROM. While a flash or EEPROM write runs it does not read the
 // UART: the controller keeps three received bytes, later ones are lost.
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -37,6 +38,10 @@ class SimBootloader {
   void blockLoad(std::int64_t atUs);
   void blockRead(std::int64_t atUs, std::uint32_t size, std::uint8_t memory);
   void reply(std::int64_t atUs, std::uint8_t byte) { board_.send(atUs, &byte, 1); }
+  void answer(std::int64_t atUs, const std::uint8_t* data, std::size_t n);
+  void answer(std::int64_t atUs, const char* text) {
+    answer(atUs, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+  }
   void busyFor(std::int64_t atUs, std::int64_t us);
   void drainUart(std::int64_t untilUs);
   bool inApplicationSection(std::uint32_t byteAddress) const;

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -135,6 +136,7 @@ class PtyLink {
 
  private:
   static constexpr qsizetype kOutLimit = 1 << 16;
+  static constexpr std::size_t kInLimit = 4096;
 
   static void Trace(char direction, const std::uint8_t* d, std::size_t n) {
     std::string line(1, direction);
@@ -156,6 +158,12 @@ class PtyLink {
         received_ += take;
         if (trace_ && take > 0) Trace('>', reinterpret_cast<const std::uint8_t*>(buf), std::size_t(take));
         if (take > 0) board_.receive(reinterpret_cast<const std::uint8_t*>(buf), std::size_t(take));
+        if (board_.inputPending() > kInLimit) {
+          // Like a real line: the writer waits until the board has caught up.
+          readable_.setEnabled(false);
+          QTimer::singleShot(5, &readable_, [this] { resumeWhenDrained(); });
+          return;
+        }
         if (failAfter_ >= 0 && received_ >= failAfter_) {
           std::fprintf(stderr, "boardsim: line broken after %lld bytes, as asked\n",
                        static_cast<long long>(received_));
@@ -167,6 +175,16 @@ class PtyLink {
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
       return;  // EIO: no client at the moment; the notifier fires again when one writes
     }
+  }
+
+  void resumeWhenDrained() {
+    if (master_ < 0) return;
+    if (board_.inputPending() > kInLimit / 2) {
+      QTimer::singleShot(5, &readable_, [this] { resumeWhenDrained(); });
+      return;
+    }
+    readable_.setEnabled(true);
+    onReadable();
   }
 
   void flush() {

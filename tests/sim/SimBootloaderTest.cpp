@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 #include "SimHarness.h"
 #include "sim/SimBootloader.h"
@@ -255,6 +256,35 @@ TEST(SimBootloader, applicationFramesAreJustBytesToTheBootloader) {
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got.substr(0, 2), "?Y");
   EXPECT_TRUE(h.board.inBootloader());
+}
+
+}  // namespace
+}  // namespace fk::sim::test
+
+namespace fk::sim::test {
+namespace {
+
+// Garbage in either mode: the board neither crashes nor piles up answers without end.
+TEST(SimRobustness, randomBytesInBothModes) {
+  for (bool paced : {false, true}) {
+    for (bool boot : {false, true}) {
+      SimOptions o;
+      o.pacing = paced;
+      o.startInBootloader = boot;
+      o.blockSize = 65535;
+      SimHarness h(o);
+      std::mt19937 rng(paced * 2 + boot);
+      std::string bytes(200'000, '\0');
+      for (char& c : bytes) c = static_cast<char>(rng());
+      // Sprinkle frame starts and ends so the application collects packets too.
+      for (std::size_t i = 0; i < bytes.size(); i += 37) bytes[i] = (i / 37) % 2 ? '#' : '\r';
+      h.send(bytes);
+      h.runMs(paced ? 40'000 : 10);
+      EXPECT_LE(h.board.outputPending(), std::size_t{1} << 18);
+      EXPECT_LE(h.board.inputLog().size(), std::size_t{1} << 20);
+      h.take();
+    }
+  }
 }
 
 }  // namespace
