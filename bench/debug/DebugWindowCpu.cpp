@@ -1,0 +1,76 @@
+// CPU share of the debug window alone (no main window) talking to the simulated board in
+// real time: tells the window's part of the whole program's share. With --terminal the
+// terminal pane is shown beside it and fed every received byte, as the main window does.
+// Run under Xvfb: xvfb-run -a build*/bench/debug/debug_window_cpu [seconds] [--terminal]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+
+#include "Recorders.h"
+#include "app/TerminalPane.h"
+#include "debug/DebugHost.h"
+#include "debug/DebugSession.h"
+#include "debug/Udebug.h"
+#include "link/BoardPort.h"
+#include "link/PacketDispatcher.h"
+#include "link/RealClock.h"
+#include "sim/SimPortBackend.h"
+
+namespace {
+struct Host : fk::DebugHost {
+  explicit Host(const QString& ini) : store(ini, QSettings::IniFormat) {}
+  QString mainWindowTitle() const override { return QStringLiteral("Flugkreisel-Tool cpu"); }
+  bool closeComportOption() const override { return false; }
+  void closeMainWindow() override {}
+  QSettings& settingsStore() override { return store; }
+  QSettings store;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+  QTemporaryDir dir;
+  fk::RealClock clock;
+  fk::sim::SimPortBackend sim(clock);
+  fk::test::ScriptedDialogs dialogs;
+  fk::test::RecordingTerminal terminal;
+  fk::BoardPort port(sim, clock, dialogs);
+  const bool withTerminal = app.arguments().contains(QStringLiteral("--terminal"));
+  TerminalPane pane;
+  if (withTerminal) {
+    port.setTerminal(&pane);
+    pane.resize(749, 521);
+    pane.show();
+  } else {
+    port.attachTerminal(false);  // nobody shows the bytes: only the frame receiver
+  }
+  fk::PacketDispatcher dispatcher;
+  port.setPacketHandler([&](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
+  port.setPortName(QStringLiteral("SIM"));
+  port.open();
+  fk::Services services{port, dispatcher, clock, dialogs, terminal};
+  Host host(dir.filePath("fk.ini"));
+  TFDebug window(services, host);
+  window.session().setLegendPath(dir.filePath("legend.txt"));
+  window.show();
+
+  std::clock_t c0 = 0;
+  QElapsedTimer wall;
+  QTimer::singleShot(5000, [&] {
+    c0 = std::clock();
+    wall.start();
+  });
+  QTimer::singleShot(5000 + seconds * 1000, [&] {
+    const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+    const double w = wall.nsecsElapsed() / 1e9;
+    std::printf("debug window%s: cpu %.2f s over %.1f s: %.2f %% of one core (value 4: %s)\n",
+                withTerminal ? " and terminal pane" : " alone", cpu, w, 100 * cpu / w, qPrintable(window.session().valueText(4)));
+    app.quit();
+  });
+  return app.exec();
+}
