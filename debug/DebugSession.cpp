@@ -66,7 +66,9 @@ void DebugSession::FormPaint() {
   if (legendPath_.isEmpty()) legendPath_ = LegendFile::DefaultPath();
   titles_ = LegendFile::Read(legendPath_);
   refreshNames();
-  services_.port.setTerminalConnected(true);
+  QString error;
+  if (!services_.port.setTerminalConnected(true, &error))
+    services_.dialogs.message(QStringLiteral("Flugkreisel Tool"), error, DlgIcon::Error, DlgButtons::Ok);
 }
 
 void DebugSession::FormShow() {

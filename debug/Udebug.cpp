@@ -86,6 +86,7 @@ QWidget* TFDebug::buildControlBand() {
   LRxIndicator = new QLabel(QStringLiteral("?"), indicatorBox);
   LRxIndicator->setFont(CourierBold(18));
   LRxIndicator->setAlignment(Qt::AlignCenter);
+  LRxIndicator->setFixedSize(24, 41);
   auto* indicatorLayout = new QVBoxLayout(indicatorBox);
   indicatorLayout->setContentsMargins(1, 1, 1, 1);
   indicatorLayout->addWidget(LRxIndicator);

@@ -42,12 +42,15 @@ ValuePanel::ValuePanel(QWidget* parent) : QGroupBox(QStringLiteral("Analog (clic
     QPalette np = name->palette();
     np.setColor(QPalette::WindowText, QColor(192, 192, 192));
     name->setPalette(np);
-    name->setGeometry(5, 4 + r * h, kWidth - 5 - 95 - 5, h);
+    // Fixed sizes: a new text then never asks the window for a new layout.
+    name->setFixedSize(kWidth - 5 - 95 - 5, h);
+    name->move(5, 4 + r * h);
     names_[std::size_t(r)] = name;
 
     QLabel* value = MakeLabel(panel_, font);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setGeometry(kWidth - 5 - 95, 4 + r * h, 95, h);
+    value->setFixedSize(95, h);
+    value->move(kWidth - 5 - 95, 4 + r * h);
     value->setText(QStringLiteral("??"));
     values_[std::size_t(r)] = value;
   }

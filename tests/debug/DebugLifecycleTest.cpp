@@ -179,3 +179,14 @@ TEST(DebugSettings, defaultsAndOutOfRangeValuesFromTheStore) {
   EXPECT_EQ(back.debugIntervall, 300);
   EXPECT_EQ(back.position, QPoint(12, 34));
 }
+
+TEST(DebugLifecycle, portThatWillNotOpenAtFirstShowIsReportedAndTheHandshakeStillRuns) {
+  DebugRig r;
+  r.backend.failOpen = true;
+  r.session.FormShow();
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("no such port"));
+  r.clock.advanceMs(500);
+  EXPECT_TRUE(r.take().empty());  // nothing reaches a closed port
+  EXPECT_EQ(r.session.TickCount(), 10u);
+}
