@@ -260,8 +260,8 @@ void TFDebug::done(int result) {
   QDialog::done(result);
   const bool endProgram = session_->FormClose(host_.closeComportOption());
   TerminalRequested = session_->TerminalRequested();
+  if (endProgram) host_.closeMainWindow();  // may try to close this window again
   closing_ = false;
-  if (endProgram) host_.closeMainWindow();
 }
 
 void TFDebug::BitBtn4Click() {
