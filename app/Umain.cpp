@@ -15,7 +15,10 @@
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
 #include "app/TerminalPane.h"
+#include "bootloader/BootloaderLink.h"
+#include "bootloader/EepromInit.h"
 #include "debug/Udebug.h"
+#include "firmware/FirmwareUpdate.h"
 #include "link/BoardPort.h"
 #include "link/Clock.h"
 #include "link/Dialogs.h"
@@ -45,6 +48,10 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   connect(&services_.port, &fk::BoardPort::openChanged, ComLed1, &ComLed::setLit);
   ComLed1->setLit(services_.port.isOpen());
   connect(ComTerminal1, &TerminalPane::typed, &services_.port, &fk::BoardPort::writeTyped);
+
+  firmwareImage_ = std::make_unique<fk::FirmwareImage>();
+  bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
+  firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
 }
 
 TFMain::~TFMain() { saveSettings(false); }
@@ -192,9 +199,26 @@ void TFMain::BDebugClick() {
 
 // ---- maintenance commands (filled in by their procedures)
 
-void TFMain::BFirmwareupdateClick() {}
+void TFMain::BFirmwareupdateClick() {
+  firmwareUpdate_->setVerify(settings_.verify);
+  firmwareUpdate_->initialDir() = settings_.firmwareDir;
+  firmwareUpdate_->BFirmwareupdateClick();
+  settings_.firmwareDir = firmwareUpdate_->initialDir();
+}
 
-void TFMain::InitEeprom() {}
+void TFMain::InitEeprom() { fk::InitEeprom(services_, *bootloader_); }
+
+void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t total) {
+  if (phase == fk::BootPhase::Idle) {
+    hideProgress();
+    return;
+  }
+  const QString what = phase == fk::BootPhase::Erase   ? QStringLiteral("Löschen")
+                       : phase == fk::BootPhase::Write ? QStringLiteral("Übertragen")
+                                                       : QStringLiteral("Vergleichen");
+  ProgressBar1->setFormat(what + QStringLiteral(" %p%"));
+  setProgress(int(done), int(total));
+}
 
 void TFMain::Button1Click() {}
 

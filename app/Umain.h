@@ -2,8 +2,10 @@
 // The main window: the terminal on the board's serial port, the port controls and the
 // maintenance commands. Closing it ends the program.
 #include <QWidget>
+#include <memory>
 
 #include "app/MainSettings.h"
+#include "bootloader/BootloaderHost.h"
 #include "debug/DebugHost.h"
 #include "link/Services.h"
 
@@ -15,7 +17,13 @@ class QSettings;
 class TerminalPane;
 class TFDebug;
 
-class TFMain : public QWidget, public fk::DebugHost {
+namespace fk {
+class BootloaderLink;
+class FirmwareUpdate;
+struct FirmwareImage;
+}  // namespace fk
+
+class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 749;
@@ -36,6 +44,10 @@ class TFMain : public QWidget, public fk::DebugHost {
   bool closeComportOption() const override { return settings_.closeComport; }
   void closeMainWindow() override { close(); }
   QSettings& settingsStore() override { return store_; }
+
+  // fk::BootloaderHost
+  void setOperationButtonsEnabled(bool enabled) override { setMaintenanceButtonsEnabled(enabled); }
+  void progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t total) override;
 
   // Options and folders kept between runs.
   bool verifyOption() const { return settings_.verify; }                    // CBVerify
@@ -101,4 +113,8 @@ class TFMain : public QWidget, public fk::DebugHost {
   QString portOverride_;
   bool restored_ = false;
   bool closing_ = false;
+  // The flash image lives as long as the window; the bootloader dialogue reads it.
+  std::unique_ptr<fk::FirmwareImage> firmwareImage_;
+  std::unique_ptr<fk::BootloaderLink> bootloader_;
+  std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
 };
