@@ -64,7 +64,8 @@ TEST(MainWindow, updateButtonFlashesTheBoardWithButtonsOffAndAProgressBar) {
 
   const QStringList rows = Rows(rig.term());
   EXPECT_EQ(rows.first(), QStringLiteral("Flashprogramm - Update"));
-  const qsizetype verified = rows.indexOf(QStringLiteral("Vergleiche Daten...OK"))  // 24 blocks: dots at 0, 10, 20;
+  // 24 blocks: dots at blocks 0, 10 and 20.
+  const qsizetype verified = rows.indexOf(QStringLiteral("Vergleiche Daten...OK"));
   ASSERT_GE(verified, 0) << rows.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(rig.term().foregroundAt(int(verified), 19), kYellow);
   EXPECT_EQ(rows[verified + 1], QStringLiteral("Reset..."));
