@@ -4,7 +4,11 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QGlyphRun>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -65,6 +69,32 @@ QString printable(const QString& text) {
 
 void dropOutput(const char*, size_t, void*) {}
 
+// Qt hands fills taller than about a hundred lines to worker threads; for a scroll bar
+// that waking costs far more than the drawing. Painting in shorter strips keeps it on
+// this thread and looks the same.
+class StripScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_All;
+    if (isSliderDown()) {
+      opt.activeSubControls = QStyle::SC_ScrollBarSlider;
+      opt.state |= QStyle::State_Sunken;
+    }
+    constexpr int kStrip = 64;
+    const QRect dirty = event->rect();
+    for (int y = dirty.top(); y <= dirty.bottom(); y += kStrip) {
+      p.setClipRect(QRect(dirty.left(), y, dirty.width(), std::min(kStrip, dirty.bottom() + 1 - y)));
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+    }
+  }
+};
+
 }  // namespace
 
 TerminalPane::TerminalPane(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -85,14 +115,29 @@ TerminalPane::TerminalPane(QWidget* parent) : QAbstractScrollArea(parent) {
   vterm_screen_reset(screen_, 1);
 
   setFocusPolicy(Qt::StrongFocus);
+  setVerticalScrollBar(new StripScrollBar(Qt::Vertical, this));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
   QPalette pal = viewport()->palette();
   pal.setColor(QPalette::Window, Qt::black);
   viewport()->setPalette(pal);
-  viewport()->setAutoFillBackground(true);
+  // paintEvent fills its own background, row by row: Qt hands tall fills to worker threads,
+  // which costs more than the fill itself at this size.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(Qt::IBeamCursor);
+
+
+  drainTimer_.setSingleShot(true);
+  drainTimer_.setInterval(kDrainIntervalMs);
+  connect(&drainTimer_, &QTimer::timeout, this, &TerminalPane::drain);
+  scrollBarTimer_.setSingleShot(true);
+  scrollBarTimer_.setInterval(kScrollBarIntervalMs);
+  connect(&scrollBarTimer_, &QTimer::timeout, this, &TerminalPane::updateScrollBar);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!adjustingBar_) followBottom_ = value >= verticalScrollBar()->maximum();
+  });
 
   font_ = QFont(QStringLiteral("Courier New"));
   font_.setStyleHint(QFont::Monospace);
@@ -113,6 +158,10 @@ void TerminalPane::measureFont() {
   cellWidth_ = std::max(1, fm.horizontalAdvance(QLatin1Char('M')));
   cellHeight_ = std::max(1, fm.height());
   ascent_ = fm.ascent();
+  QFont bold = font_;
+  bold.setBold(true);
+  raw_ = QRawFont::fromFont(font_);
+  rawBold_ = QRawFont::fromFont(bold);
   updateScrollBar();
   viewport()->update();
   updateGeometry();
@@ -124,14 +173,36 @@ QSize TerminalPane::sizeHint() const {
 
 // ---- writing
 
+// A board streams frames in many small batches; the screen is brought up to date in one
+// go a few dozen times a second, which is all a reader can follow anyway.
 void TerminalPane::write(const QByteArray& utf8) {
-  QScrollBar* bar = verticalScrollBar();
-  const bool atBottom = bar->value() >= bar->maximum();
+  pending_.append(utf8);
+  if (!drainTimer_.isActive()) drainTimer_.start();
+}
+
+void TerminalPane::drain() {
+  if (pending_.isEmpty()) return;
   const std::size_t before = scrollback_.size();
-  vterm_input_write(vt_, utf8.constData(), std::size_t(utf8.size()));
+  vterm_input_write(vt_, pending_.constData(), std::size_t(pending_.size()));
+  pending_.clear();
   vterm_screen_flush_damage(screen_);
-  if (scrollback_.size() != before || atBottom) updateScrollBar();
-  if (atBottom) bar->setValue(bar->maximum());
+  if (scrollback_.size() != before) {
+    // While the view follows the newest line, the bar only needs to catch up now and then;
+    // redrawing it with every line costs more than the text.
+    if (!followBottom_) updateScrollBar();
+    else if (!scrollBarTimer_.isActive()) scrollBarTimer_.start();
+  }
+  if (damaged_) viewport()->update();
+  damaged_ = false;
+}
+
+void TerminalPane::drainNow() const {
+  auto* self = const_cast<TerminalPane*>(this);
+  self->drain();
+  if (self->scrollBarTimer_.isActive()) {
+    self->scrollBarTimer_.stop();
+    self->updateScrollBar();
+  }
 }
 
 void TerminalPane::feedReceived(const char* data, std::size_t count) {
@@ -153,8 +224,11 @@ void TerminalPane::setColor(fk::TermColor color) {
 }
 
 void TerminalPane::clear() {
+  drain();
   scrollback_.clear();
+  followBottom_ = true;
   write(QByteArrayLiteral("\x1b[2J\x1b[H"));
+  drain();
   updateScrollBar();
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
   viewport()->update();
@@ -163,7 +237,7 @@ void TerminalPane::clear() {
 // ---- libvterm callbacks
 
 int TerminalPane::onDamage(VTermRect, void* user) {
-  static_cast<TerminalPane*>(user)->viewport()->update();
+  static_cast<TerminalPane*>(user)->damaged_ = true;
   return 1;
 }
 
@@ -171,7 +245,7 @@ int TerminalPane::onMoveCursor(VTermPos pos, VTermPos, int visible, void* user) 
   auto* self = static_cast<TerminalPane*>(user);
   self->cursor_ = pos;
   self->cursorVisible_ = visible != 0;
-  self->viewport()->update();
+  self->damaged_ = true;
   return 1;
 }
 
@@ -193,7 +267,7 @@ int TerminalPane::onPushLine(int cols, const VTermScreenCell* cells, void* user)
     self->scrollback_.pop_front();
     // Keep a reader who scrolled up looking at the same lines.
     QScrollBar* bar = self->verticalScrollBar();
-    if (bar->value() < bar->maximum()) bar->setValue(std::max(0, bar->value() - 1));
+    if (!self->followBottom_) bar->setValue(std::max(0, bar->value() - 1));
   }
   return 1;
 }
@@ -215,12 +289,8 @@ VTermScreenCell TerminalPane::cellAt(int line, int col) const {
   return cell;
 }
 
-QColor TerminalPane::toQColor(VTermColor color) const {
-  vterm_screen_convert_color_to_rgb(screen_, &color);
-  return QColor(color.rgb.red, color.rgb.green, color.rgb.blue);
-}
-
 QString TerminalPane::rowText(int row) const {
+  drainNow();
   QString text;
   const int line = int(scrollback_.size()) + row;
   for (int col = 0; col < kColumns; ++col) {
@@ -238,6 +308,7 @@ QString TerminalPane::rowText(int row) const {
 }
 
 QString TerminalPane::scrollbackText(std::size_t index) const {
+  drainNow();
   QString text;
   if (index >= scrollback_.size()) return text;
   for (const VTermScreenCell& cell : scrollback_[index]) {
@@ -250,11 +321,13 @@ QString TerminalPane::scrollbackText(std::size_t index) const {
 }
 
 QColor TerminalPane::foregroundAt(int row, int col) const {
+  drainNow();
   const VTermScreenCell cell = cellAt(int(scrollback_.size()) + row, col);
   return toQColor(cell.attrs.reverse ? cell.bg : cell.fg);
 }
 
 QColor TerminalPane::backgroundAt(int row, int col) const {
+  drainNow();
   const VTermScreenCell cell = cellAt(int(scrollback_.size()) + row, col);
   return toQColor(cell.attrs.reverse ? cell.fg : cell.bg);
 }
@@ -265,11 +338,19 @@ int TerminalPane::visibleRows() const { return std::max(1, viewport()->height() 
 
 void TerminalPane::updateScrollBar() {
   QScrollBar* bar = verticalScrollBar();
-  const bool atBottom = bar->value() >= bar->maximum();
+  const bool follow = followBottom_;
+  adjustingBar_ = true;
   bar->setRange(0, std::max(0, totalLines() - visibleRows()));
   bar->setPageStep(visibleRows());
   bar->setSingleStep(1);
-  if (atBottom) bar->setValue(bar->maximum());
+  if (follow) bar->setValue(bar->maximum());
+  adjustingBar_ = false;
+  followBottom_ = follow || bar->value() >= bar->maximum();
+}
+
+int TerminalPane::firstShownLine() const {
+  if (followBottom_) return std::max(0, totalLines() - visibleRows());
+  return verticalScrollBar()->value();
 }
 
 void TerminalPane::resizeEvent(QResizeEvent* event) {
@@ -283,44 +364,100 @@ void TerminalPane::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TerminalPane::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
-  p.fillRect(viewport()->rect(), Qt::black);
+  const QRect area = viewport()->rect();
+  for (int y = 0; y < area.height(); y += cellHeight_)
+    p.fillRect(0, y, area.width(), std::min(cellHeight_, area.height() - y), Qt::black);
   QFont bold = font_;
   bold.setBold(true);
 
-  const int first = verticalScrollBar()->value();
+  const int first = firstShownLine();
   const int rows = std::min(visibleRows() + 1, totalLines() - first);
   const int cursorLine = int(scrollback_.size()) + cursor_.row;
+  const bool focused = hasFocus();
+  QString run;
   for (int r = 0; r < rows; ++r) {
     const int line = first + r;
     const int y = r * cellHeight_;
-    for (int col = 0; col < kColumns; ++col) {
+    // Cells of one look are drawn as one run of text: one call instead of 80.
+    int col = 0;
+    while (col < kColumns) {
       const VTermScreenCell cell = cellAt(line, col);
-      if (cell.chars[0] == 0xFFFFFFFFu) continue;
-      const int width = std::max(1, int(cell.width)) * cellWidth_;
-      const QRect box(col * cellWidth_, y, width, cellHeight_);
-      QColor fg = toQColor(cell.fg);
-      QColor bg = toQColor(cell.bg);
-      if (cell.attrs.reverse) std::swap(fg, bg);
-      const bool isCursor = line == cursorLine && col == cursor_.col && cursorVisible_;
-      if (isCursor && hasFocus()) std::swap(fg, bg);
-      if (bg != Qt::black || (isCursor && hasFocus())) p.fillRect(box, isCursor ? Qt::white : bg);
-      if (isCursor && hasFocus()) fg = Qt::black;
-      if (cell.chars[0] != 0 && cell.chars[0] != ' ') {
-        QString glyph;
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-          glyph += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cell.chars[i]), 1);
-        p.setFont(cell.attrs.bold ? bold : font_);
-        p.setPen(fg);
-        p.drawText(box.x(), y + ascent_, glyph);
+      if (cell.chars[0] == 0xFFFFFFFFu) {
+        ++col;
+        continue;
       }
-      if (cell.attrs.underline)
-        p.fillRect(box.x(), y + cellHeight_ - 1, width, 1, fg);
-      if (isCursor && !hasFocus()) {
+      Look look = lookOf(cell);
+      const bool isCursor = cursorVisible_ && line == cursorLine && col == cursor_.col;
+      if (isCursor && focused) look = {Qt::black, Qt::white, look.bold, look.underline};
+      const int start = col;
+      run.clear();
+      appendGlyph(run, cell);
+      ++col;
+      const bool single = isCursor || cell.width > 1 || cell.chars[0] > 0xFF;
+      while (!single && col < kColumns) {
+        if (cursorVisible_ && line == cursorLine && col == cursor_.col) break;
+        const VTermScreenCell next = cellAt(line, col);
+        if (next.width > 1 || next.chars[0] > 0xFF || next.chars[1] != 0 || !(lookOf(next) == look))
+          break;
+        appendGlyph(run, next);
+        ++col;
+      }
+      const int cells = single ? std::max(1, int(cell.width)) : col - start;
+      const QRect box(start * cellWidth_, y, cells * cellWidth_, cellHeight_);
+      if (look.bg != Qt::black) p.fillRect(box, look.bg);
+      if (!run.trimmed().isEmpty()) {
+        p.setPen(look.fg);
+        drawRun(p, run, look.bold, box.x(), y + ascent_, look.bold ? bold : font_);
+      }
+      if (look.underline) p.fillRect(box.x(), y + cellHeight_ - 1, box.width(), 1, look.fg);
+      if (isCursor && !focused) {
         p.setPen(Qt::white);
         p.drawRect(box.adjusted(0, 0, -1, -1));
       }
     }
   }
+}
+
+// Cells sit on a fixed grid, so a run needs no text shaping: its glyphs are placed one cell
+// apart. Characters the font lacks take the ordinary way, with font fallback.
+void TerminalPane::drawRun(QPainter& p, const QString& run, bool bold, int x, int baseline,
+                           const QFont& font) {
+  const QRawFont& raw = bold ? rawBold_ : raw_;
+  if (raw.isValid()) {
+    glyphs_ = raw.glyphIndexesForString(run);
+    if (!glyphs_.isEmpty() && !glyphs_.contains(0u)) {
+      positions_.resize(glyphs_.size());
+      for (qsizetype i = 0; i < glyphs_.size(); ++i) positions_[i] = QPointF(qreal(i) * cellWidth_, 0);
+      QGlyphRun glyphRun;
+      glyphRun.setRawFont(raw);
+      glyphRun.setGlyphIndexes(glyphs_);
+      glyphRun.setPositions(positions_);
+      p.drawGlyphRun(QPointF(x, baseline), glyphRun);
+      return;
+    }
+  }
+  p.setFont(font);
+  p.drawText(x, baseline, run);
+}
+
+TerminalPane::Look TerminalPane::lookOf(const VTermScreenCell& cell) const {
+  Look look{toQColor(cell.fg), toQColor(cell.bg), cell.attrs.bold != 0, cell.attrs.underline != 0};
+  if (cell.attrs.reverse) std::swap(look.fg, look.bg);
+  return look;
+}
+
+void TerminalPane::appendGlyph(QString& run, const VTermScreenCell& cell) {
+  if (cell.chars[0] == 0) {
+    run += QLatin1Char(' ');
+    return;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+    run += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cell.chars[i]), 1);
+}
+
+QColor TerminalPane::toQColor(VTermColor color) const {
+  if (!VTERM_COLOR_IS_RGB(&color)) vterm_screen_convert_color_to_rgb(screen_, &color);
+  return QColor(color.rgb.red, color.rgb.green, color.rgb.blue);
 }
 
 // ---- typing

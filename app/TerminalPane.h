@@ -5,12 +5,18 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
+#include <QTimer>
 #include <deque>
 #include <vector>
 
 #include <vterm.h>
 
 #include "link/TerminalSink.h"
+
+class QPainter;
 
 class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   Q_OBJECT
@@ -36,8 +42,14 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   QString rowText(int row) const;
   QColor foregroundAt(int row, int col) const;
   QColor backgroundAt(int row, int col) const;
-  QPoint cursorPosition() const { return {cursor_.col, cursor_.row}; }
-  std::size_t scrollbackCount() const { return scrollback_.size(); }
+  QPoint cursorPosition() const {
+    drainNow();
+    return {cursor_.col, cursor_.row};
+  }
+  std::size_t scrollbackCount() const {
+    drainNow();
+    return scrollback_.size();
+  }
   QString scrollbackText(std::size_t index) const;
 
   QSize sizeHint() const override;
@@ -57,6 +69,13 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
 
  private:
   using Line = std::vector<VTermScreenCell>;
+  struct Look {
+    QColor fg, bg;
+    bool bold, underline;
+    bool operator==(const Look&) const = default;
+  };
+  static constexpr int kDrainIntervalMs = 40;
+  static constexpr int kScrollBarIntervalMs = 500;
 
   static int onDamage(VTermRect rect, void* user);
   static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
@@ -65,11 +84,17 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   static int onPushLine(int cols, const VTermScreenCell* cells, void* user);
 
   void write(const QByteArray& utf8);
+  void drain();
+  void drainNow() const;
+  Look lookOf(const VTermScreenCell& cell) const;
+  void drawRun(QPainter& p, const QString& run, bool bold, int x, int baseline, const QFont& font);
+  static void appendGlyph(QString& run, const VTermScreenCell& cell);
   VTermScreenCell cellAt(int row, int col) const;
   QColor toQColor(VTermColor color) const;
   int visibleRows() const;
   int totalLines() const { return int(scrollback_.size()) + kRows; }
   void updateScrollBar();
+  int firstShownLine() const;
   void measureFont();
 
   VTerm* vt_ = nullptr;
@@ -77,7 +102,17 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   std::deque<Line> scrollback_;
   VTermPos cursor_{0, 0};
   bool cursorVisible_ = true;
+  QByteArray pending_;
+  QTimer drainTimer_;
+  bool damaged_ = false;
+  QTimer scrollBarTimer_;
+  bool followBottom_ = true;
+  bool adjustingBar_ = false;
   QFont font_;
+  QRawFont raw_;
+  QRawFont rawBold_;
+  QList<quint32> glyphs_;
+  QList<QPointF> positions_;
   int cellWidth_ = 8;
   int cellHeight_ = 14;
   int ascent_ = 11;

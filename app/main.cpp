@@ -68,7 +68,9 @@ int RunWindows(QApplication& app, const QString& portOverride) {
   fk::RealClock clock;
   QtDialogs dialogs;
   fk::SerialPortBackend serial;
-  fk::sim::SimPortBackend sim(clock);
+  fk::sim::SimOptions simOptions;
+  simOptions.driverLatencyMs = 8;  // like a USB adapter, not a wake-up for every byte
+  fk::sim::SimPortBackend sim(clock, simOptions);
   PortSwitch line(serial, sim);
   const std::unique_ptr<QSettings> store = OpenProgramSettings();
 

@@ -8,12 +8,11 @@ namespace fk {
 
 RealClock::RealClock(QObject* parent) : QObject(parent) {
   elapsed_.start();
+  wake_.setSingleShot(true);
+  wake_.setTimerType(Qt::PreciseTimer);
+  connect(&wake_, &QTimer::timeout, this, &RealClock::runDue);
   if (auto* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
-}
-
-RealClock::~RealClock() {
-  for (auto& [id, timer] : timers_) delete timer;
 }
 
 std::int64_t RealClock::nowUs() const { return elapsed_.nsecsElapsed() / 1000; }
@@ -53,28 +52,42 @@ void RealClock::processEvents() { QCoreApplication::processEvents(); }
 
 Clock::TimerId RealClock::callAt(std::int64_t dueUs, std::function<void()> fn) {
   const TimerId id = nextId_++;
-  auto* timer = new QTimer(this);
-  timer->setSingleShot(true);
-  timer->setTimerType(Qt::PreciseTimer);
-  connect(timer, &QTimer::timeout, this, [this, id, fn = std::move(fn)] {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    it->second->deleteLater();
-    timers_.erase(it);
-    fn();
-  });
-  timers_.emplace(id, timer);
-  const std::int64_t leftUs = dueUs - nowUs();
-  timer->start(leftUs > 0 ? static_cast<int>((leftUs + 999) / 1000) : 0);
+  queue_.emplace(Key{dueUs, id}, std::move(fn));
+  dueOf_.emplace(id, dueUs);
+  if (queue_.begin()->first.second == id) rearm();
   return id;
 }
 
 void RealClock::cancel(TimerId id) {
-  auto it = timers_.find(id);
-  if (it == timers_.end()) return;
-  it->second->stop();
-  it->second->deleteLater();
-  timers_.erase(it);
+  auto it = dueOf_.find(id);
+  if (it == dueOf_.end()) return;
+  queue_.erase(Key{it->second, id});
+  dueOf_.erase(it);
+}
+
+void RealClock::rearm() {
+  if (queue_.empty()) {
+    wake_.stop();
+    return;
+  }
+  const std::int64_t leftUs = queue_.begin()->first.first - nowUs();
+  wake_.start(leftUs > 0 ? static_cast<int>((leftUs + 999) / 1000) : 0);
+}
+
+void RealClock::runDue() {
+  // Calls scheduled while these run (for now or later) wait for the next round, so a
+  // call that keeps rescheduling itself cannot starve the event loop.
+  const std::int64_t now = nowUs();
+  const TimerId newest = nextId_;
+  while (!queue_.empty()) {
+    auto first = queue_.begin();
+    if (first->first.first > now || first->first.second >= newest) break;
+    auto node = queue_.extract(first);
+    dueOf_.erase(node.key().second);
+    rearm();  // a call that pauses inside must not hold up the others
+    node.mapped()();
+  }
+  rearm();
 }
 
 }  // namespace fk

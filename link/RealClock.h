@@ -2,11 +2,11 @@
 // Wall-clock time on the Qt event loop of the calling thread.
 #include <QElapsedTimer>
 #include <QObject>
-#include <unordered_map>
+#include <QTimer>
+#include <map>
+#include <utility>
 
 #include "Clock.h"
-
-class QTimer;
 
 namespace fk {
 
@@ -14,7 +14,6 @@ class RealClock : public QObject, public Clock {
   Q_OBJECT
  public:
   explicit RealClock(QObject* parent = nullptr);
-  ~RealClock() override;
 
   std::int64_t nowUs() const override;
   void pause(int ms) override;
@@ -25,8 +24,15 @@ class RealClock : public QObject, public Clock {
   void cancel(TimerId id) override;
 
  private:
+  // One Qt timer serves every scheduled call: it is set for the earliest one.
+  void rearm();
+  void runDue();
+
+  using Key = std::pair<std::int64_t, TimerId>;
   QElapsedTimer elapsed_;
-  std::unordered_map<TimerId, QTimer*> timers_;
+  QTimer wake_;
+  std::map<Key, std::function<void()>> queue_;
+  std::map<TimerId, std::int64_t> dueOf_;
   TimerId nextId_ = 1;
   bool quitting_ = false;
 };

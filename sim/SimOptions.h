@@ -37,6 +37,9 @@ struct SimOptions {
   bool startInBootloader = false;
   std::uint32_t seed = 1;           // noise and the random debug channels
   std::int64_t pageTimeUs = 3700;   // flash page erase and page write, with pacing on
+  // Received bytes are announced at most this often, as a USB serial adapter's latency
+  // timer does; 0 announces every batch at once.
+  int driverLatencyMs = 0;
 
   // Fault knobs.
   bool silent = false;              // answers nothing at all

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "link/Clock.h"
+#include "link/RealClock.h"
 #include "link/VirtualClock.h"
 
 using namespace fk;
@@ -68,4 +69,22 @@ TEST(ClockTimer, lateTickFiresOnceAndKeepsGoing) {
   clock.pause(400);
   // 50 (runs until 220, not re-entered), then 270, 320, 370
   EXPECT_EQ(ticks, 4);
+}
+
+TEST(RealClock, callsRunInOrderAlsoWhileAnotherCallPauses) {
+  RealClock clock;
+  std::vector<int> order;
+  bool done = false;
+  clock.callAfterMs(1, [&] {
+    order.push_back(1);
+    clock.pause(30);  // the other calls fall due meanwhile and must run inside this pause
+    order.push_back(4);
+    done = true;
+  });
+  clock.callAfterMs(10, [&] { order.push_back(2); });
+  const auto dropped = clock.callAfterMs(12, [&] { order.push_back(99); });
+  clock.callAfterMs(15, [&] { order.push_back(3); });
+  clock.cancel(dropped);
+  EXPECT_TRUE(clock.waitUntil([&] { return done; }, 2000));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }
