@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QGlyphRun>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -162,6 +163,8 @@ void TerminalPane::measureFont() {
   bold.setBold(true);
   raw_ = QRawFont::fromFont(font_);
   rawBold_ = QRawFont::fromFont(bold);
+  lineCache_.clear();
+  cacheOrder_.clear();
   updateScrollBar();
   viewport()->update();
   updateGeometry();
@@ -365,57 +368,119 @@ void TerminalPane::scrollContentsBy(int, int) { viewport()->update(); }
 void TerminalPane::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   const QRect area = viewport()->rect();
-  for (int y = 0; y < area.height(); y += cellHeight_)
-    p.fillRect(0, y, area.width(), std::min(cellHeight_, area.height() - y), Qt::black);
-  QFont bold = font_;
-  bold.setBold(true);
-
   const int first = firstShownLine();
   const int rows = std::min(visibleRows() + 1, totalLines() - first);
-  const int cursorLine = int(scrollback_.size()) + cursor_.row;
-  const bool focused = hasFocus();
-  QString run;
-  for (int r = 0; r < rows; ++r) {
-    const int line = first + r;
-    const int y = r * cellHeight_;
-    // Cells of one look are drawn as one run of text: one call instead of 80.
-    int col = 0;
-    while (col < kColumns) {
-      const VTermScreenCell cell = cellAt(line, col);
-      if (cell.chars[0] == 0xFFFFFFFFu) {
-        ++col;
-        continue;
-      }
-      Look look = lookOf(cell);
-      const bool isCursor = cursorVisible_ && line == cursorLine && col == cursor_.col;
-      if (isCursor && focused) look = {Qt::black, Qt::white, look.bold, look.underline};
-      const int start = col;
-      run.clear();
-      appendGlyph(run, cell);
-      ++col;
-      const bool single = isCursor || cell.width > 1 || cell.chars[0] > 0xFF;
-      while (!single && col < kColumns) {
-        if (cursorVisible_ && line == cursorLine && col == cursor_.col) break;
-        const VTermScreenCell next = cellAt(line, col);
-        if (next.width > 1 || next.chars[0] > 0xFF || next.chars[1] != 0 || !(lookOf(next) == look))
-          break;
-        appendGlyph(run, next);
-        ++col;
-      }
-      const int cells = single ? std::max(1, int(cell.width)) : col - start;
-      const QRect box(start * cellWidth_, y, cells * cellWidth_, cellHeight_);
-      if (look.bg != Qt::black) p.fillRect(box, look.bg);
-      if (!run.trimmed().isEmpty()) {
-        p.setPen(look.fg);
-        drawRun(p, run, look.bold, box.x(), y + ascent_, look.bold ? bold : font_);
-      }
-      if (look.underline) p.fillRect(box.x(), y + cellHeight_ - 1, box.width(), 1, look.fg);
-      if (isCursor && !focused) {
-        p.setPen(Qt::white);
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-      }
-    }
+  const int textWidth = kColumns * cellWidth_;
+  // A line scrolled up by one is the same picture one row higher: lines are drawn once
+  // and kept, so a board streaming text costs a blit per row, not a row of glyphs.
+  for (int r = 0; r < rows; ++r) p.drawPixmap(0, r * cellHeight_, linePixmap(first + r));
+  for (int y = std::max(0, rows) * cellHeight_; y < area.height(); y += cellHeight_)
+    p.fillRect(0, y, area.width(), std::min(cellHeight_, area.height() - y), Qt::black);
+  if (area.width() > textWidth)
+    for (int y = 0; y < area.height(); y += cellHeight_)
+      p.fillRect(textWidth, y, area.width() - textWidth, cellHeight_, Qt::black);
+
+  const int cursorRow = int(scrollback_.size()) + cursor_.row - first;
+  if (!cursorVisible_ || cursorRow < 0 || cursorRow >= rows) return;
+  const VTermScreenCell cell = cellAt(first + cursorRow, cursor_.col);
+  const QRect box(cursor_.col * cellWidth_, cursorRow * cellHeight_,
+                  std::max(1, int(cell.width)) * cellWidth_, cellHeight_);
+  if (!hasFocus()) {
+    p.setPen(Qt::white);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    return;
   }
+  p.fillRect(box, Qt::white);
+  QString glyph;
+  appendGlyph(glyph, cell);
+  if (!glyph.trimmed().isEmpty()) {
+    p.setPen(Qt::black);
+    QFont bold = font_;
+    bold.setBold(true);
+    drawRun(p, glyph, cell.attrs.bold != 0, box.x(), box.y() + ascent_, cell.attrs.bold ? bold : font_);
+  }
+}
+
+std::uint64_t TerminalPane::lineKey(int line) const {
+  // FNV-1a over what a cell shows.
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= (v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  auto color = [](const VTermColor& c) {
+    return VTERM_COLOR_IS_RGB(&c)
+               ? 0x1000000u | (std::uint32_t(c.rgb.red) << 16) | (std::uint32_t(c.rgb.green) << 8) |
+                     c.rgb.blue
+               : 0x2000000u | c.indexed.idx;
+  };
+  for (int col = 0; col < kColumns; ++col) {
+    const VTermScreenCell cell = cellAt(line, col);
+    mix(cell.chars[0]);
+    mix(cell.chars[1]);
+    mix(std::uint32_t(cell.width) | (cell.attrs.bold << 8) | (cell.attrs.underline << 9) |
+        (cell.attrs.reverse << 11));
+    mix(color(cell.fg));
+    mix(color(cell.bg));
+  }
+  return h;
+}
+
+const QPixmap& TerminalPane::linePixmap(int line) {
+  const std::uint64_t key = lineKey(line);
+  auto it = lineCache_.find(key);
+  if (it != lineCache_.end()) return it->second;
+  if (lineCache_.size() >= kLineCacheSize) {
+    lineCache_.erase(cacheOrder_.front());
+    cacheOrder_.pop_front();
+  }
+  cacheOrder_.push_back(key);
+  return lineCache_.emplace(key, renderLine(line)).first->second;
+}
+
+QPixmap TerminalPane::renderLine(int line) const {
+  const qreal dpr = devicePixelRatioF();
+  QPixmap pm(QSize(kColumns * cellWidth_, cellHeight_) * dpr);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::black);
+  QPainter p(&pm);
+  QFont bold = font_;
+  bold.setBold(true);
+  QString run;
+  // Cells of one look are drawn as one run of text: one call instead of 80.
+  int col = 0;
+  while (col < kColumns) {
+    const VTermScreenCell cell = cellAt(line, col);
+    if (cell.chars[0] == 0xFFFFFFFFu) {
+      ++col;
+      continue;
+    }
+    const Look look = lookOf(cell);
+    const int start = col;
+    run.clear();
+    appendGlyph(run, cell);
+    ++col;
+    const bool single = cell.width > 1 || cell.chars[0] > 0xFF;
+    while (!single && col < kColumns) {
+      const VTermScreenCell next = cellAt(line, col);
+      if (next.width > 1 || next.chars[0] > 0xFF || next.chars[1] != 0 || !(lookOf(next) == look))
+        break;
+      appendGlyph(run, next);
+      ++col;
+    }
+    const int cells = single ? std::max(1, int(cell.width)) : col - start;
+    const QRect box(start * cellWidth_, 0, cells * cellWidth_, cellHeight_);
+    if (look.bg != Qt::black) p.fillRect(box, look.bg);
+    if (!run.trimmed().isEmpty()) {
+      p.setPen(look.fg);
+      const_cast<TerminalPane*>(this)->drawRun(p, run, look.bold, box.x(), ascent_,
+                                               look.bold ? bold : font_);
+    }
+    if (look.underline) p.fillRect(box.x(), cellHeight_ - 1, box.width(), 1, look.fg);
+  }
+  return pm;
 }
 
 // Cells sit on a fixed grid, so a run needs no text shaping: its glyphs are placed one cell

@@ -7,9 +7,12 @@
 #include <QFont>
 #include <QList>
 #include <QPointF>
+#include <QPixmap>
 #include <QRawFont>
 #include <QTimer>
+#include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include <vterm.h>
@@ -75,6 +78,7 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
     bool operator==(const Look&) const = default;
   };
   static constexpr int kDrainIntervalMs = 40;
+  static constexpr std::size_t kLineCacheSize = 256;
   static constexpr int kScrollBarIntervalMs = 500;
 
   static int onDamage(VTermRect rect, void* user);
@@ -88,6 +92,9 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   void drainNow() const;
   Look lookOf(const VTermScreenCell& cell) const;
   void drawRun(QPainter& p, const QString& run, bool bold, int x, int baseline, const QFont& font);
+  std::uint64_t lineKey(int line) const;
+  const QPixmap& linePixmap(int line);
+  QPixmap renderLine(int line) const;
   static void appendGlyph(QString& run, const VTermScreenCell& cell);
   VTermScreenCell cellAt(int row, int col) const;
   QColor toQColor(VTermColor color) const;
@@ -113,6 +120,8 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   QRawFont rawBold_;
   QList<quint32> glyphs_;
   QList<QPointF> positions_;
+  std::unordered_map<std::uint64_t, QPixmap> lineCache_;
+  std::deque<std::uint64_t> cacheOrder_;
   int cellWidth_ = 8;
   int cellHeight_ = 14;
   int ascent_ = 11;

@@ -69,7 +69,9 @@ int RunWindows(QApplication& app, const QString& portOverride) {
   QtDialogs dialogs;
   fk::SerialPortBackend serial;
   fk::sim::SimOptions simOptions;
-  simOptions.driverLatencyMs = 8;  // like a USB adapter, not a wake-up for every byte
+  // Like a USB adapter: bytes come in slices, not with a wake-up for every one.
+  simOptions.driverLatencyMs = 8;
+  simOptions.lineSliceUs = 4000;
   fk::sim::SimPortBackend sim(clock, simOptions);
   PortSwitch line(serial, sim);
   const std::unique_ptr<QSettings> store = OpenProgramSettings();

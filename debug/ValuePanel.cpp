@@ -1,75 +1,92 @@
 #include "ValuePanel.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace fk {
-namespace {
-QFont PanelFont() {
-  QFont f(QStringLiteral("Courier New"));
-  f.setStyleHint(QFont::TypeWriter);
-  f.setPixelSize(15);
-  f.setBold(true);
-  return f;
-}
 
-// A label that leaves its clicks to the panel.
-QLabel* MakeLabel(QWidget* parent, const QFont& font) {
-  auto* l = new QLabel(parent);
-  l->setFont(font);
-  l->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return l;
-}
-}  // namespace
+// All rows are painted by one widget: with records arriving ten times a second, 32 labels
+// that each repaint themselves and their background cost many times more.
+class ValueRows : public QWidget {
+ public:
+  static constexpr int kWidth = 250;
+  static constexpr int kValueWidth = 95;
+  static constexpr int kMargin = 4;
 
-ValuePanel::ValuePanel(QWidget* parent) : QGroupBox(QStringLiteral("Analog (click to switch)"), parent) {
-  const QFont font = PanelFont();
-  const int h = QFontMetrics(font).height();
-  constexpr int kWidth = 250;
-
-  panel_ = new QWidget(this);
-  panel_->setAutoFillBackground(true);
-  QPalette pal = panel_->palette();
-  pal.setColor(QPalette::Window, Qt::black);
-  panel_->setPalette(pal);
-  panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  panel_->setFixedSize(kWidth, 4 + kRows * h + 4);
-
-  for (int r = 0; r < kRows; ++r) {
-    QLabel* name = MakeLabel(panel_, font);
-    QPalette np = name->palette();
-    np.setColor(QPalette::WindowText, QColor(192, 192, 192));
-    name->setPalette(np);
-    // Fixed sizes: a new text then never asks the window for a new layout.
-    name->setFixedSize(kWidth - 5 - 95 - 5, h);
-    name->move(5, 4 + r * h);
-    names_[std::size_t(r)] = name;
-
-    QLabel* value = MakeLabel(panel_, font);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setFixedSize(95, h);
-    value->move(kWidth - 5 - 95, 4 + r * h);
-    value->setText(QStringLiteral("??"));
-    values_[std::size_t(r)] = value;
+  explicit ValueRows(QWidget* parent) : QWidget(parent) {
+    font_ = QFont(QStringLiteral("Courier New"));
+    font_.setStyleHint(QFont::TypeWriter);
+    font_.setPixelSize(15);
+    font_.setBold(true);
+    rowHeight_ = QFontMetrics(font_).height();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(kWidth, 2 * kMargin + ValuePanel::kRows * rowHeight_);
+    values_.fill(QStringLiteral("??"));
+    colors_.fill(Qt::white);
   }
 
+  QRect rowRect(int row) const { return {0, kMargin + row * rowHeight_, kWidth, rowHeight_}; }
+
+  void set(std::array<QString, ValuePanel::kRows>& texts, int row, const QString& text) {
+    QString& slot = texts[std::size_t(row)];
+    if (slot == text) return;
+    slot = text;
+    update(rowRect(row));
+  }
+
+  std::array<QString, ValuePanel::kRows> names_;
+  std::array<QString, ValuePanel::kRows> values_;
+  std::array<QColor, ValuePanel::kRows> colors_;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    p.fillRect(event->rect(), Qt::black);
+    p.setFont(font_);
+    const QColor nameColor(192, 192, 192);
+    for (int r = 0; r < ValuePanel::kRows; ++r) {
+      const QRect row = rowRect(r);
+      if (!row.intersects(event->rect())) continue;
+      p.setPen(nameColor);
+      p.drawText(row.adjusted(5, 0, -(5 + kValueWidth + 5), 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 names_[std::size_t(r)]);
+      p.setPen(colors_[std::size_t(r)]);
+      p.drawText(QRect(kWidth - 5 - kValueWidth, row.y(), kValueWidth, row.height()),
+                 Qt::AlignRight | Qt::AlignVCenter, values_[std::size_t(r)]);
+    }
+  }
+
+ private:
+  QFont font_;
+  int rowHeight_ = 16;
+};
+
+ValuePanel::ValuePanel(QWidget* parent) : QGroupBox(QStringLiteral("Analog (click to switch)"), parent) {
+  rows_ = new ValueRows(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(panel_);
+  layout->addWidget(rows_);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void ValuePanel::setName(int row, const QString& text) { names_[std::size_t(row)]->setText(text); }
+void ValuePanel::setName(int row, const QString& text) { rows_->set(rows_->names_, row, text); }
 
-void ValuePanel::setValue(int row, const QString& text) { values_[std::size_t(row)]->setText(text); }
+void ValuePanel::setValue(int row, const QString& text) { rows_->set(rows_->values_, row, text); }
 
 void ValuePanel::setValueColor(int row, const QColor& color) {
-  QLabel* l = values_[std::size_t(row)];
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
+  rows_->colors_[std::size_t(row)] = color;
+  rows_->update(rows_->rowRect(row));
+}
+
+QString ValuePanel::nameText(int row) const { return rows_->names_[std::size_t(row)]; }
+
+QString ValuePanel::valueText(int row) const { return rows_->values_[std::size_t(row)]; }
+
+QRect ValuePanel::rowRect(int row) const {
+  return rows_->rowRect(row).translated(rows_->pos());
 }
 
 void ValuePanel::mousePressEvent(QMouseEvent* event) {

@@ -1,13 +1,14 @@
 #pragma once
 // The group "Analog (click to switch)": 16 rows of channel name and value on black. A
-// click anywhere on it, labels included, reports clicked().
+// click anywhere on it reports clicked().
 #include <QColor>
 #include <QGroupBox>
+#include <QString>
 #include <array>
 
-class QLabel;
-
 namespace fk {
+
+class ValueRows;
 
 class ValuePanel : public QGroupBox {
   Q_OBJECT
@@ -19,8 +20,10 @@ class ValuePanel : public QGroupBox {
   void setName(int row, const QString& text);
   void setValue(int row, const QString& text);
   void setValueColor(int row, const QColor& color);
-  QLabel* nameLabel(int row) const { return names_[std::size_t(row)]; }
-  QLabel* valueLabel(int row) const { return values_[std::size_t(row)]; }
+  QString nameText(int row) const;
+  QString valueText(int row) const;
+  // Where a row is shown, in the panel's coordinates.
+  QRect rowRect(int row) const;
 
  signals:
   void clicked();
@@ -29,9 +32,7 @@ class ValuePanel : public QGroupBox {
   void mousePressEvent(class QMouseEvent* event) override;
 
  private:
-  QWidget* panel_ = nullptr;
-  std::array<QLabel*, kRows> names_{};
-  std::array<QLabel*, kRows> values_{};
+  ValueRows* rows_ = nullptr;
 };
 
 }  // namespace fk

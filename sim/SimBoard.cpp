@@ -52,6 +52,8 @@ SimBoard::SimBoard(Clock& clock, SimOptions options)
         out.swap(*batch);
         onSent(out.data(), out.size());
       });
+  toBoard_->setSliceUs(options_.lineSliceUs);
+  toTool_->setSliceUs(options_.lineSliceUs);
   app_ = std::make_unique<SimApplication>(*this);
   boot_ = std::make_unique<SimBootloader>(*this);
   powerOn(options_.startInBootloader);

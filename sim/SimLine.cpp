@@ -46,7 +46,8 @@ void SimLine::dropPending() {
 
 void SimLine::arm() {
   if (pending_.empty()) return;
-  const std::int64_t due = pending_.front().arrivesUs;
+  std::int64_t due = pending_.front().arrivesUs;
+  if (sliceUs_ > 0) due = (due + sliceUs_ - 1) / sliceUs_ * sliceUs_;
   if (timer_ != 0) {
     if (timerDueUs_ <= due) return;
     clock_.cancel(timer_);

@@ -29,6 +29,9 @@ class SimLine {
   // Corrupts this share of the bytes (one random bit each) with the given generator.
   void setNoise(double rate, std::mt19937* rng) { noise_ = rate; rng_ = rng; }
   void setPaced(bool paced) { paced_ = paced; }
+  // On a real clock: hand bytes over in slices of this many microseconds instead of waking
+  // for every byte, as a UART's receive FIFO does. Arrival times stay exact.
+  void setSliceUs(std::int64_t sliceUs) { sliceUs_ = sliceUs; }
 
  private:
   struct Byte {
@@ -50,6 +53,7 @@ class SimLine {
   std::int64_t lineFreeUs_ = 0;
   Clock::TimerId timer_ = 0;
   std::int64_t timerDueUs_ = 0;
+  std::int64_t sliceUs_ = 0;
   double noise_ = 0.0;
   std::mt19937* rng_ = nullptr;
 };

@@ -40,6 +40,9 @@ struct SimOptions {
   // Received bytes are announced at most this often, as a USB serial adapter's latency
   // timer does; 0 announces every batch at once.
   int driverLatencyMs = 0;
+  // The line is served in slices of this many microseconds (0: byte by byte); for real
+  // time, where waking for every byte only costs.
+  std::int64_t lineSliceUs = 0;
 
   // Fault knobs.
   bool silent = false;              // answers nothing at all

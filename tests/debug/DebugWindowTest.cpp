@@ -70,8 +70,8 @@ struct WindowRig {
     reply('V', {0, 74, 6});
     backend.written.clear();
   }
-  QString name(int row) const { return window->GroupBox3->nameLabel(row)->text(); }
-  QString value(int row) const { return window->GroupBox3->valueLabel(row)->text(); }
+  QString name(int row) const { return window->GroupBox3->nameText(row); }
+  QString value(int row) const { return window->GroupBox3->valueText(row); }
   QString line(int n) const { return window->PDisplay->line(n)->text(); }
 };
 
@@ -120,7 +120,8 @@ TEST(DebugWindow, showsRecordsDisplayLinesAndReactsToClicks) {
   EXPECT_EQ(r.value(0), QStringLiteral("-1"));
   EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("|"));
 
-  QTest::mouseClick(r.window->GroupBox3->nameLabel(3), Qt::LeftButton);
+  QTest::mouseClick(r.window->GroupBox3, Qt::LeftButton, {},
+                    r.window->GroupBox3->rowRect(3).center());
   EXPECT_EQ(r.name(0), QStringLiteral("Analog16"));
   r.reply('D', rec);
   EXPECT_EQ(r.value(0), QStringLiteral("-32768"));

@@ -69,8 +69,8 @@ struct Tool {
   ~Tool() { windows.reset(); }
 
   TFDebug& debug() { return *windows->FDebug; }
-  QString value(int row) { return debug().GroupBox3->valueLabel(row)->text(); }
-  QString name(int row) { return debug().GroupBox3->nameLabel(row)->text(); }
+  QString value(int row) { return debug().GroupBox3->valueText(row); }
+  QString name(int row) { return debug().GroupBox3->nameText(row); }
   QString line(int n) { return debug().PDisplay->line(n)->text(); }
 
   // Starts the program; inDebug runs inside the debug window, which it must close.
@@ -122,7 +122,8 @@ TEST(DebugWindowWithBoard, showsValuesAndDisplayAndFollowsKeysUntilThePlugIsPull
     EXPECT_EQ(t.line(0), BoardLine(t.board.board().displayLines()[0]));
     EXPECT_EQ(t.board.board().displayPage(), 1);  // one click, one page
     // Upper half: the board reports its page on channel 29.
-    QTest::mouseClick(t.debug().GroupBox3->valueLabel(0), Qt::LeftButton);
+    QTest::mouseClick(t.debug().GroupBox3, Qt::LeftButton, {},
+                      t.debug().GroupBox3->rowRect(0).center());
     t.clock.advanceMs(200);
     EXPECT_EQ(t.name(13), QStringLiteral("Analog29"));
     EXPECT_EQ(t.value(13), QStringLiteral("1"));
