@@ -30,7 +30,11 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Service tool for the flight-control board Steuer-Kern: terminal, debug values, "
-      "parameter sets, firmware update.\nThe port \"SIM\" is a simulated board."));
+      "parameter sets, firmware update.\nThe port \"SIM\" is a simulated board.\n\n"
+      "Without a window:\n"
+      "  --flash FILE --port NAME [--no-verify]   update the firmware (.hex or .hcx)\n"
+      "  --init-eeprom --port NAME                reset the board's parameters\n"
+      "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file"));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption port(QStringList{QStringLiteral("p"), QStringLiteral("port")},
