@@ -51,26 +51,19 @@ bool RealClock::waitUntil(const std::function<bool()>& done, int timeoutMs) {
 void RealClock::processEvents() { QCoreApplication::processEvents(); }
 
 Clock::TimerId RealClock::callAt(std::int64_t dueUs, std::function<void()> fn) {
-  const TimerId id = nextId_++;
-  queue_.emplace(Key{dueUs, id}, std::move(fn));
-  dueOf_.emplace(id, dueUs);
-  if (queue_.begin()->first.second == id) rearm();
+  const TimerId id = queue_.add(dueUs, std::move(fn));
+  if (queue_.firstId() == id) rearm();
   return id;
 }
 
-void RealClock::cancel(TimerId id) {
-  auto it = dueOf_.find(id);
-  if (it == dueOf_.end()) return;
-  queue_.erase(Key{it->second, id});
-  dueOf_.erase(it);
-}
+void RealClock::cancel(TimerId id) { queue_.cancel(id); }
 
 void RealClock::rearm() {
   if (queue_.empty()) {
     wake_.stop();
     return;
   }
-  const std::int64_t leftUs = queue_.begin()->first.first - nowUs();
+  const std::int64_t leftUs = queue_.firstDueUs() - nowUs();
   wake_.start(leftUs > 0 ? static_cast<int>((leftUs + 999) / 1000) : 0);
 }
 
@@ -78,14 +71,10 @@ void RealClock::runDue() {
   // Calls scheduled while these run (for now or later) wait for the next round, so a
   // call that keeps rescheduling itself cannot starve the event loop.
   const std::int64_t now = nowUs();
-  const TimerId newest = nextId_;
-  while (!queue_.empty()) {
-    auto first = queue_.begin();
-    if (first->first.first > now || first->first.second >= newest) break;
-    auto node = queue_.extract(first);
-    dueOf_.erase(node.key().second);
+  const TimerId newest = queue_.nextId();
+  while (auto due = queue_.takeDue(now, newest)) {
     rearm();  // a call that pauses inside must not hold up the others
-    node.mapped()();
+    due->fn();
   }
   rearm();
 }

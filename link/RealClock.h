@@ -3,10 +3,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-#include <map>
-#include <utility>
-
 #include "Clock.h"
+#include "TimerQueue.h"
 
 namespace fk {
 
@@ -28,12 +26,9 @@ class RealClock : public QObject, public Clock {
   void rearm();
   void runDue();
 
-  using Key = std::pair<std::int64_t, TimerId>;
   QElapsedTimer elapsed_;
   QTimer wake_;
-  std::map<Key, std::function<void()>> queue_;
-  std::map<TimerId, std::int64_t> dueOf_;
-  TimerId nextId_ = 1;
+  TimerQueue queue_;
   bool quitting_ = false;
 };
 

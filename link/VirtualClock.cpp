@@ -5,26 +5,16 @@
 namespace fk {
 
 Clock::TimerId VirtualClock::callAt(std::int64_t dueUs, std::function<void()> fn) {
-  const TimerId id = nextId_++;
-  const std::int64_t due = std::max(dueUs, now_);
-  queue_.emplace(Key{due, id}, std::move(fn));
-  dueOf_.emplace(id, due);
-  return id;
+  return queue_.add(std::max(dueUs, now_), std::move(fn));
 }
 
-void VirtualClock::cancel(TimerId id) {
-  auto it = dueOf_.find(id);
-  if (it == dueOf_.end()) return;
-  queue_.erase(Key{it->second, id});
-  dueOf_.erase(it);
-}
+void VirtualClock::cancel(TimerId id) { queue_.cancel(id); }
 
 bool VirtualClock::runNext(std::int64_t limitUs) {
-  if (queue_.empty() || queue_.begin()->first.first > limitUs) return false;
-  auto node = queue_.extract(queue_.begin());
-  dueOf_.erase(node.key().second);
-  now_ = std::max(now_, node.key().first);
-  node.mapped()();
+  auto due = queue_.takeDue(limitUs);
+  if (!due) return false;
+  now_ = std::max(now_, due->dueUs);
+  due->fn();
   return true;
 }
 

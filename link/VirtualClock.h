@@ -1,9 +1,7 @@
 #pragma once
 // Virtual time for tests and benchmarks: pauses jump straight to the next due event.
-#include <map>
-#include <utility>
-
 #include "Clock.h"
+#include "TimerQueue.h"
 
 namespace fk {
 
@@ -21,18 +19,15 @@ class VirtualClock : public Clock {
   void advanceMs(int ms) { pause(ms); }
   void advanceUs(std::int64_t us) { runUntil(now_ + us); }
   void setTerminating(bool on) { terminating_ = on; }
-  std::size_t pendingEvents() const { return queue_.size(); }
+  bool idle() const { return queue_.empty(); }
 
  private:
   // Runs every event due up to targetUs, in time order, then stands at targetUs.
   void runUntil(std::int64_t targetUs);
   bool runNext(std::int64_t limitUs);
 
-  using Key = std::pair<std::int64_t, TimerId>;  // due time, then order of scheduling
-  std::map<Key, std::function<void()>> queue_;
-  std::map<TimerId, std::int64_t> dueOf_;
+  TimerQueue queue_;
   std::int64_t now_ = 0;
-  TimerId nextId_ = 1;
   bool terminating_ = false;
 };
 
