@@ -224,6 +224,8 @@ void TFMain::Button1Click() {}
 
 void TFMain::setMaintenanceButtonsEnabled(bool enabled) {
   for (QPushButton* b : {Button1, Button2, BDebug, BReset}) b->setEnabled(enabled);
+  // Another port chosen in the middle of a bootloader connection would break it off.
+  ComComboBox1->setEnabled(enabled);
 }
 
 void TFMain::setProgress(int value, int maximum) {

@@ -23,6 +23,7 @@ struct Snapshot {
   bool taken = false;
   bool anyButtonEnabled = true;
   bool progressVisible = false;
+  bool portListEnabled = true;
   int progressValue = 0;
 };
 
@@ -33,6 +34,7 @@ void SnapshotAt(AppRig& rig, int atMs, Snapshot& s) {
     s.taken = true;
     s.anyButtonEnabled = m.Button1->isEnabled() || m.Button2->isEnabled() ||
                          m.BDebug->isEnabled() || m.BReset->isEnabled();
+    s.portListEnabled = m.ComComboBox1->isEnabled();
     s.progressVisible = m.ProgressBar1->isVisible();
     s.progressValue = m.ProgressBar1->value();
   });
@@ -52,10 +54,12 @@ TEST(MainWindow, updateButtonFlashesTheBoardWithButtonsOffAndAProgressBar) {
 
   ASSERT_TRUE(during.taken);
   EXPECT_FALSE(during.anyButtonEnabled);
+  EXPECT_FALSE(during.portListEnabled);
   EXPECT_TRUE(during.progressVisible);
   EXPECT_GT(during.progressValue, 0);
   TFMain& m = rig.main();
   for (QPushButton* b : {m.Button1, m.Button2, m.BDebug, m.BReset}) EXPECT_TRUE(b->isEnabled());
+  EXPECT_TRUE(m.ComComboBox1->isEnabled());
   EXPECT_FALSE(m.ProgressBar1->isVisible());
   const auto& flash = rig.sim->board().flash();
   EXPECT_TRUE(std::equal(firmware.begin(), firmware.end(), flash.begin(),
