@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "BootTestKit.h"
+#include "app/PortComboBox.h"
 #include "tests/app/AppRig.h"
 
 namespace fk::test {
