@@ -3,8 +3,8 @@
 # Usage: scripts/deps.sh build|test
 set -euo pipefail
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
-       libvterm-dev libcrypto++-dev libgl-dev)
-test=(libgtest-dev libgmock-dev xvfb xauth socat avrdude srecord python3-intelhex)
+       libvterm-dev libcrypto++-dev libgl-dev qt6-qpa-plugins)
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth socat avrdude srecord python3-intelhex)
 want=("${build[@]}")
 [ "${1:-build}" = test ] && want+=("${test[@]}")
 
