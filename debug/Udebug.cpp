@@ -76,8 +76,6 @@ QWidget* TFDebug::buildControlBand() {
   row->setSpacing(6);
 
   GroupBox3 = new fk::ValuePanel(band);
-  for (int r = 0; r < fk::ValuePanel::kRows; ++r)
-    GroupBox3->setValueColor(r, Rgb(fk::SeriesColor(r)));
   connect(GroupBox3, &fk::ValuePanel::clicked, this, &TFDebug::GroupBox3Click);
   row->addWidget(GroupBox3, 0, Qt::AlignTop);
 
@@ -310,7 +308,13 @@ int TFDebug::visibilityMask() const {
 void TFDebug::GroupBox3Click() { session_->GroupBox3Click(); }
 
 void TFDebug::showNames() {
-  for (int r = 0; r < fk::ValuePanel::kRows; ++r) GroupBox3->setName(r, session_->nameText(r));
+  // The rows take the colours of the channels they show: channel 31 keeps the colour
+  // channel 15 had before its own override.
+  const int first = session_->ShowUpperHalf() ? fk::ValuePanel::kRows : 0;
+  for (int r = 0; r < fk::ValuePanel::kRows; ++r) {
+    GroupBox3->setName(r, session_->nameText(r));
+    GroupBox3->setValueColor(r, Rgb(fk::SeriesColor(first + r)));
+  }
   const fk::SeriesTitles& titles = session_->seriesTitles();
   for (int i = 0; i < fk::kChannelCount; ++i) ChartListBox1->item(i)->setText(titles[std::size_t(i)]);
 }

@@ -77,6 +77,7 @@ void ValuePanel::setName(int row, const QString& text) { rows_->set(rows_->names
 void ValuePanel::setValue(int row, const QString& text) { rows_->set(rows_->values_, row, text); }
 
 void ValuePanel::setValueColor(int row, const QColor& color) {
+  if (rows_->colors_[std::size_t(row)] == color) return;
   rows_->colors_[std::size_t(row)] = color;
   rows_->update(rows_->rowRect(row));
 }
@@ -84,6 +85,8 @@ void ValuePanel::setValueColor(int row, const QColor& color) {
 QString ValuePanel::nameText(int row) const { return rows_->names_[std::size_t(row)]; }
 
 QString ValuePanel::valueText(int row) const { return rows_->values_[std::size_t(row)]; }
+
+QColor ValuePanel::valueColor(int row) const { return rows_->colors_[std::size_t(row)]; }
 
 QRect ValuePanel::rowRect(int row) const {
   return rows_->rowRect(row).translated(rows_->pos());

@@ -22,6 +22,7 @@ class ValuePanel : public QGroupBox {
   void setValueColor(int row, const QColor& color);
   QString nameText(int row) const;
   QString valueText(int row) const;
+  QColor valueColor(int row) const;
   // Where a row is shown, in the panel's coordinates.
   QRect rowRect(int row) const;
 

@@ -16,6 +16,7 @@
 #include "debug/DotMatrixLine.h"
 #include "debug/MotorSlider.h"
 #include "debug/RemoteDisplayPanel.h"
+#include "debug/SeriesPalette.h"
 #include "debug/StepSpinBox.h"
 #include "debug/Udebug.h"
 #include "debug/ValuePanel.h"
@@ -120,9 +121,15 @@ TEST(DebugWindow, showsRecordsDisplayLinesAndReactsToClicks) {
   EXPECT_EQ(r.value(0), QStringLiteral("-1"));
   EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("|"));
 
+  const QColor orange(255, 128, 0);
+  EXPECT_EQ(r.window->GroupBox3->valueColor(3), orange);  // navy is unreadable on black
+  EXPECT_EQ(r.window->GroupBox3->valueColor(15), QColor(128, 128, 192));
   QTest::mouseClick(r.window->GroupBox3, Qt::LeftButton, {},
                     r.window->GroupBox3->rowRect(3).center());
   EXPECT_EQ(r.name(0), QStringLiteral("Analog16"));
+  EXPECT_EQ(r.window->GroupBox3->valueColor(3), orange);
+  // Channel 31 keeps the colour channel 15 had before its override.
+  EXPECT_EQ(r.window->GroupBox3->valueColor(15), QColor::fromRgb(QRgb(fk::SeriesBaseColor(15))));
   r.reply('D', rec);
   EXPECT_EQ(r.value(0), QStringLiteral("-32768"));
   EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("/"));
