@@ -73,6 +73,10 @@ void DebugSession::FormPaint() {
 
 void DebugSession::FormShow() {
   FormPaint();
+  // A reply that came in after the close (the board answers the last requests late) must
+  // not let this show skip the handshake or the version check.
+  setBoardConnected(false);
+  versionChecked_ = false;
   startTimer();
   terminalRequested_ = false;
   setDisplayStatus(kNoDisplayData);

@@ -19,7 +19,8 @@ QString LegendFile::PathIn(const QString& dir) {
       d.entryList({QStringLiteral("legend.txt")}, QDir::Files | QDir::CaseSensitive);
   if (!found.isEmpty()) return d.filePath(found.first());
   const QStringList any = d.entryList({QStringLiteral("legend.txt")}, QDir::Files);
-  return d.filePath(any.isEmpty() ? QStringLiteral("legend.txt") : any.first());
+  // A new legend gets the name it is written under.
+  return d.filePath(any.isEmpty() ? QStringLiteral("Legend.txt") : any.first());
 }
 
 QString LegendFile::DefaultPath() { return PathIn(QCoreApplication::applicationDirPath()); }

@@ -15,7 +15,8 @@ class LegendFile {
   static QString DefaultTitle(int channel);
 
   // The legend in dir. File names are matched without regard to case, so an existing
-  // "Legend.txt" is the same file as "legend.txt" here as on Windows.
+  // "Legend.txt" is the same file as "legend.txt" here as on Windows. Without either, a
+  // new file is named "Legend.txt".
   static QString PathIn(const QString& dir);
   // PathIn(the program's folder).
   static QString DefaultPath();

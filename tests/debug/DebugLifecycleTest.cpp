@@ -56,10 +56,16 @@ TEST(DebugLifecycle, terminalButtonKeepsTheProgramAndTheNextShowStartsAFreshHand
   r.take();
 
   r.port.open();
+  // Late answers to the last requests before the close.
+  r.reply('G');
+  r.reply('V', {0, 99, 6});
+  r.take();
   r.session.FormShow();
   EXPECT_FALSE(r.session.TerminalRequested());
+  EXPECT_FALSE(r.session.displayPanelEnabled());
   EXPECT_EQ(r.session.display().line(2), QStringLiteral(" keine Displaydaten "));
   std::string cmds = r.tick();
+  EXPECT_EQ(cmds, "g");
   r.reply('G');
   for (int i = 0; i < 4; ++i) cmds += r.tick();
   EXPECT_EQ(cmds[0], 'g');
@@ -135,7 +141,7 @@ TEST(LegendFile, anExistingFileIsFoundWhateverItsCase) {
   EXPECT_EQ(LegendFile::PathIn(dir.path()), dir.filePath("Legend.txt"));
   EXPECT_EQ(LegendFile::Read(LegendFile::PathIn(dir.path()))[0], QStringLiteral("Hoehe"));
   QTemporaryDir empty;
-  EXPECT_EQ(LegendFile::PathIn(empty.path()), empty.filePath("legend.txt"));
+  EXPECT_EQ(LegendFile::PathIn(empty.path()), empty.filePath("Legend.txt"));
 }
 
 TEST(LegendFile, unwritableLegendIsReportedOnceAndTheCloseStillEnds) {
