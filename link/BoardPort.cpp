@@ -1,5 +1,7 @@
 #include "BoardPort.h"
 
+#include <QScopedValueRollback>
+
 #include "Clock.h"
 #include "Dialogs.h"
 #include "PortBackend.h"
@@ -89,17 +91,21 @@ void BoardPort::writeTyped(const QByteArray& bytes) {
 void BoardPort::ComPort1Rx80Full() { purge(true, false); }
 
 void BoardPort::onReadyRead() {
-  if (!linked()) {
-    ComPort1RxChar(backend_.bytesAvailable());
-    return;
-  }
-  // Linked: read each batch once and give the same bytes to every attached link.
+  // A packet handler that lets events run (a reply, a message box) can see further bytes
+  // announced; they belong behind the rest of this batch, which a second pass would
+  // overwrite in readChunk_. The running pass takes them in order.
+  if (reading_) return;
+  const QScopedValueRollback<bool> reading(reading_, true);
   while (backend_.isOpen() && backend_.bytesAvailable() > 0) {
+    if (!linked()) {
+      ComPort1RxChar(backend_.bytesAvailable());
+      break;
+    }
+    // Linked: read each batch once and give the same bytes to every attached link.
     const qint64 n = backend_.read(readChunk_.data(), static_cast<qint64>(readChunk_.size()));
     if (n <= 0) break;
     if (terminalAttached_ && terminal_) terminal_->feedReceived(readChunk_.data(), std::size_t(n));
     if (receiverAttached_) receiver_.feed(readChunk_.data(), std::size_t(n));
-    if (!linked()) break;  // a packet handler may have switched to raw mode
   }
 }
 

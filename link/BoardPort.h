@@ -97,6 +97,7 @@ class BoardPort : public QObject {
   bool terminalAttached_ = true;
   bool receiverAttached_ = true;
   bool lastOpen_ = false;
+  bool reading_ = false;
 };
 
 }  // namespace fk

@@ -93,6 +93,18 @@ TEST(BoardPortRouting, frameLongerThanCollectingBufferIsDropped) {
   EXPECT_EQ(r.packets, std::vector<std::string>{"aG"});
 }
 
+TEST(BoardPortRouting, bytesArrivingWhileAHandlerRunsFollowTheRestOfTheBatch) {
+  Rig r;
+  // The first packet's handler lets events run (as a reply does); a new batch arrives then.
+  r.port.setPacketHandler([&r](std::string_view p) {
+    r.packets.emplace_back(p);
+    if (p == "aV") r.backend.deliver("#bDDDDDDDD\r");
+  });
+  r.backend.deliver("#aV\r#cX\r");
+  EXPECT_EQ(r.packets, (std::vector<std::string>{"aV", "cX", "bDDDDDDDD"}));
+  EXPECT_EQ(r.terminal.received, QByteArray("#aV\r#cX\r#bDDDDDDDD\r"));
+}
+
 TEST(BoardPortWrite, writeEmptiesRawBufferAndSendsFrame) {
   Rig r;
   r.raw();
