@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -278,7 +279,9 @@ void TFDebug::FK_WriteParamClick() {
 
 void TFDebug::restoreSettings() {
   settings_ = fk::DebugSettings::Load(host_.settingsStore());
-  if (settings_.position) move(*settings_.position);
+  // A position on a screen that is no longer there would hide the window.
+  if (settings_.position && QGuiApplication::screenAt(*settings_.position + QPoint(40, 10)))
+    move(*settings_.position);
   REDebugIntervall->setValue(settings_.debugIntervall);
   RERemoteDisplayIntervall->setValue(settings_.remoteDisplayIntervall);
   session_->applySettings(settings_);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -228,6 +229,14 @@ TEST(DebugWindow, settingsAreKeptInSectionDebugBetweenRuns) {
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].command, 'i');  // the address changed: quiet request first
   EXPECT_EQ(frames[1].raw.substr(0, 3), "#cg");
+  r.window->BitBtn5->click();
+
+  // A position on no screen (a monitor unplugged since) leaves the window where it can be seen.
+  r.host.store.setValue("Debug/Left", -20000);
+  r.host.store.setValue("Debug/Top", 30000);
+  r.makeWindow();
+  r.window->show();
+  EXPECT_NE(QGuiApplication::screenAt(r.window->frameGeometry().center()), nullptr);
   r.window->BitBtn5->click();
 }
 
