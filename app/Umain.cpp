@@ -47,7 +47,10 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
 
   connect(&services_.port, &fk::BoardPort::openChanged, ComLed1, &ComLed::setLit);
   ComLed1->setLit(services_.port.isOpen());
-  connect(ComTerminal1, &TerminalPane::typed, &services_.port, &fk::BoardPort::writeTyped);
+  // While a bootloader connection has the pane detached, keys must not reach its dialogue.
+  connect(ComTerminal1, &TerminalPane::typed, this, [this](const QByteArray& bytes) {
+    if (services_.port.terminalAttached()) services_.port.writeTyped(bytes);
+  });
 
   firmwareImage_ = std::make_unique<fk::FirmwareImage>();
   bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
@@ -201,6 +204,7 @@ void TFMain::BDebugClick() {
 
 void TFMain::BFirmwareupdateClick() {
   firmwareUpdate_->setVerify(settings_.verify);
+  firmwareUpdate_->setKeys(fk::HcxKeys::FromSettings(store_));
   firmwareUpdate_->initialDir() = settings_.firmwareDir;
   firmwareUpdate_->BFirmwareupdateClick();
   settings_.firmwareDir = firmwareUpdate_->initialDir();

@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     // Headless commands and help need no desktop.
     QCoreApplication core(argc, argv);
     const QStringList arguments = core.arguments();
-    const int code = fk::cli::RunHeadlessCommand(arguments.mid(1));
+    const int code = fk::cli::RunHeadlessCommand(
+        arguments.mid(1), fk::HcxKeys::FromSettings(*OpenProgramSettings()));
     if (code != -1) return code;
     start = ParseCommandLine(arguments);
     if (start.exitCode != -1) return start.exitCode;

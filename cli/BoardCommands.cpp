@@ -87,7 +87,7 @@ QString StepText(int code) {
   return {};
 }
 
-int Run(const Request& req) {
+int Run(const Request& req, const HcxKeys& keys) {
   // main() runs headless commands before any application object exists; tests bring their own.
   static int argc = 1;
   static char name[] = "flugkreisel-tool";
@@ -119,6 +119,7 @@ int Run(const Request& req) {
     auto image = std::make_unique<FirmwareImage>();
     FirmwareUpdate update(services, link, *image);
     update.setVerify(req.verify);
+    update.setKeys(keys);
     code = ExitFor(update.updateFromFile(req.file));
   } else {
     switch (InitEeprom(services, link)) {
@@ -137,14 +138,14 @@ int Run(const Request& req) {
 
 }  // namespace
 
-int RunBoardCommand(const QStringList& arguments) {
+int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys) {
   const Request req = Parse(arguments);
   if (req.kind == Request::Kind::None) return -1;
   if (!req.error.isEmpty()) {
     std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kExitUsage;
   }
-  return Run(req);
+  return Run(req, keys);
 }
 
 }  // namespace fk::cli

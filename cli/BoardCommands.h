@@ -4,6 +4,8 @@
 //   --init-eeprom --port NAME
 #include <QStringList>
 
+#include "firmware/HcxKeys.h"
+
 namespace fk::cli {
 
 // Exit codes: which step failed.
@@ -17,7 +19,7 @@ enum BoardExit : int {
   kExitVerify = 7,
 };
 
-// -1 when the arguments ask for neither command.
-int RunBoardCommand(const QStringList& arguments);
+// -1 when the arguments ask for neither command. keys decipher a .hcx file.
+int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys = HcxKeys::BuildDefaults());
 
 }  // namespace fk::cli

@@ -18,14 +18,14 @@ int Fail(const QString& text) {
 
 }  // namespace
 
-int EncodeHcxCommand(const QString& inPath, const QString& outPath) {
+int EncodeHcxCommand(const QString& inPath, const QString& outPath, const HcxKeys& keys) {
   QFile in(inPath);
   if (!in.open(QIODevice::ReadOnly)) return Fail(inPath + QStringLiteral(": ") + in.errorString());
   const QByteArray hexText = in.readAll();
   if (in.error() != QFileDevice::NoError)
     return Fail(inPath + QStringLiteral(": ") + in.errorString());
 
-  const auto hcxText = EncodeHcxText(hexText, HcxKeys::Current());
+  const auto hcxText = EncodeHcxText(hexText, keys);
   if (!hcxText) return Fail(QStringLiteral("enciphering failed"));
 
   QSaveFile out(outPath);

@@ -7,16 +7,16 @@
 
 namespace fk::cli {
 
-int RunHeadlessCommand(const QStringList& arguments) {
+int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys) {
   if (arguments.isEmpty()) return -1;
   if (arguments.first() == QLatin1String("--encode-hcx")) {
     if (arguments.size() != 3) {
       std::fputs("usage: flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n", stderr);
       return 2;
     }
-    return EncodeHcxCommand(arguments.at(1), arguments.at(2));
+    return EncodeHcxCommand(arguments.at(1), arguments.at(2), keys);
   }
-  if (const int code = RunBoardCommand(arguments); code >= 0) return code;
+  if (const int code = RunBoardCommand(arguments, keys); code >= 0) return code;
   return -1;
 }
 

@@ -2,11 +2,13 @@
 // Commands that run without a window (for scripts and machines without a desktop).
 #include <QStringList>
 
+#include "firmware/HcxKeys.h"
+
 namespace fk::cli {
 
 // Runs the headless command the arguments ask for and returns its exit code, or -1 when
 // the arguments ask for none (the program then starts its windows). arguments excludes the
-// program name.
-int RunHeadlessCommand(const QStringList& arguments);
+// program name. keys: the .hcx key strings of the program's settings store.
+int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys);
 
 }  // namespace fk::cli

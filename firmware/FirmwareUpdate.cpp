@@ -29,7 +29,9 @@ bool FirmwareUpdate::writeIfOpen(TermColor color, const QString& text) {
 }
 
 FirmwareUpdateResult FirmwareUpdate::BFirmwareupdateClick() {
-  const QString path = s_.dialogs.openFile(dialogCaption(), initialDir_, dialogFilter());
+  // A copy: the folder of a refused bootloader file must not become the starting folder.
+  QString dir = initialDir_;
+  const QString path = s_.dialogs.openFile(dialogCaption(), dir, dialogFilter());
   if (path.isEmpty()) return FirmwareUpdateResult::Cancelled;
   return updateFromFile(path);
 }
@@ -52,7 +54,7 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
   }
   s_.terminal.setColor(TermColor::White);
 
-  if (!ReadHexFile(path, image_, s_.terminal, s_.port.isOpen()))
+  if (!ReadHexFile(path, image_, s_.terminal, s_.port.isOpen(), keys_))
     return FirmwareUpdateResult::FileError;
   WriteColored(s_.terminal, TermColor::Green,
                QStringLiteral("\n\rProgrammgröße: %1 Bytes").arg(image_.ProgramSize));

@@ -27,8 +27,10 @@ class FirmwareUpdate {
   // CBVerify: read back and compare after writing.
   void setVerify(bool on) { verify_ = on; }
   bool verify() const { return verify_; }
-  // OpenDialog2.InitialDir: the folder of the last file chosen.
+  // OpenDialog2.InitialDir: the folder of the last file accepted.
   QString& initialDir() { return initialDir_; }
+  // The key strings of .hcx files, from the program's settings store.
+  void setKeys(const HcxKeys& keys) { keys_ = keys; }
 
   // Asks for the file, then runs the update.
   FirmwareUpdateResult BFirmwareupdateClick();
@@ -45,6 +47,7 @@ class FirmwareUpdate {
   BootloaderLink& link_;
   FirmwareImage& image_;
   QString initialDir_;
+  HcxKeys keys_ = HcxKeys::BuildDefaults();
   bool verify_ = true;
 };
 

@@ -41,9 +41,4 @@ HcxKeys HcxKeys::FromSettings(QSettings& store) {
   return keys;
 }
 
-HcxKeys HcxKeys::Current() {
-  QSettings store;
-  return FromSettings(store);
-}
-
 }  // namespace fk

@@ -24,9 +24,8 @@ struct HcxKeys {
   static HcxKeys BuildDefaults();
   // A stored key is used when it is 72 (41) printable Windows-1252 characters long; otherwise
   // the build's key applies.
+  // store is the program's own (on Windows a registry key, not a default QSettings).
   static HcxKeys FromSettings(QSettings& store);
-  // FromSettings on the program's per-user store.
-  static HcxKeys Current();
 };
 
 }  // namespace fk

@@ -164,8 +164,4 @@ bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& termin
   return true;
 }
 
-bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen) {
-  return ReadHexFile(path, image, terminal, portOpen, HcxKeys::Current());
-}
-
 }  // namespace fk

@@ -30,7 +30,5 @@ struct FirmwareImage {
 // True when every line was read.
 bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen,
                  const HcxKeys& keys);
-// The same with the keys of the settings store.
-bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen);
 
 }  // namespace fk

@@ -3,6 +3,7 @@
 
 #include "BootTestKit.h"
 #include "firmware/FirmwareUpdate.h"
+#include "firmware/HcxCodec.h"
 
 namespace fk::test {
 namespace {
@@ -110,6 +111,30 @@ TEST(FirmwareUpdate, refusedFilesNeverReachTheBoard) {
       EXPECT_TRUE(rig.terminal.text().endsWith(QString::fromUtf8(c.terminalEnd)));
     }
   }
+}
+
+TEST(FirmwareUpdate, refusedBootloaderFileKeepsTheStartingFolder) {
+  UpdateRig rig;
+  rig.update.initialDir() = QStringLiteral("/firmware/last");
+  rig.dialogs.files << WriteTempFile(QStringLiteral("Bootloader/main.hex"), HexText(Firmware(64)));
+  EXPECT_EQ(rig.update.BFirmwareupdateClick(), FirmwareUpdateResult::BootloaderFile);
+  EXPECT_EQ(rig.update.initialDir(), QStringLiteral("/firmware/last"));
+}
+
+TEST(FirmwareUpdate, hcxFileIsDecipheredWithTheKeysItWasGiven) {
+  const HcxKeys storeKeys{QByteArray(72, 'q'), QByteArray(41, 'w')};
+  const QByteArray firmware = Firmware(300);
+  const QString file =
+      WriteTempFile(QStringLiteral("fw.hcx"), *EncodeHcxText(HexText(firmware), storeKeys));
+  {
+    UpdateRig rig;  // the build's keys do not fit this file
+    EXPECT_EQ(rig.update.updateFromFile(file), FirmwareUpdateResult::FileError);
+    EXPECT_TRUE(rig.line.writes.empty());
+  }
+  UpdateRig rig;
+  rig.update.setKeys(storeKeys);
+  EXPECT_EQ(rig.update.updateFromFile(file), FirmwareUpdateResult::Done);
+  EXPECT_TRUE(rig.flashHolds(firmware));
 }
 
 struct ReadBackCase {
