@@ -40,8 +40,11 @@ void SimLine::dropPending() {
   pending_.clear();
   if (timer_ != 0) clock_.cancel(timer_);
   timer_ = 0;
-  // A byte half sent is gone too; the line is free from now.
+  // A byte half sent is gone too; the line is free from now, and the next byte starts a
+  // new run instead of queueing behind the thrown-away ones.
   lineFreeUs_ = std::min(lineFreeUs_, clock_.nowUs());
+  runStartUs_ = lineFreeUs_;
+  runBytes_ = 0;
 }
 
 void SimLine::arm() {

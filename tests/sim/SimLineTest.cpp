@@ -39,6 +39,33 @@ TEST(SimLine, fiveThousandSevenHundredSixtyBytesTakeOneSecondEachWay) {
   EXPECT_EQ(b.arrivals[0].first - start, 173) << "one byte every 173.6 us";
 }
 
+// After a purge of either queue the line is free at once: the next bytes do not wait for
+// the time the thrown-away bytes would have taken.
+TEST(SimLine, purgedBytesTakeNoLineTime) {
+  SimHarness h;
+  h.send(std::string(1000, 'x'));  // about 174 ms towards the board
+  h.runMs(10);
+  h.board.dropPendingInput();
+  const std::int64_t sent = h.clock.nowUs();
+  h.sendFrame('g', {0});
+  h.settle();
+  ASSERT_FALSE(h.arrivals.empty());
+  EXPECT_LE(h.arrivals.back().first - sent, SimBoard::LineTimeUs(10) + SimBoard::LineTimeUs(6) + 1);
+  h.take();
+
+  // The reset cuts the display answers off; the bootloader's answer follows at once.
+  h.sendFrame('h', {0, 255, 0});  // five frames back, about 30 ms
+  h.sendFrame('R');
+  h.runMs(10);
+  h.take();
+  const std::int64_t probed = h.clock.nowUs();
+  h.send({0x1B, 0xAA});
+  h.settle();
+  ASSERT_FALSE(h.arrivals.empty());
+  EXPECT_LE(h.arrivals.back().first - probed, SimBoard::LineTimeUs(2) + SimBoard::LineTimeUs(4) + 1);
+  EXPECT_EQ(h.take(), "FKBL");
+}
+
 TEST(SimLine, withoutPacingBytesArriveAtTheNextEventRun) {
   SimOptions o;
   o.pacing = false;
