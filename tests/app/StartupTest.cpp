@@ -166,5 +166,20 @@ TEST(Startup, enterKey_pressesUpdateButtonUnlessTheFocusedControlTakesIt) {
   EXPECT_EQ(update.count(), 1);
 }
 
+TEST(Startup, typedKeys_reachTheBoardOnlyWhileThePaneIsAttached) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  rig.line.written.clear();
+  QTest::keyClicks(&rig.term(), QStringLiteral("ab"));
+  EXPECT_EQ(rig.line.written, QByteArray("ab"));
+
+  // A bootloader connection has detached the pane; its dialogue must not get keystrokes.
+  rig.windows->port.attachReceiver(false);
+  rig.windows->port.attachTerminal(false);
+  QTest::keyClicks(&rig.term(), QStringLiteral("x\r"));
+  EXPECT_EQ(rig.line.written, QByteArray("ab"));
+}
+
 }  // namespace
 }  // namespace fk::test
