@@ -87,10 +87,13 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   };
   o.compatibility = std::uint8_t(number(compat, 0, 255));
   const QStringList v = p.value(version).split(QLatin1Char('.'));
-  if (v.size() != 2 || v[0].toUInt() > 255 || v[1].toUInt() > 255)
+  bool majorOk = false, minorOk = false;
+  const uint major = v.size() == 2 ? v[0].toUInt(&majorOk) : 0;
+  const uint minor = v.size() == 2 ? v[1].toUInt(&minorOk) : 0;
+  if (!majorOk || !minorOk || major > 255 || minor > 255)
     return fail(QStringLiteral("--version: \"%1\" is not major.minor").arg(p.value(version)));
-  o.versionMajor = std::uint8_t(v[0].toUInt());
-  o.versionMinor = std::uint8_t(v[1].toUInt());
+  o.versionMajor = std::uint8_t(major);
+  o.versionMinor = std::uint8_t(minor);
   o.address = std::uint8_t(number(address, 0, 26));
   o.pacing = !p.isSet(noPacing);
   o.pageTimeUs = number(pageTime, 0, 1000000);

@@ -138,6 +138,26 @@ TEST_F(Boardsim, avrdudeWritesAndVerifiesFlashAndEeprom) {
   EXPECT_EQ(eeprom.mid(0x400, 40), QByteArray(reinterpret_cast<const char*>(ee.data()) + 0x400, 40));
 }
 
+TEST_F(Boardsim, refusesArgumentsItCannotUse) {
+  const QList<QStringList> cases = {
+      {QStringLiteral("--version"), QStringLiteral("abc.def")},
+      {QStringLiteral("--version"), QStringLiteral("-1.5")},
+      {QStringLiteral("--version"), QStringLiteral("1")},
+      {QStringLiteral("--controller"), QStringLiteral("m128")},
+      {QStringLiteral("--address"), QStringLiteral("27")},
+      {QStringLiteral("--noise"), QStringLiteral("2")},
+      {QStringLiteral("--block-size"), QStringLiteral("x")},
+  };
+  for (const QStringList& args : cases) {
+    QProcess run;
+    run.start(QStringLiteral(BOARDSIM_PATH), args);
+    ASSERT_TRUE(run.waitForFinished(5000)) << args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.readAllStandardError().startsWith("boardsim: ")) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.readAllStandardOutput().isEmpty()) << "no terminal is served";
+  }
+}
+
 TEST_F(Boardsim, helpListsTheOptions) {
   QProcess help;
   help.start(QStringLiteral(BOARDSIM_PATH), {QStringLiteral("--help")});
