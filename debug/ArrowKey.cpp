@@ -1,5 +1,6 @@
 #include "ArrowKey.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
@@ -10,8 +11,33 @@ ArrowKey::ArrowKey(Direction direction, int tag, QWidget* parent)
     : QAbstractButton(parent), direction_(direction), tag_(tag) {
   setFixedSize(30, 30);
   setFocusPolicy(Qt::NoFocus);
-  connect(this, &QAbstractButton::pressed, this, [this] { emit keyDown(tag_); });
-  connect(this, &QAbstractButton::released, this, [this] { emit keyUp(tag_); });
+}
+
+// Not pressed()/released(): those also fire when the held mouse slides off the key and
+// back, which the board would take for further presses.
+void ArrowKey::mousePressEvent(QMouseEvent* event) {
+  QAbstractButton::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton || held_) return;
+  held_ = true;
+  emit keyDown(tag_);
+}
+
+// A key disabled or hidden while held never sees its release; the next press must count.
+void ArrowKey::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) held_ = false;
+  QAbstractButton::changeEvent(event);
+}
+
+void ArrowKey::hideEvent(QHideEvent* event) {
+  held_ = false;
+  QAbstractButton::hideEvent(event);
+}
+
+void ArrowKey::mouseReleaseEvent(QMouseEvent* event) {
+  QAbstractButton::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton || !held_) return;
+  held_ = false;
+  emit keyUp(tag_);
 }
 
 void ArrowKey::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #pragma once
-// A square key that shows an arrow; reports press and release separately.
+// A square key that shows an arrow; reports the mouse button going down on it and coming
+// up again, wherever the mouse is by then.
 #include <QAbstractButton>
 
 namespace fk {
@@ -21,10 +22,15 @@ class ArrowKey : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   Direction direction_;
   int tag_;
+  bool held_ = false;
 };
 
 }  // namespace fk

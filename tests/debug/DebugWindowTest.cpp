@@ -151,6 +151,31 @@ TEST(DebugWindow, showsRecordsDisplayLinesAndReactsToClicks) {
   r.window->BitBtn5->click();
 }
 
+TEST(DebugWindow, keyReportsOnlyTheMouseButtonGoingDownAndUp) {
+  WindowRig r;
+  r.connect();
+  ArrowKey* key = r.window->PDisplay->key(0);
+  r.backend.written.clear();
+  QTest::mousePress(key, Qt::LeftButton, {}, QPoint(15, 15));
+  // Sliding off the key and back while holding the button is no second press.
+  QTest::mouseMove(key, QPoint(200, 15));
+  QTest::mouseMove(key, QPoint(15, 15));
+  QTest::mouseRelease(key, Qt::LeftButton, {}, QPoint(200, 15));
+  // One tick at the press and one at the release, each with its own frame.
+  EXPECT_EQ(ParseFrames(r.backend.written).size(), 2u);
+
+  // Held while the board is lost: the release never arrives, and after the reconnect the
+  // next press counts again.
+  QTest::mousePress(key, Qt::LeftButton, {}, QPoint(15, 15));
+  r.clock.advanceMs(61 * 100);
+  ASSERT_FALSE(r.window->PDisplay->isEnabled());
+  r.reply('G');
+  r.backend.written.clear();
+  QTest::mousePress(key, Qt::LeftButton, {}, QPoint(15, 15));
+  EXPECT_EQ(ParseFrames(r.backend.written).size(), 1u);
+  r.window->BitBtn5->click();
+}
+
 TEST(DebugWindow, alleSliderMovesTheMotorSliders) {
   WindowRig r;
   r.window->show();
