@@ -56,6 +56,10 @@ void SimBootloader::drainUart(std::int64_t untilUs) {
     const std::uint8_t b = uart_.front();
     uart_.pop_front();
     process(busyUntilUs_, b);
+    if (!board_.inBootloader()) {
+      uart_.clear();  // 'E' started the application, which sets the UART up afresh
+      return;
+    }
   }
 }
 

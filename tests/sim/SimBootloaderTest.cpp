@@ -289,3 +289,22 @@ TEST(SimRobustness, randomBytesInBothModes) {
 
 }  // namespace
 }  // namespace fk::sim::test
+
+namespace fk::sim::test {
+namespace {
+
+// 'E' taken from the UART after a long answer: the bytes behind it are the application's
+// business, the bootloader answers none of them.
+TEST(SimBootloader, nothingIsAnsweredAfterExitEvenFromTheUart) {
+  SimHarness h(InBootloader());
+  h.send(Bytes({'g', 0x01, 0x00, 'F'}) + "Ep");
+  h.settle();
+  h.runMs(100);
+  const std::string got = h.take();
+  ASSERT_EQ(got.size(), 256u + 1u);
+  EXPECT_EQ(got.back(), '\r');
+  EXPECT_FALSE(h.board.inBootloader());
+}
+
+}  // namespace
+}  // namespace fk::sim::test
