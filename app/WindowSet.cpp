@@ -19,7 +19,6 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
   FDebug->setSettingsWindow(FFK_Config);
-  FDebug->setSettingsWindow(FFK_Config);
 }
 
 WindowSet::~WindowSet() {
