@@ -49,7 +49,14 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   ComLed1->setLit(services_.port.isOpen());
   // While a bootloader connection has the pane detached, keys must not reach its dialogue.
   connect(ComTerminal1, &TerminalPane::typed, this, [this](const QByteArray& bytes) {
-    if (services_.port.terminalAttached()) services_.port.writeTyped(bytes);
+    fk::BoardPort& port = services_.port;
+    if (!port.terminalAttached()) return;
+    const bool wasOpen = port.isOpen();
+    port.writeTyped(bytes);
+    // The port closed itself on the failed write; the user should know why the LED went out.
+    if (wasOpen && !port.isOpen())
+      showException(QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
+                                   "Schnittstelle deaktivert!"));
   });
 
   firmwareImage_ = std::make_unique<fk::FirmwareImage>();

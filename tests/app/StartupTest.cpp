@@ -179,6 +179,23 @@ TEST(Startup, typedKeys_reachTheBoardOnlyWhileThePaneIsAttached) {
   rig.windows->port.attachTerminal(false);
   QTest::keyClicks(&rig.term(), QStringLiteral("x\r"));
   EXPECT_EQ(rig.line.written, QByteArray("ab"));
+  EXPECT_TRUE(rig.dialogs.asked.empty());
+}
+
+TEST(Startup, typedKeyThatCannotBeWritten_closesPortAndSaysSoOnce) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  rig.line.failWritesAfter = rig.line.writes;
+  QTest::keyClicks(&rig.term(), QStringLiteral("ab"));
+
+  EXPECT_FALSE(rig.windows->port.isOpen());
+  EXPECT_FALSE(rig.main().ComLed1->isLit());
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_EQ(rig.dialogs.asked[0].icon, DlgIcon::Error);
+  EXPECT_EQ(rig.dialogs.asked[0].text,
+            QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
+                           "Schnittstelle deaktivert!"));
 }
 
 }  // namespace
