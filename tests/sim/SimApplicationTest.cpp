@@ -81,14 +81,22 @@ TEST(SimApplication, framesWithWrongChecksOrTooLongAreIgnored) {
   std::string payloadChanged = frame;
   payloadChanged[3] = static_cast<char>(payloadChanged[3] + 1);
   h.send(payloadChanged);
-  h.send("#" + std::string(201, '=') + "\r");
+  // 201 characters with right check characters: too long all the same.
+  auto withChecks = [](std::string body) {
+    unsigned sum = '#';
+    for (char c : body) sum += static_cast<unsigned char>(c);
+    sum %= 4096;
+    return "#" + body + char(sum / 64 + 61) + char(sum % 64 + 61) + "\r";
+  };
+  h.send(withChecks("ag" + std::string(197, '=')));
   h.send("garbage before a frame\r");
   h.settle();
   EXPECT_TRUE(h.take().empty());
   EXPECT_EQ(h.board.framesAccepted(), 0u);
   h.send(frame);  // the intact frame still works after all that
+  h.send(withChecks("ag" + std::string(196, '=')));  // 200 characters are still taken
   h.settle();
-  EXPECT_EQ(h.takeFrames().size(), 1u);
+  EXPECT_EQ(h.takeFrames().size(), 2u);
 }
 
 TEST(SimApplication, debugRecordMovesAndShowsMotorValues) {
