@@ -52,14 +52,14 @@ void SimBootloader::onByte(std::int64_t atUs, std::uint8_t byte) {
 
 void SimBootloader::drainUart(std::int64_t untilUs) {
   while (!uart_.empty()) {
+    if (!board_.inBootloader()) {
+      uart_.clear();  // the application runs now ('E', a reset) and sets the UART up afresh
+      return;
+    }
     if (untilUs < busyUntilUs_) return;  // the timer comes back for the rest
     const std::uint8_t b = uart_.front();
     uart_.pop_front();
     process(busyUntilUs_, b);
-    if (!board_.inBootloader()) {
-      uart_.clear();  // 'E' started the application, which sets the UART up afresh
-      return;
-    }
   }
 }
 

@@ -304,6 +304,16 @@ TEST(SimBootloader, nothingIsAnsweredAfterExitEvenFromTheUart) {
   ASSERT_EQ(got.size(), 256u + 1u);
   EXPECT_EQ(got.back(), '\r');
   EXPECT_FALSE(h.board.inBootloader());
+
+  // The same when a power-on reset starts the application while the UART holds a byte.
+  SimHarness r(InBootloader());
+  r.send(Bytes({'g', 0x01, 0x00, 'F'}) + "p");
+  r.runMs(10);
+  r.board.powerOn(false);
+  r.take();
+  r.settle();
+  r.runMs(100);
+  EXPECT_EQ(r.take(), "");
 }
 
 }  // namespace
