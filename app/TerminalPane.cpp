@@ -131,7 +131,6 @@ TerminalPane::TerminalPane(QWidget* parent) : QAbstractScrollArea(parent) {
 
 
   drainTimer_.setSingleShot(true);
-  drainTimer_.setInterval(kDrainIntervalMs);
   connect(&drainTimer_, &QTimer::timeout, this, &TerminalPane::drain);
   scrollBarTimer_.setSingleShot(true);
   scrollBarTimer_.setInterval(kScrollBarIntervalMs);
@@ -177,14 +176,18 @@ QSize TerminalPane::sizeHint() const {
 // ---- writing
 
 // A board streams frames in many small batches; the screen is brought up to date in one
-// go a few dozen times a second, which is all a reader can follow anyway.
+// go at most ten times a second, which is as fast as a reader follows streaming text. A
+// lone echo after a quiet spell is shown at once.
 void TerminalPane::write(const QByteArray& utf8) {
   pending_.append(utf8);
-  if (!drainTimer_.isActive()) drainTimer_.start();
+  if (drainTimer_.isActive()) return;
+  const qint64 sinceLast = sinceDrain_.isValid() ? sinceDrain_.elapsed() : kDrainIntervalMs;
+  drainTimer_.start(int(std::max<qint64>(0, kDrainIntervalMs - sinceLast)));
 }
 
 void TerminalPane::drain() {
   if (pending_.isEmpty()) return;
+  sinceDrain_.start();
   const std::size_t before = scrollback_.size();
   vterm_input_write(vt_, pending_.constData(), std::size_t(pending_.size()));
   pending_.clear();

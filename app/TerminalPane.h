@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QList>
 #include <QPointF>
@@ -77,7 +78,7 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
     bool bold, underline;
     bool operator==(const Look&) const = default;
   };
-  static constexpr int kDrainIntervalMs = 40;
+  static constexpr int kDrainIntervalMs = 100;
   static constexpr std::size_t kLineCacheSize = 256;
   static constexpr int kScrollBarIntervalMs = 500;
 
@@ -111,6 +112,7 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   bool cursorVisible_ = true;
   QByteArray pending_;
   QTimer drainTimer_;
+  QElapsedTimer sinceDrain_;
   bool damaged_ = false;
   QTimer scrollBarTimer_;
   bool followBottom_ = true;

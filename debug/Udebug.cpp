@@ -86,6 +86,8 @@ QWidget* TFDebug::buildControlBand() {
   LRxIndicator->setFont(CourierBold(18));
   LRxIndicator->setAlignment(Qt::AlignCenter);
   LRxIndicator->setFixedSize(24, 41);
+  // It turns with every record: opaque, so its group box is not redrawn each time.
+  LRxIndicator->setAutoFillBackground(true);
   auto* indicatorLayout = new QVBoxLayout(indicatorBox);
   indicatorLayout->setContentsMargins(1, 1, 1, 1);
   indicatorLayout->addWidget(LRxIndicator);
