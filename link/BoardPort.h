@@ -73,8 +73,6 @@ class BoardPort : public QObject {
     return {reinterpret_cast<const char*>(rxBuffer_.data()), rxCount_};
   }
 
-  const TxBuffer& txBuffer() const { return tx_; }
-  Clock& clock() { return clock_; }
 
  signals:
   void openChanged(bool open);

@@ -46,7 +46,6 @@ class ClockTimer {
   void start(int intervalMs, std::function<void()> onTick);
   void stop();
   bool active() const { return armed_; }
-  int intervalMs() const { return intervalUs_ / 1000; }
 
  private:
   void arm();

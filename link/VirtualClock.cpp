@@ -27,8 +27,8 @@ void VirtualClock::runUntil(std::int64_t targetUs) {
 bool VirtualClock::waitUntil(const std::function<bool()>& done, int timeoutMs) {
   const std::int64_t deadline = now_ + std::int64_t{timeoutMs} * 1000;
   while (!done()) {
-    if (terminating_ || !runNext(deadline)) {
-      if (!terminating_) now_ = std::max(now_, deadline);
+    if (!runNext(deadline)) {
+      now_ = std::max(now_, deadline);
       return done();
     }
   }

@@ -11,15 +11,12 @@ class VirtualClock : public Clock {
   void pause(int ms) override { runUntil(now_ + std::int64_t{ms} * 1000); }
   bool waitUntil(const std::function<bool()>& done, int timeoutMs) override;
   void processEvents() override { runUntil(now_); }
-  bool terminating() const override { return terminating_; }
   TimerId callAt(std::int64_t dueUs, std::function<void()> fn) override;
   void cancel(TimerId id) override;
 
   // Test helpers.
   void advanceMs(int ms) { pause(ms); }
   void advanceUs(std::int64_t us) { runUntil(now_ + us); }
-  void setTerminating(bool on) { terminating_ = on; }
-  bool idle() const { return queue_.empty(); }
 
  private:
   // Runs every event due up to targetUs, in time order, then stands at targetUs.
@@ -28,7 +25,6 @@ class VirtualClock : public Clock {
 
   TimerQueue queue_;
   std::int64_t now_ = 0;
-  bool terminating_ = false;
 };
 
 }  // namespace fk

@@ -25,23 +25,11 @@
 #include "debug/ValuePanel.h"
 #include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
+#include "tests/app/AppRig.h"
 
 using namespace fk;
 
 namespace {
-
-// Runs action from inside the modal loop of window once it is shown.
-void WhenShown(QWidget* window, std::function<void()> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, w = QPointer<QWidget>(window), action] {
-    if (!w || !w->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    action();
-  });
-  timer->start();
-}
 
 // What the board's display shows, as the tool should show it.
 QString BoardLine(const std::string& boardCodes) {
@@ -75,7 +63,7 @@ struct Tool {
 
   // Starts the program; inDebug runs inside the debug window, which it must close.
   void run(std::function<void()> inDebug) {
-    WhenShown(windows->FDebug, std::move(inDebug));
+    fk::test::WhenShown(windows->FDebug, std::move(inDebug));
     windows->FMain->show();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
