@@ -74,8 +74,7 @@ int RunWindows(QApplication& app, const QString& portOverride) {
   fk::SerialPortBackend serial;
   fk::sim::SimOptions simOptions;
   // Like a USB adapter: bytes come in slices, not with a wake-up for every one.
-  simOptions.driverLatencyMs = 8;
-  simOptions.lineSliceUs = 4000;
+  simOptions.lineSliceUs = 8000;
   fk::sim::SimPortBackend sim(clock, simOptions);
   PortSwitch line(serial, sim);
   const std::unique_ptr<QSettings> store = OpenProgramSettings();

@@ -37,9 +37,6 @@ struct SimOptions {
   bool startInBootloader = false;
   std::uint32_t seed = 1;           // noise and the random debug channels
   std::int64_t pageTimeUs = 3700;   // flash page erase and page write, with pacing on
-  // Received bytes are announced at most this often, as a USB serial adapter's latency
-  // timer does; 0 announces every batch at once.
-  int driverLatencyMs = 0;
   // The line is served in slices of this many microseconds (0: byte by byte); for real
   // time, where waking for every byte only costs.
   std::int64_t lineSliceUs = 0;

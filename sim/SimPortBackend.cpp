@@ -9,10 +9,7 @@ SimPortBackend::SimPortBackend(fk::Clock& clock, SimOptions options, QObject* pa
   board_.setSink([this](const std::uint8_t* data, std::size_t count) { onBoardBytes(data, count); });
 }
 
-SimPortBackend::~SimPortBackend() {
-  board_.setSink({});
-  if (announce_ != 0) board_.clock().cancel(announce_);
-}
+SimPortBackend::~SimPortBackend() { board_.setSink({}); }
 
 bool SimPortBackend::open(const QString& name, QString* error) {
   if (name != QLatin1String(kPortName)) {
@@ -68,16 +65,7 @@ void SimPortBackend::onBoardBytes(const std::uint8_t* data, std::size_t count) {
     nearlyFullSignalled_ = true;
     emit inputNearlyFull();
   }
-  if (queue_.isEmpty()) return;
-  const int latency = board_.options().driverLatencyMs;
-  if (latency <= 0) {
-    emit readyRead();
-  } else if (announce_ == 0) {
-    announce_ = board_.clock().callAfterMs(latency, [this] {
-      announce_ = 0;
-      if (open_ && !queue_.isEmpty()) emit readyRead();
-    });
-  }
+  if (!queue_.isEmpty()) emit readyRead();
 }
 
 }  // namespace fk::sim

@@ -39,7 +39,6 @@ class SimPortBackend : public fk::PortBackend {
   qint64 written_ = 0;
   bool open_ = false;
   bool nearlyFullSignalled_ = false;
-  fk::Clock::TimerId announce_ = 0;
 };
 
 }  // namespace fk::sim
