@@ -25,6 +25,11 @@ struct AvrControllerInfo {
   std::uint8_t lowFuse, highFuse, extFuse, lockBits;  // as the boards leave the factory
 };
 
+// Flash below the boot section: what an application may fill.
+constexpr std::uint32_t ApplicationFlashSize(const AvrControllerInfo& info) {
+  return info.flashSize - info.bootSize;
+}
+
 const AvrControllerInfo& InfoOf(AvrController kind);
 // The controller whose bootloader answers code to 't'.
 const AvrControllerInfo* FindByDeviceCode(std::uint8_t code);

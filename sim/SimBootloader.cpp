@@ -290,7 +290,7 @@ void SimBootloader::blockRead(std::int64_t atUs, std::uint32_t size, std::uint8_
 
 bool SimBootloader::inApplicationSection(std::uint32_t byteAddress) const {
   const ControllerInfo& info = board_.controller();
-  return byteAddress < info.flashSize - info.bootSize;
+  return byteAddress < ApplicationFlashSize(info);
 }
 
 std::uint32_t SimBootloader::writeFlash(std::uint32_t byteAddress, const std::uint8_t* data,
@@ -311,7 +311,7 @@ std::uint32_t SimBootloader::writeFlash(std::uint32_t byteAddress, const std::ui
 std::uint32_t SimBootloader::eraseApplication() {
   const ControllerInfo& info = board_.controller();
   auto& flash = board_.flashMemory();
-  const std::uint32_t end = info.flashSize - info.bootSize;
+  const std::uint32_t end = ApplicationFlashSize(info);
   std::fill(flash.begin(), flash.begin() + end, 0xFF);
   return end / info.pageSize;
 }
