@@ -8,8 +8,7 @@
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
 #include "firmware/FirmwareUpdate.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
+#include "link/BoardConnection.h"
 #include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"
@@ -98,13 +97,11 @@ int Run(const Request& req, const HcxKeys& keys) {
   RealClock clock;
   ConsoleTerminal terminal = ConsoleTerminal::ForStandardStreams();
   ConsoleDialogs dialogs(terminal);
-  std::unique_ptr<PortBackend> backend;
-  if (req.port == QStringLiteral("SIM")) backend = std::make_unique<sim::SimPortBackend>(clock);
-  else backend = std::make_unique<SerialPortBackend>();
-  BoardPort port(*backend, clock, dialogs);
-  port.setTerminal(&terminal);
-  PacketDispatcher dispatcher;
-  Services services{port, dispatcher, clock, dialogs, terminal};
+  SerialPortBackend serial;
+  BoardConnection connection(serial, clock, dialogs, terminal);
+  sim::OfferSimulatedBoard(connection, clock);
+  BoardPort& port = connection.port();
+  Services& services = connection.services();
 
   port.setPortName(req.port);
   QString openError;

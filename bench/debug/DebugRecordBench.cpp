@@ -11,9 +11,8 @@
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
 #include "debug/Udebug.h"
-#include "link/BoardPort.h"
+#include "link/BoardConnection.h"
 #include "link/FrameCodec.h"
-#include "link/PacketDispatcher.h"
 #include "link/VirtualClock.h"
 
 namespace {
@@ -33,9 +32,10 @@ struct Rig {
   fk::VirtualClock clock;
   fk::test::ScriptedDialogs dialogs;
   fk::test::RecordingTerminal terminal;
-  fk::BoardPort port{backend, clock, dialogs};
-  fk::PacketDispatcher dispatcher;
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
+  fk::BoardConnection connection{backend, clock, dialogs, terminal};
+  fk::BoardPort& port = connection.port();
+  fk::PacketDispatcher& dispatcher = connection.dispatcher();
+  fk::Services& services = connection.services();
   Host host{dir.filePath("fk.ini")};
   TFDebug window{services, host};
 

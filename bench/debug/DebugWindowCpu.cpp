@@ -15,8 +15,7 @@
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
 #include "debug/Udebug.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
+#include "link/BoardConnection.h"
 #include "link/RealClock.h"
 #include "sim/SimPortBackend.h"
 
@@ -39,21 +38,20 @@ int main(int argc, char** argv) {
   fk::sim::SimPortBackend sim(clock);
   fk::test::ScriptedDialogs dialogs;
   fk::test::RecordingTerminal terminal;
-  fk::BoardPort port(sim, clock, dialogs);
   const bool withTerminal = app.arguments().contains(QStringLiteral("--terminal"));
   TerminalPane pane;
+  fk::BoardConnection connection(sim, clock, dialogs,
+                                 withTerminal ? static_cast<fk::TerminalSink&>(pane) : terminal);
+  fk::BoardPort& port = connection.port();
   if (withTerminal) {
-    port.setTerminal(&pane);
     pane.resize(749, 521);
     pane.show();
   } else {
     port.attachTerminal(false);  // nobody shows the bytes: only the frame receiver
   }
-  fk::PacketDispatcher dispatcher;
-  port.setPacketHandler([&](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
   port.setPortName(QStringLiteral("SIM"));
   port.open();
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
+  fk::Services& services = connection.services();
   Host host(dir.filePath("fk.ini"));
   TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));

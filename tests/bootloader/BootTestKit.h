@@ -12,9 +12,7 @@
 #include "Recorders.h"
 #include "bootloader/BootloaderHost.h"
 #include "bootloader/BootloaderLink.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
-#include "link/Services.h"
+#include "link/BoardConnection.h"
 #include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
 
@@ -104,8 +102,7 @@ class RecordingHost : public BootloaderHost {
 // A board on the line "SIM", with everything the dialogue needs around it.
 struct SimRig {
   explicit SimRig(sim::SimOptions options = {})
-      : sim(clock, options), line(sim, clock), port(line, clock, dialogs) {
-    port.setTerminal(&terminal);
+      : sim(clock, options), line(sim, clock) {
     port.setPortName(QStringLiteral("SIM"));
   }
   sim::SimBoard& board() { return sim.board(); }
@@ -117,9 +114,9 @@ struct SimRig {
   InterceptPort line;
   ScriptedDialogs dialogs;
   RecordingTerminal terminal;
-  BoardPort port;
-  PacketDispatcher dispatcher;
-  Services services{port, dispatcher, clock, dialogs, terminal};
+  BoardConnection connection{line, clock, dialogs, terminal};
+  BoardPort& port = connection.port();
+  Services& services = connection.services();
   RecordingHost host;
 };
 
