@@ -28,6 +28,7 @@ echo "$(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/fk-package-check.XXXXXX")
+chmod 755 "$root"  # apt downloads as the user _apt
 cleanup() {
   mountpoint -q "$root/proc" && umount "$root/proc"
   if [ "${FK_KEEP_ROOT:-0}" = 1 ]; then echo "root kept in $root"; else rm -rf --one-file-system "$root"; fi
@@ -53,7 +54,15 @@ in_root apt-get update -qq
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   "/tmp/$(basename "$deb")" >"$build/apt-install.log" 2>&1 || { tail -20 "$build/apt-install.log"; fail "apt-get install"; }
 echo "$(in_root dpkg-query -W -f='.' | wc -c) packages after"
-in_root dpkg -L flugkreisel-tool | grep -E '/bin/|\.desktop$|\.1\.gz$|scalable|256x256' | sort
+files=$(in_root dpkg -L flugkreisel-tool | while read -r f; do [ -f "$root$f" ] && echo "$f"; done)
+grep -v '/icons/' <<<"$files"
+echo "and $(grep -c '/icons/' <<<"$files") icons in /usr/share/icons/hicolor"
+
+step "Qt's desktop platform plugin finds its libraries"
+xcb=$(in_root find /usr/lib -name libqxcb.so)
+[ -n "$xcb" ] || fail "no libqxcb.so installed"
+! in_root ldd "$xcb" | grep 'not found' || fail "$xcb misses libraries"
+echo "$xcb: all libraries there"
 
 step "flugkreisel-tool --version"
 [ "$(in_root flugkreisel-tool --version)" = "flugkreisel-tool $(dpkg-deb --field "$deb" Version)" ] \
@@ -69,8 +78,8 @@ head -3 "$build/boardsim-help.txt"
 
 step "flugkreisel-tool --init-eeprom --port SIM"
 code=0
-in_root flugkreisel-tool --init-eeprom --port SIM >/dev/null 2>"$build/init-eeprom.log" || code=$?
-tail -1 "$build/init-eeprom.log"
+in_root flugkreisel-tool --init-eeprom --port SIM >"$build/init-eeprom.log" 2>&1 || code=$?
+tr "\r" "\n" <"$build/init-eeprom.log" | grep -v "^\s*$" | tail -3
 [ "$code" -eq 0 ] || fail "--init-eeprom on SIM exited with $code"
 echo "exit 0"
 
