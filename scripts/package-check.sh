@@ -26,6 +26,8 @@ rm -f "$build"/flugkreisel-tool_*.deb
 deb=$(ls "$build"/flugkreisel-tool_*.deb)
 echo "$(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
+dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || fail "Depends does not name the Qt libraries"
+[ "$(dpkg-deb --field "$deb" Recommends)" = avrdude ] || fail "avrdude is not recommended"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/fk-package-check.XXXXXX")
 chmod 755 "$root"  # apt downloads as the user _apt

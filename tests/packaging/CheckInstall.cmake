@@ -19,7 +19,7 @@ set(expected
   share/man/man1/flugkreisel-tool.1.gz
   share/man/man1/boardsim.1.gz
   share/doc/flugkreisel-tool/README.md
-  share/doc/flugkreisel-tool/CHANGELOG.md)
+  share/doc/flugkreisel-tool/changelog.gz)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/flugkreisel-tool.png)
 endforeach()
