@@ -17,6 +17,7 @@
 #include "debug/DotMatrixLine.h"
 #include "debug/MotorSlider.h"
 #include "debug/RemoteDisplayPanel.h"
+#include "debug/SeriesListBox.h"
 #include "debug/SeriesPalette.h"
 #include "debug/StepSpinBox.h"
 #include "debug/ValuePanel.h"
@@ -132,17 +133,10 @@ QWidget* TFDebug::buildIntervalPage() {
 }
 
 QWidget* TFDebug::buildScopePage() {
-  ChartListBox1 = new QListWidget;
-  ChartListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  QPalette pal = ChartListBox1->palette();
-  pal.setColor(QPalette::Base, Qt::black);
-  pal.setColor(QPalette::Text, QColor(192, 192, 192));
-  ChartListBox1->setPalette(pal);
-  for (int i = 0; i < fk::kChannelCount; ++i) {
-    auto* item = new QListWidgetItem(ChartListBox1);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
+  ChartListBox1 = new fk::SeriesListBox(session_->scope());
+  // The value panel's names follow the list (the session refreshes them from the titles).
+  connect(ChartListBox1, &fk::SeriesListBox::itemsChanged, this, [this] { session_->refreshNames(); });
+  connect(ChartListBox1, &fk::SeriesListBox::focusLost, this, [this] { session_->refreshNames(); });
   return ChartListBox1;
 }
 
@@ -287,25 +281,15 @@ void TFDebug::restoreSettings() {
   REDebugIntervall->setValue(settings_.debugIntervall);
   RERemoteDisplayIntervall->setValue(settings_.remoteDisplayIntervall);
   session_->applySettings(settings_);
-  for (int i = 0; i < fk::kChannelCount; ++i)
-    ChartListBox1->item(i)->setCheckState((settings_.activeSeries >> i) & 1 ? Qt::Checked
-                                                                             : Qt::Unchecked);
 }
 
 void TFDebug::saveSettings() {
   session_->storeSettings(settings_);
-  if (session_->titlesFromLegend()) settings_.activeSeries = visibilityMask();
+  session_->storeVisibilityMask(settings_);
   settings_.position = pos();
   QSettings& store = host_.settingsStore();
   settings_.save(store);
   store.sync();
-}
-
-int TFDebug::visibilityMask() const {
-  quint32 mask = 0;
-  for (int i = 0; i < fk::kChannelCount; ++i)
-    if (ChartListBox1->item(i)->checkState() == Qt::Checked) mask |= 1u << i;
-  return static_cast<int>(mask);
 }
 
 // ---- value panel and sliders
@@ -320,8 +304,6 @@ void TFDebug::showNames() {
     GroupBox3->setName(r, session_->nameText(r));
     GroupBox3->setValueColor(r, Rgb(fk::SeriesColor(first + r)));
   }
-  const fk::SeriesTitles& titles = session_->seriesTitles();
-  for (int i = 0; i < fk::kChannelCount; ++i) ChartListBox1->item(i)->setText(titles[std::size_t(i)]);
 }
 
 void TFDebug::syncMotorSliders() {

@@ -20,6 +20,7 @@ namespace fk {
 class DebugSession;
 class MotorSlider;
 class RemoteDisplayPanel;
+class SeriesListBox;
 class StepSpinBox;
 class ValuePanel;
 }  // namespace fk
@@ -48,7 +49,7 @@ class TFDebug : public QDialog {
   QTabWidget* PageControl1 = nullptr;
   fk::StepSpinBox* REDebugIntervall = nullptr;
   fk::StepSpinBox* RERemoteDisplayIntervall = nullptr;
-  QListWidget* ChartListBox1 = nullptr;
+  fk::SeriesListBox* ChartListBox1 = nullptr;
   QCheckBox* ChkMotorTest = nullptr;
   std::array<fk::MotorSlider*, 4> MotorSliders{};  // vorne, hinten, links, rechts
   fk::MotorSlider* Slider_ALLE = nullptr;
@@ -82,7 +83,6 @@ class TFDebug : public QDialog {
   void saveSettings();
   void showNames();
   void syncMotorSliders();
-  int visibilityMask() const;
 
   fk::Services& services_;
   fk::DebugHost& host_;

@@ -17,6 +17,7 @@
 #include "debug/DotMatrixLine.h"
 #include "debug/MotorSlider.h"
 #include "debug/RemoteDisplayPanel.h"
+#include "debug/SeriesListBox.h"
 #include "debug/SeriesPalette.h"
 #include "debug/StepSpinBox.h"
 #include "debug/Udebug.h"
