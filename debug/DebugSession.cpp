@@ -51,7 +51,7 @@ void DebugSession::applySettings(const DebugSettings& s) {
   setBusDeviceCount(s.anzahlSps);
   setAddress(s.adresse);
   scope_.setStoredMask(s.activeSeries);
-  scope_.SEAnzahlPunkteChange(s.anzahlPunkte);
+  scope_.setPointCount(s.anzahlPunkte);
 }
 
 void DebugSession::storeSettings(DebugSettings& s) const {

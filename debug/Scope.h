@@ -64,6 +64,8 @@ class Scope : public QObject {
   // at the width, near the start).
   void scrollTo(int position);
   int pointCount() const { return pointCount_; }
+  // The restored count, without placing the window.
+  void setPointCount(int count) { pointCount_ = count; }
   void SEAnzahlPunkteChange(int count);
   void Chart1UndoZoom();
 
