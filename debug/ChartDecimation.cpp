@@ -39,13 +39,15 @@ void ChartDecimation::Reduce(const Scope& scope, int series, double axisMin, dou
     const std::int64_t b = c + 1 == columns ? to : from + std::int64_t((c + 1) * perColumn);
     double lo = 0, hi = 0;
     if (b <= a || !scope.range(series, a, b, lo, hi)) continue;
-    // Both extremes at the column's centre keep the line's envelope without sorting.
+    // Both extremes at the column's centre keep the line's envelope; the nearer one first,
+    // so the line from the column before does not cross the whole envelope again.
     const double xm = double(x0) + (a + b - 1) / 2.0;
+    const bool highFirst = !out.y.empty() && std::fabs(out.y.back() - hi) < std::fabs(out.y.back() - lo);
     out.x.push_back(xm);
-    out.y.push_back(lo);
+    out.y.push_back(highFirst ? hi : lo);
     if (hi != lo) {
       out.x.push_back(xm);
-      out.y.push_back(hi);
+      out.y.push_back(highFirst ? lo : hi);
     }
   }
   if (last > to && !std::isnan(scope.value(series, last - 1))) add(last - 1, scope.value(series, last - 1));

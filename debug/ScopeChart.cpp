@@ -20,8 +20,9 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   setBackground(Qt::black);
   axisRect()->setBackground(Qt::black);
   setAutoAddPlottableToLegend(false);
-  setNoAntialiasingOnDrag(true);
-  setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
+  // Smoothing a dense min/max envelope costs far more than it shows.
+  setNotAntialiasedElements(QCP::aeAll);
+  setPlottingHints(QCP::phCacheLabels);
 
   xAxis->setRange(1, 20);
   yAxis->setVisible(false);
@@ -56,7 +57,9 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   for (int i = 0; i < Scope::kSeries; ++i) {
     QCPGraph* g = addGraph(xAxis, yAxis2);
     // A point takes the colour of series i mod 16, so series 31 draws in the colour of 15.
-    g->setPen(QPen(QColor::fromRgb(QRgb(SeriesColor(i % 16)))));
+    QPen pen(QColor::fromRgb(QRgb(SeriesColor(i % 16))));
+    pen.setCosmetic(true);  // one-pixel lines take the raster engine's fast path
+    g->setPen(pen);
     g->setAdaptiveSampling(false);  // the data is reduced already
   }
   refreshSeries();
