@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Recorders.h"
+#include "DebugWindowRig.h"
 #include "app/TerminalPane.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
@@ -18,17 +18,6 @@
 #include "link/BoardConnection.h"
 #include "link/RealClock.h"
 #include "sim/SimPortBackend.h"
-
-namespace {
-struct Host : fk::DebugHost {
-  explicit Host(const QString& ini) : store(ini, QSettings::IniFormat) {}
-  QString mainWindowTitle() const override { return QStringLiteral("Flugkreisel-Tool cpu"); }
-  bool closeComportOption() const override { return false; }
-  void closeMainWindow() override {}
-  QSettings& settingsStore() override { return store; }
-  QSettings store;
-};
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -52,7 +41,7 @@ int main(int argc, char** argv) {
   port.setPortName(QStringLiteral("SIM"));
   port.open();
   fk::Services& services = connection.services();
-  Host host(dir.filePath("fk.ini"));
+  fk::bench::BenchHost host(dir.filePath("fk.ini"));
   TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));
   window.show();
