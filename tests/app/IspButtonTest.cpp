@@ -25,12 +25,15 @@ namespace {
 const QColor kGreen(0, 255, 0);
 const QColor kLightRed(255, 80, 80);
 
-QString WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(text);
-  return path;
+
+// Everything the terminal holds, scrolled-off lines first, trailing blanks dropped.
+QStringList TerminalLines(TerminalPane& t) {
+  QStringList all;
+  for (std::size_t i = 0; i < t.scrollbackCount(); ++i) all << t.scrollbackText(i);
+  for (int r = 0; r < TerminalPane::kRows; ++r) all << t.rowText(r);
+  for (QString& l : all)
+    while (l.endsWith(u' ')) l.chop(1);
+  return all;
 }
 
 bool ProcessGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0; }
@@ -49,16 +52,7 @@ class IspButton : public ::testing::Test {
   bool idle() { return button().text() == QStringLiteral("FLASH Bootloader (ISP)..."); }
   bool waitIdle(int ms = 30000) { return WaitForEvents([this] { return idle(); }, ms); }
 
-  // Everything the terminal holds, scrolled-off lines first, trailing blanks dropped.
-  QStringList lines() {
-    QStringList all;
-    TerminalPane& t = rig.term();
-    for (std::size_t i = 0; i < t.scrollbackCount(); ++i) all << t.scrollbackText(i);
-    for (int r = 0; r < TerminalPane::kRows; ++r) all << t.rowText(r);
-    for (QString& l : all)
-      while (l.endsWith(u' ')) l.chop(1);
-    return all;
-  }
+  QStringList lines() { return TerminalLines(rig.term()); }
   bool shows(const QString& text) { return lines().join(u'\n').contains(text); }
   // Row and colour of the first visible row that starts with text.
   QColor colourOf(const QString& text) {
@@ -69,7 +63,7 @@ class IspButton : public ::testing::Test {
   }
   // A file the dialog will answer with.
   QString chooseFile(const QString& relative) {
-    const QString path = WriteFile(files.filePath(relative), ":00000001FF\n");
+    const QString path = WriteTestFile(files.filePath(relative), ":00000001FF\n");
     rig.dialogs.files << path;
     return path;
   }
@@ -183,10 +177,10 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   std::vector<std::uint8_t> image(3000);
   for (auto& b : image) b = static_cast<std::uint8_t>(rng() % 255);
   const QString program = dir.filePath(QStringLiteral("program"));
-  WriteFile(program + QStringLiteral("/avrdude_programmer.txt"),
+  WriteTestFile(program + QStringLiteral("/avrdude_programmer.txt"),
             "[avrdude-config]\nProgrammer=avr109\nPort=" + pty.toUtf8() +
                 "\nParameter=-b 57600\n");
-  const QString file = WriteFile(dir.filePath(QStringLiteral("fw/fc.hex")), sim::ToIntelHex(image));
+  const QString file = WriteTestFile(dir.filePath(QStringLiteral("fw/fc.hex")), sim::ToIntelHex(image));
 
   AppRig rig;
   rig.buildWithSim(QStringLiteral("SIM"));
@@ -200,10 +194,7 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   ASSERT_EQ(rig.main().Button1->text(), QStringLiteral("! STOP !"));
   ASSERT_TRUE(WaitForEvents(
       [&] { return rig.main().Button1->text() == BootloaderIsp::Caption(); }, 90000));
-  QStringList all;
-  for (std::size_t i = 0; i < rig.term().scrollbackCount(); ++i) all << rig.term().scrollbackText(i);
-  for (int r = 0; r < TerminalPane::kRows; ++r) all << rig.term().rowText(r);
-  const QString text = all.join(u'\n');
+  const QString text = TerminalLines(rig.term()).join(u'\n');
   EXPECT_TRUE(text.contains(QStringLiteral("-c avr109 -P %1 -b 57600 -p m644 -U flash:w:fc.hex").arg(pty)))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Writing | ####"))) << text.toStdString();

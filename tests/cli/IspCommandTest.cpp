@@ -15,18 +15,12 @@
 namespace fk::test {
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(text);
-}
 
 class IspCommand : public ::testing::Test {
  protected:
   IspCommand() {
     file = home.filePath(QStringLiteral("fw/Boot_MEGA8.hex"));
-    WriteFile(file, ":00000001FF\n");
+    WriteTestFile(file, ":00000001FF\n");
   }
   // Settings and configuration live under the scratch home; avrdude is looked for on PATH.
   void start(const QStringList& args, const QString& path) {
@@ -49,7 +43,7 @@ class IspCommand : public ::testing::Test {
     return finish();
   }
   void configure(const QByteArray& text) {
-    WriteFile(home.filePath(QStringLiteral("config/Flugkreisel-Tool/flugkreisel-tool/"
+    WriteTestFile(home.filePath(QStringLiteral("config/Flugkreisel-Tool/flugkreisel-tool/"
                                            "avrdude_programmer.txt")),
               text);
   }
@@ -78,7 +72,7 @@ TEST_F(IspCommand, exitsWithAvrdudesCodeAndStreamsItsErrorOutput) {
 
 TEST_F(IspCommand, withoutPortTakesTheConfiguredOneElseTheStoredOne) {
   avrdude.write(QStringLiteral("exit 0"));
-  WriteFile(home.filePath(QStringLiteral("config/Flugkreisel-Tool/flugkreisel-tool.conf")),
+  WriteTestFile(home.filePath(QStringLiteral("config/Flugkreisel-Tool/flugkreisel-tool.conf")),
             "[Setup]\nComPort1.Port=ttyACM3\n");
   EXPECT_EQ(run({QStringLiteral("--isp"), file}, avrdude.dir()), 0);
   EXPECT_EQ(avrdude.args().mid(2, 2), QStringList({"-P", "/dev/ttyACM3"}));

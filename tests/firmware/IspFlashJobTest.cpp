@@ -15,13 +15,6 @@
 namespace fk::test {
 namespace {
 
-QString WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(text);
-  return path;
-}
 
 class IspJob : public ::testing::Test {
  protected:
@@ -57,7 +50,7 @@ TEST_F(IspJob, errorOutputComesAsItIsWrittenInPiecesOfAtMost255Bytes) {
                                 "printf '%1' >&2\n"
                                 "exit 3\n")
                      .arg(QString::fromLatin1(big)));
-  const QString file = WriteFile(files_.filePath("fc.hex"), ":00000001FF\n");
+  const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
   ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
 
   ASSERT_TRUE(WaitForEvents([this] { return output().contains("erstes"); }));
@@ -74,7 +67,7 @@ TEST_F(IspJob, errorOutputComesAsItIsWrittenInPiecesOfAtMost255Bytes) {
 
 TEST_F(IspJob, stopEndsASilentChildAtOnce) {
   avrdude_.write(QStringLiteral("printf 'warte\\n' >&2\ngo\nprintf 'never\\n' >&2\n"));
-  const QString file = WriteFile(files_.filePath("fc.hex"), ":00000001FF\n");
+  const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
   ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
   ASSERT_TRUE(WaitForEvents([this] { return output().contains("warte"); }));
   job_.stop();
@@ -87,11 +80,11 @@ TEST_F(IspJob, stopEndsASilentChildAtOnce) {
 TEST_F(IspJob, childGetsTheFileByItsBareNameInAPrivateFolderThatIsRemovedAfterwards) {
   avrdude_.write(QStringLiteral("exit 0"));
   // A file of the same name in the program folder is the user's and stays as it is.
-  WriteFile(avrdude_.path("my \"Boot\" file's.hex"), "user's own\n");
-  WriteFile(avrdude_.path("avrdude_programmer.txt"),
+  WriteTestFile(avrdude_.path("my \"Boot\" file's.hex"), "user's own\n");
+  WriteTestFile(avrdude_.path("avrdude_programmer.txt"),
             "[avrdude-config]\nProgrammer=avr109\nParameter=-b 57600 -C 'my conf'\n");
   const QString file =
-      WriteFile(files_.filePath("MEGA644P kit/my \"Boot\" file's.hex"), ":00000001FF\n");
+      WriteTestFile(files_.filePath("MEGA644P kit/my \"Boot\" file's.hex"), ":00000001FF\n");
   ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
   ASSERT_TRUE(waitEnded());
 
@@ -118,7 +111,7 @@ TEST_F(IspJob, childGetsTheFileByItsBareNameInAPrivateFolderThatIsRemovedAfterwa
 }
 
 TEST_F(IspJob, missingProgramGivesTheBoxAndNamesWhereItLooked) {
-  const QString file = WriteFile(files_.filePath("fc.hex"), ":00000001FF\n");
+  const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
   EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
   ASSERT_EQ(dialogs_.asked.size(), 1u);
   EXPECT_EQ(dialogs_.asked[0].caption, QStringLiteral("FEHLER"));
@@ -129,7 +122,7 @@ TEST_F(IspJob, missingProgramGivesTheBoxAndNamesWhereItLooked) {
   EXPECT_FALSE(ended_);
 
   // A file that is there but cannot be run is no better.
-  WriteFile(avrdude_.path("avrdude"), "not a program\n");
+  WriteTestFile(avrdude_.path("avrdude"), "not a program\n");
   QFile(avrdude_.path("avrdude")).setPermissions(QFile::ReadOwner | QFile::WriteOwner |
                                                  QFile::ExeOwner);
   EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
@@ -146,9 +139,9 @@ TEST(AvrdudePlacesTest, programFolderFirstThenPathAndUserFolderForTheConfigurati
   EXPECT_EQ(places.findProgram(), QDir(inProgram.dir()).filePath("avrdude"));
 
   EXPECT_TRUE(places.findConfig().isEmpty());
-  WriteFile(QDir(user.path()).filePath("avrdude_programmer.txt"), "");
+  WriteTestFile(QDir(user.path()).filePath("avrdude_programmer.txt"), "");
   EXPECT_EQ(places.findConfig(), QDir(user.path()).filePath("avrdude_programmer.txt"));
-  WriteFile(inProgram.path("avrdude_programmer.txt"), "");
+  WriteTestFile(inProgram.path("avrdude_programmer.txt"), "");
   EXPECT_EQ(places.findConfig(), inProgram.path("avrdude_programmer.txt"));
 
   EXPECT_EQ(AvrdudePlaces::PortPath(QStringLiteral("ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
