@@ -54,6 +54,7 @@ void BootloaderIsp::Button1Click() {
 }
 
 void BootloaderIsp::FlashBootloaderIsp(const QString& path) {
+  if (job_.running()) return;  // one avrdude at a time
   decoder_.resetState();
   button_.setText(StopCaption());
   if (!job_.start(path, s_.port.portName())) onEnded();
