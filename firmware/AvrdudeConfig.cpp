@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include "firmware/Cp1252.h"
+#include "link/Cp1252.h"
 
 namespace fk {
 
@@ -16,13 +16,7 @@ QString DecodeText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8(bytes);
   if (!utf8.hasError()) return text;
-  QString latin;
-  latin.reserve(bytes.size());
-  for (const char c : bytes) {
-    const char32_t cp = cp1252::ToUnicode(static_cast<std::uint8_t>(c));
-    latin += QChar(static_cast<char16_t>(cp ? cp : u'?'));
-  }
-  return latin;
+  return cp1252::Decode(bytes, cp1252::Unassigned::Replacement);
 }
 
 QString Unquoted(QString value) {
