@@ -10,6 +10,7 @@
 #include "debug/DebugHost.h"
 #include "link/Services.h"
 
+class BootloaderIsp;
 class ComLed;
 class PortComboBox;
 class QProgressBar;
@@ -92,6 +93,10 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void ComLed1Click();
   void ComComboBox1Change(int index);
 
+ public:
+  void FlashBootloaderIsp(const QString& path);
+  BootloaderIsp& isp() { return *isp_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -119,4 +124,5 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   std::unique_ptr<fk::FirmwareImage> firmwareImage_;
   std::unique_ptr<fk::BootloaderLink> bootloader_;
   std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
+  std::unique_ptr<BootloaderIsp> isp_;
 };
