@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -11,6 +13,7 @@
 #include "app/QtDialogs.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
+#include "cli/CommandLine.h"
 #include "cli/HeadlessCommands.h"
 #include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
@@ -46,13 +49,18 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
                                QStringLiteral("Show the settings pages before a parameter set arrives."),
                                QStringLiteral("[/no_fk]"));
   if (!parser.parse(arguments)) {
-    // Options of other versions are no reason to refuse to start; anything else is.
-    if (parser.unknownOptionNames().isEmpty()) {
-      std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+    // A long option here is a headless one without its command (e.g. a lone --force): a script
+    // would wait for a window. Unknown short options of other versions are let pass.
+    const QStringList unknown = parser.unknownOptionNames();
+    const bool longOne = std::any_of(unknown.begin(), unknown.end(),
+                                     [](const QString& name) { return name.size() > 1; });
+    if (unknown.isEmpty() || longOne) {
+      std::fprintf(stderr, "flugkreisel-tool: %s\n%s", qPrintable(parser.errorText()),
+                   fk::cli::UsageText());
       start.exitCode = 2;
       return start;
     }
-    for (const QString& name : parser.unknownOptionNames())
+    for (const QString& name : unknown)
       std::fprintf(stderr, "flugkreisel-tool: ignoring unknown option '%s'\n", qPrintable(name));
   }
   if (parser.isSet(help)) {
@@ -90,6 +98,11 @@ int RunWindows(QApplication& app, const QString& portOverride) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A reader that goes away (| head) must not kill a flash halfway: the failed write of the
+  // progress text is ignored, the work on the board goes on.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   QCoreApplication::setOrganizationName(QStringLiteral("Flugkreisel-Tool"));
   QCoreApplication::setApplicationName(QStringLiteral("flugkreisel-tool"));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.47"));

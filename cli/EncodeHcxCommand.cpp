@@ -1,11 +1,12 @@
 #include "cli/EncodeHcxCommand.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
 
 #include "firmware/HcxCodec.h"
 #include "firmware/HcxKeys.h"
+#include "firmware/HexFile.h"
 
 namespace fk::cli {
 
@@ -19,18 +20,26 @@ int Fail(const QString& text) {
 }  // namespace
 
 int EncodeHcxCommand(const QString& inPath, const QString& outPath, const HcxKeys& keys) {
-  QFile in(inPath);
-  if (!in.open(QIODevice::ReadOnly)) return Fail(inPath + QStringLiteral(": ") + in.errorString());
-  const QByteArray hexText = in.readAll();
-  if (in.error() != QFileDevice::NoError)
-    return Fail(inPath + QStringLiteral(": ") + in.errorString());
+  QString why;
+  const std::optional<QByteArray> hexText = ReadFirmwareFile(inPath, &why);
+  if (!hexText) return Fail(why);
 
-  const auto hcxText = EncodeHcxText(hexText, keys);
+  // The new file is renamed over the old one: that must never replace a device or a folder.
+  const QFileInfo target(outPath);
+  if (target.exists() && !target.isFile())
+    return Fail(QStringLiteral("%1 ist keine gewöhnliche Datei / is not a regular file, not replaced")
+                    .arg(outPath));
+
+  const auto hcxText = EncodeHcxText(*hexText, keys);
   if (!hcxText) return Fail(QStringLiteral("enciphering failed"));
 
+  // Unbuffered, so that a full disk is reported by the write with the system's reason; a
+  // buffered write would fail only in commit(), which forgets why.
   QSaveFile out(outPath);
-  if (!out.open(QIODevice::WriteOnly) || out.write(*hcxText) != hcxText->size() || !out.commit())
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+      out.write(*hcxText) != hcxText->size())
     return Fail(outPath + QStringLiteral(": ") + out.errorString());
+  if (!out.commit()) return Fail(outPath + QStringLiteral(": ") + out.errorString());
   return 0;
 }
 
