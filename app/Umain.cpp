@@ -47,10 +47,10 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
 
   connect(&services_.port, &fk::BoardPort::openChanged, ComLed1, &ComLed::setLit);
   // During a bootloader connection the failing step reports the loss itself.
-  connect(&services_.port, &fk::BoardPort::lost, this, [this](const QString& reason) {
+  connect(&services_.port, &fk::BoardPort::lost, this, [this](const QString&) {
     fk::BoardPort& port = services_.port;
     if (!port.terminalAttached()) return;
-    port.takeLostReason();
+    const QString reason = port.takeLostReason();
     fk::WriteColored(services_.terminal, fk::TermColor::LightRed,
                      QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
                          QStringLiteral("\n\r"));

@@ -33,12 +33,16 @@ int EncodeHcxCommand(const QString& inPath, const QString& outPath, const HcxKey
   const auto hcxText = EncodeHcxText(*hexText, keys);
   if (!hcxText) return Fail(QStringLiteral("enciphering failed"));
 
-  // Unbuffered, so that a full disk is reported by the write with the system's reason; a
-  // buffered write would fail only in commit(), which forgets why.
+  // Unbuffered and written until all is out: a short write says nothing, the write after it
+  // fails with the system's reason (a full disk), which commit() would no longer know.
   QSaveFile out(outPath);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-      out.write(*hcxText) != hcxText->size())
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return Fail(outPath + QStringLiteral(": ") + out.errorString());
+  for (qint64 done = 0; done < hcxText->size();) {
+    const qint64 n = out.write(hcxText->constData() + done, hcxText->size() - done);
+    if (n <= 0) return Fail(outPath + QStringLiteral(": ") + out.errorString());
+    done += n;
+  }
   if (!out.commit()) return Fail(outPath + QStringLiteral(": ") + out.errorString());
   return 0;
 }

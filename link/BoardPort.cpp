@@ -16,7 +16,8 @@ BoardPort::BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObje
   connect(&backend_, &PortBackend::closedByError, this, [this](const QString& reason) {
     lostReason_ = reason.isEmpty() ? QStringLiteral("?") : reason;
     notifyOpen();
-    emit lost(lostReason_);
+    const QString copy = lostReason_;  // a receiver may take the reason
+    emit lost(copy);
   });
 }
 
