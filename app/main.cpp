@@ -35,7 +35,9 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
       "Service tool for the flight-control board Steuer-Kern: terminal, debug values, "
       "parameter sets, firmware update.\nThe port \"SIM\" is a simulated board.\n\n"
       "Without a window:\n"
-      "  --flash FILE --port NAME [--no-verify]   update the firmware (.hex or .hcx)\n"
+      "  --flash FILE --port NAME [--no-verify] [--force]\n"
+      "                                           update the firmware (.hex or .hcx); --force\n"
+      "                                           sends a file without end record or data\n"
       "  --init-eeprom --port NAME                reset the board's parameters\n"
       "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file"));
   const QCommandLineOption help = parser.addHelpOption();

@@ -17,11 +17,9 @@ struct ToolRun {
   QString err;
 };
 
-// closeOutput: the reader of standard output goes away at once (| head -c 0).
-ToolRun Tool(const QStringList& args, bool closeOutput = false) {
+ToolRun Tool(const QStringList& args) {
   QProcess p;
   p.start(QStringLiteral(FK_TOOL_PATH), args);
-  if (closeOutput) p.closeReadChannel(QProcess::StandardOutput);
   if (!p.waitForFinished(120000)) p.kill();
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -132,10 +130,17 @@ TEST(HeadlessCommand, relativePathInABootloaderFolderIsRefused) {
   EXPECT_TRUE(p.readAllStandardError().contains("ISP-Programm"));
 }
 
+// tool ... | head -c 40: the reader goes away after the first line.
 TEST(HeadlessCommand, closedOutputPipeDoesNotStopTheFlash) {
   const QString hex = WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(3000)));
-  const ToolRun r = Tool({QStringLiteral("--flash"), hex, QStringLiteral("--port"), QStringLiteral("SIM")}, true);
-  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();  // -1: killed by SIGPIPE
+  QProcess p;
+  p.start(QStringLiteral("/bin/sh"),
+          {QStringLiteral("-c"), QStringLiteral("(\"$0\" \"$@\"; echo \"exit=$?\" >&2) | head -c 40 >/dev/null"),
+           QStringLiteral(FK_TOOL_PATH), QStringLiteral("--flash"), hex, QStringLiteral("--port"),
+           QStringLiteral("SIM")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("exit=0"))) << err.toStdString();  // 141: SIGPIPE
 }
 
 TEST(HeadlessCommand, portGoingAwayNamesTheReason) {
