@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 
+#include "FkVersion.h"
 #include "app/MainSettings.h"
 #include "app/PortSwitch.h"
 #include "app/QtDialogs.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
 #endif
   QCoreApplication::setOrganizationName(QStringLiteral("Flugkreisel-Tool"));
   QCoreApplication::setApplicationName(QStringLiteral("flugkreisel-tool"));
-  QCoreApplication::setApplicationVersion(QStringLiteral("1.47"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(FK_VERSION));
 
   StartOptions start;
   {
