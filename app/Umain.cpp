@@ -48,6 +48,15 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   setFixedSize(kClientWidth, kClientHeight);
 
   connect(&services_.port, &fk::BoardPort::openChanged, ComLed1, &ComLed::setLit);
+  // During a bootloader connection the failing step reports the loss itself.
+  connect(&services_.port, &fk::BoardPort::lost, this, [this](const QString&) {
+    fk::BoardPort& port = services_.port;
+    if (!port.terminalAttached()) return;
+    const QString reason = port.takeLostReason();
+    fk::WriteColored(services_.terminal, fk::TermColor::LightRed,
+                     QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
+                         QStringLiteral("\n\r"));
+  });
   ComLed1->setLit(services_.port.isOpen());
   // While a bootloader connection has the pane detached, keys must not reach its dialogue.
   connect(ComTerminal1, &TerminalPane::typed, this, [this](const QByteArray& bytes) {
