@@ -11,34 +11,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "FakePort.h"
 #include "FuzzCheck.h"
 #include "Recorders.h"
 #include "bootloader/BootloaderLink.h"
 #include "bootloader/EepromInit.h"
 #include "link/BoardPort.h"
 #include "link/PacketDispatcher.h"
-#include "link/PortBackend.h"
 #include "link/Services.h"
 #include "link/VirtualClock.h"
 
 namespace {
 
-class ScriptedBootPort : public fk::PortBackend {
+// Answers each write of the tool with the next record of the script.
+class ScriptedBootPort : public fk::test::FakePort {
  public:
   ScriptedBootPort(fk::Clock& clock, const std::uint8_t* script, std::size_t size)
       : clock_(clock), script_(script), size_(size) {}
 
-  bool open(const QString&, QString*) override {
-    open_ = true;
-    return true;
-  }
-  void close() override {
-    open_ = false;
-    queue_.clear();
-  }
-  bool isOpen() const override { return open_; }
   bool write(const char* data, qint64 count) override {
-    FUZZ_CHECK(open_);
+    FUZZ_CHECK(isOpen());
     writes.emplace_back(data, count);
     if (at_ >= size_) return true;
     const std::uint8_t c = script_[at_++];
@@ -48,23 +40,10 @@ class ScriptedBootPort : public fk::PortBackend {
     QByteArray answer(reinterpret_cast<const char*>(script_ + at_), qsizetype(n));
     at_ += n;
     clock_.callAfterMs(kDelayMs[c >> 6], [this, answer] {
-      if (!open_) return;
-      queue_.append(answer);
-      emit readyRead();
+      if (isOpen()) deliver(answer);
     });
     return true;
   }
-  qint64 bytesAvailable() const override { return queue_.size(); }
-  qint64 read(char* data, qint64 maxCount) override {
-    const qint64 n = std::min<qint64>(maxCount, queue_.size());
-    std::copy_n(queue_.constData(), n, data);
-    queue_.remove(0, n);
-    return n;
-  }
-  void purge(bool input, bool) override {
-    if (input) queue_.clear();
-  }
-  QStringList portNames() const override { return {QStringLiteral("ttyUSB0")}; }
 
   std::vector<QByteArray> writes;
 
@@ -73,8 +52,6 @@ class ScriptedBootPort : public fk::PortBackend {
   const std::uint8_t* script_;
   std::size_t size_;
   std::size_t at_ = 0;
-  QByteArray queue_;
-  bool open_ = false;
 };
 
 struct Host : fk::BootloaderHost {
