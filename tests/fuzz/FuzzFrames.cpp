@@ -103,7 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(session.MissedTicks() <= fk::DebugSession::kMaxMissedTicks + 1);
   for (int n = 0; n < fk::RemoteDisplay::kLines; ++n) FUZZ_CHECK(session.display().line(n).size() <= 20);
   session.FormCloseQuery();
-  session.setTitlesFromLegend(false);
   session.FormClose(true);
   return 0;
 }
