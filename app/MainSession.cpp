@@ -10,6 +10,16 @@ namespace fk {
 MainSession::MainSession(Services& services, QString exceptionCaption, QObject* parent)
     : QObject(parent), s_(services), exceptionCaption_(std::move(exceptionCaption)) {
   connect(&s_.port, &BoardPort::openChanged, this, &MainSession::portOpenChanged);
+  connect(&s_.port, &BoardPort::lost, this, &MainSession::reportLostPort);
+}
+
+void MainSession::reportLostPort() {
+  // During a bootloader connection the failing step reports the loss itself.
+  if (portOwnedByBootloader()) return;
+  const QString reason = s_.port.takeLostReason();
+  WriteColored(s_.terminal, TermColor::LightRed,
+               QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
+                   QStringLiteral("\n\r"));
 }
 
 bool MainSession::portOpen() const { return s_.port.isOpen(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's port rules without its widgets: the port opened at the first show, the
-// LED's state and click, the port name, typed characters, and the port let go when the
-// window closes. While a bootloader connection has the terminal detached, the port is its
+// LED's state and click, the port name, typed characters, a port that is lost, and the port
+// let go when the window closes. While a bootloader connection has the terminal detached, the port is its
 // own: the LED and the keyboard leave it alone.
 #include <QByteArray>
 #include <QObject>
@@ -48,6 +48,7 @@ class MainSession : public QObject {
 
  private:
   bool portOwnedByBootloader() const;
+  void reportLostPort();
 
   Services& s_;
   QString exceptionCaption_;

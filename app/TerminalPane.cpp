@@ -202,9 +202,12 @@ void TerminalPane::drainNow() const {
 }
 
 void TerminalPane::feedReceived(const char* data, std::size_t count) {
+  QByteArray passed;
+  passed.reserve(qsizetype(count));
+  inputFilter_.feed(data, count, passed);
   QByteArray utf8;
-  utf8.reserve(qsizetype(count) + 16);
-  for (std::size_t i = 0; i < count; ++i) appendUtf8(utf8, fromBoardByte(std::uint8_t(data[i])));
+  utf8.reserve(passed.size() + 16);
+  for (const char c : passed) appendUtf8(utf8, fromBoardByte(std::uint8_t(c)));
   write(utf8);
 }
 

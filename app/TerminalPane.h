@@ -18,6 +18,7 @@
 
 #include <vterm.h>
 
+#include "app/VtInputFilter.h"
 #include "link/TerminalSink.h"
 
 class QPainter;
@@ -110,6 +111,7 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   std::deque<Line> scrollback_;
   VTermPos cursor_{0, 0};
   bool cursorVisible_ = true;
+  VtInputFilter inputFilter_;
   QByteArray pending_;
   QTimer drainTimer_;
   QElapsedTimer sinceDrain_;

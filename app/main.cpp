@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -11,6 +13,7 @@
 #include "app/QtDialogs.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
+#include "cli/CommandLine.h"
 #include "cli/HeadlessCommands.h"
 #include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
@@ -32,7 +35,9 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
       "Service tool for the flight-control board Steuer-Kern: terminal, debug values, "
       "parameter sets, firmware update.\nThe port \"SIM\" is a simulated board.\n\n"
       "Without a window:\n"
-      "  --flash FILE --port NAME [--no-verify]   update the firmware (.hex or .hcx)\n"
+      "  --flash FILE --port NAME [--no-verify] [--force]\n"
+      "                                           update the firmware (.hex or .hcx); --force\n"
+      "                                           sends a file without end record or data\n"
       "  --init-eeprom --port NAME                reset the board's parameters\n"
       "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file\n"
       "  --isp FILE [--port NAME]                 flash a bootloader through avrdude"));
@@ -47,13 +52,18 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
                                QStringLiteral("Show the settings pages before a parameter set arrives."),
                                QStringLiteral("[/no_fk]"));
   if (!parser.parse(arguments)) {
-    // Options of other versions are no reason to refuse to start; anything else is.
-    if (parser.unknownOptionNames().isEmpty()) {
-      std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+    // A long option here is a headless one without its command (e.g. a lone --force): a script
+    // would wait for a window. Unknown short options of other versions are let pass.
+    const QStringList unknown = parser.unknownOptionNames();
+    const bool longOne = std::any_of(unknown.begin(), unknown.end(),
+                                     [](const QString& name) { return name.size() > 1; });
+    if (unknown.isEmpty() || longOne) {
+      std::fprintf(stderr, "flugkreisel-tool: %s\n%s", qPrintable(parser.errorText()),
+                   fk::cli::UsageText());
       start.exitCode = 2;
       return start;
     }
-    for (const QString& name : parser.unknownOptionNames())
+    for (const QString& name : unknown)
       std::fprintf(stderr, "flugkreisel-tool: ignoring unknown option '%s'\n", qPrintable(name));
   }
   if (parser.isSet(help)) {
@@ -91,6 +101,11 @@ int RunWindows(QApplication& app, const QString& portOverride) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A reader that goes away (| head) must not kill a flash halfway: the failed write of the
+  // progress text is ignored, the work on the board goes on.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   QCoreApplication::setOrganizationName(QStringLiteral("Flugkreisel-Tool"));
   QCoreApplication::setApplicationName(QStringLiteral("flugkreisel-tool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(FK_VERSION));

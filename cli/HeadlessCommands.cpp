@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/BoardCommands.h"
+#include "cli/CommandLine.h"
 #include "cli/EncodeHcxCommand.h"
 #include "cli/IspCommand.h"
 
@@ -11,6 +12,11 @@ namespace fk::cli {
 int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
                        const QString& storedPort) {
   if (arguments.isEmpty()) return -1;
+  if (const QString unknown = FirstUnknownOption(arguments); !unknown.isEmpty()) {
+    std::fprintf(stderr, "flugkreisel-tool: unknown option \"%s\"\n%s", qPrintable(unknown),
+                 UsageText());
+    return 2;
+  }
   if (arguments.first() == QLatin1String("--encode-hcx")) {
     if (arguments.size() != 3) {
       std::fputs("usage: flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n", stderr);

@@ -13,7 +13,12 @@ BoardPort::BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObje
     : QObject(parent), backend_(backend), clock_(clock), dialogs_(dialogs) {
   connect(&backend_, &PortBackend::readyRead, this, &BoardPort::onReadyRead);
   connect(&backend_, &PortBackend::inputNearlyFull, this, &BoardPort::ComPort1Rx80Full);
-  connect(&backend_, &PortBackend::closedByError, this, [this](const QString&) { notifyOpen(); });
+  connect(&backend_, &PortBackend::closedByError, this, [this](const QString& reason) {
+    lostReason_ = reason.isEmpty() ? QStringLiteral("?") : reason;
+    notifyOpen();
+    const QString copy = lostReason_;  // a receiver may take the reason
+    emit lost(copy);
+  });
 }
 
 bool BoardPort::setPortName(const QString& name, QString* error) {
@@ -31,6 +36,7 @@ bool BoardPort::open(QString* error) {
   if (backend_.isOpen()) return true;
   receiver_.reset();
   const bool ok = backend_.open(portName_, error);
+  if (ok) lostReason_.clear();
   notifyOpen();
   return ok;
 }

@@ -46,7 +46,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption version("version", "Firmware version the board reports (default 0.74).", "major.minor", "0.74");
   const QCommandLineOption address("address", "The board's own address in its answers (0-26).", "n", "0");
   const QCommandLineOption noPacing("no-pacing", "No 57600 baud line and no flash or EEPROM times.");
-  const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 3700).", "us", "3700");
+  const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).", "us", "4500");
   const QCommandLineOption seed("seed", "Seed of the noise and the random channels.", "n", "1");
   const QCommandLineOption silent("silent", "Fault: the board answers nothing.");
   const QCommandLineOption noise("noise", "Fault: share of line bytes that arrive corrupted (0-1).", "rate", "0");

@@ -106,7 +106,7 @@ TEST_F(IspCommand, refusesWhatItCannotRun) {
   const QString missing = home.filePath(QStringLiteral("none.hex"));
   const Case cases[] = {
       {"noFile", {"--isp"}, 2, "--isp needs a file"},
-      {"unknownOption", {"--isp", file, "--bogus"}, 2, "unknown argument"},
+      {"unknownOption", {"--isp", file, "--bogus"}, 2, "unknown option \"--bogus\""},
       {"portWithoutName", {"--isp", file, "--port"}, 2, "--port needs a name"},
       {"unreadableFile", {"--isp", missing}, 3, "cannot read"},
       {"noAvrdude", {"--isp", file, "--port", "ttyUSB0"}, 4, "Datei 'avrdude.exe' nicht gefunden!"},
