@@ -184,7 +184,7 @@ void DebugSession::sendQuietRequest() {
 
 void DebugSession::sendDebugRequest() {
   std::uint8_t payload[11] = {};
-  payload[2] = display_.keyBits();
+  payload[2] = display_.takeDebugKeyBits();
   send('c', std::uint8_t(address_), payload, 11);
 }
 
@@ -288,6 +288,8 @@ void DebugSession::BTaste1MouseDown(int key) {
 }
 
 void DebugSession::BTaste1MouseUp(int key) {
+  // A release is honoured whatever state the link is in.
+  display_.releaseKey(key);
   if (!boardConnected_ || !timer_.active() || key < 0 || key >= RemoteDisplay::kKeys) return;
   RxSwitch17Click();
 }
