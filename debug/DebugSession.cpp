@@ -38,6 +38,8 @@ void DebugSession::setDisplayInterval(int ms) {
 void DebugSession::setAddress(int address) {
   address = std::clamp(address, 0, 26);
   if (address == address_) return;
+  // The board left behind would keep its motors running.
+  if (motor_.on() && timer_.active()) stopMotors();
   address_ = address;
   SEAdresseChange();
 }
@@ -84,7 +86,7 @@ void DebugSession::FormShow() {
 
 void DebugSession::FormCloseQuery() {
   // Stops the motors, whatever the motor test switch says.
-  sendMotorValues({0, 0, 0, 0});
+  stopMotors();
 }
 
 bool DebugSession::FormClose(bool closeComport) {
@@ -177,6 +179,8 @@ void DebugSession::sendMotorValues(const std::array<std::uint8_t, 4>& payload) {
   send('t', std::uint8_t(address_), payload.data(), 4);
 }
 
+void DebugSession::stopMotors() { sendMotorValues({0, 0, 0, 0}); }
+
 void DebugSession::sendQuietRequest() {
   const std::uint8_t payload[4] = {0, 0, 0, 0};
   send('i', 0, payload, 4);
@@ -263,6 +267,7 @@ void DebugSession::HandleVersionReply(const RxPayload& payload) {
           .arg(minor, 2, 10, QLatin1Char('0'))
           .arg(unsigned(kCompatibility))
           .arg(compat);
+  if (motor_.on()) stopMotors();  // the halted tick sends no more motor values
   stopTimer();
   setSettingsEnabled(false);
   services_.dialogs.message(QStringLiteral("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
@@ -296,7 +301,13 @@ void DebugSession::BTaste1MouseUp(int key) {
 
 // --- Motor test ---
 
-void DebugSession::setMotorTestOn(bool on) { motor_.setOn(on); }
+void DebugSession::setMotorTestOn(bool on) {
+  const bool wasOn = motor_.on();
+  motor_.setOn(on);
+  // The motors keep their last values until told otherwise, and the schedule sends none
+  // while the link is down: so once now, connected or not.
+  if (wasOn && !on) stopMotors();
+}
 
 void DebugSession::setMotor(int m, int value) {
   const int before = motor_.motor(m);

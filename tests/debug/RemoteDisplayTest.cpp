@@ -193,3 +193,57 @@ TEST(MotorTestSliders, alleMovesAllFourAndOneSliderOnlyItself) {
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{100, 7, 100, 100, 0, 0}));
 }
+
+TEST(MotorTestStop, switchingOffSendsZerosOnceAlsoAfterTheWatchdogDroppedTheLink) {
+  DebugRig r;
+  r.session.Slider_ALLEChange(80);
+  r.session.setMotorTestOn(true);
+  r.session.FormShow();
+  r.clock.advanceMs(7000);  // no answers: the watchdog has given the link up
+  ASSERT_EQ(r.session.display().line(2), QStringLiteral("  Keine Verbindung  "));
+  r.take();
+
+  r.session.setMotorTestOn(false);
+  auto frames = r.take();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].command, 't');
+  EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(r.tick(), "g");  // then the handshake, as before
+  r.session.setMotorTestOn(false);
+  EXPECT_TRUE(r.take().empty()) << "only when it goes off";
+}
+
+TEST(MotorTestStop, boardsTheLinkLeavesGetZerosFirst) {
+  {
+    SCOPED_TRACE("address change");
+    DebugRig r;
+    r.session.Slider_ALLEChange(80);
+    r.session.setMotorTestOn(true);
+    r.session.setAddress(3);
+    r.session.FormShow();
+    r.clock.advanceMs(500);
+    r.take();
+    r.session.setAddress(5);
+    const auto frames = r.take();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].raw.substr(0, 3), "#dt");  // to the old address
+    EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(frames[1].command, 'i');
+  }
+  {
+    SCOPED_TRACE("incompatible board");
+    DebugRig r;
+    r.showAndConnect();
+    r.session.Slider_ALLEChange(80);
+    r.session.setMotorTestOn(true);
+    r.clock.advanceMs(500);
+    r.take();
+    r.reply('V', {1, 5, 5});
+    const auto frames = r.take();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].command, 't');
+    EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(r.dialogs.asked.size(), 1u);
+    EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("WARNUNG"));
+  }
+}
