@@ -1,6 +1,6 @@
 #include "TerminalKeys.h"
 
-#include "debug/CodePage1252.h"
+#include "link/Cp1252.h"
 
 namespace fk {
 
@@ -8,14 +8,11 @@ QByteArray TerminalKeyBytes(int key, Qt::KeyboardModifiers modifiers, const QStr
   // Not every platform turns Ctrl+letter into its control character.
   if ((modifiers & Qt::ControlModifier) && key >= Qt::Key_At && key <= Qt::Key_Underscore)
     return QByteArray(1, char(key - Qt::Key_At));
+  // The board's code page, as the terminal shows it.
   QByteArray bytes;
-  for (QChar ch : text) {
-    const char16_t u = ch.unicode();
-    // The 8-bit control codes are no characters to type.
-    if (u >= 0x80 && u < 0xA0) continue;
-    const std::uint8_t b = ToCp1252(ch);
-    if (b != '?' || u == u'?') bytes.append(char(b));
-  }
+  for (QChar ch : text)
+    if (const auto byte = cp1252::FromUnicode(ch.unicode(), cp1252::Unassigned::Replacement))
+      bytes.append(static_cast<char>(*byte));
   return bytes;
 }
 
