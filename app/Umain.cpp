@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "FkVersion.h"
+#include "app/BootloaderIsp.h"
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
 #include "app/TerminalPane.h"
@@ -61,6 +62,8 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   firmwareImage_ = std::make_unique<fk::FirmwareImage>();
   bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
+  isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
+                                         [this](const QString& text) { showException(text); });
 }
 
 TFMain::~TFMain() { saveSettings(false); }
@@ -230,7 +233,9 @@ void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t tot
   setProgress(int(done), int(total));
 }
 
-void TFMain::Button1Click() {}
+void TFMain::Button1Click() { isp_->Button1Click(); }
+
+void TFMain::FlashBootloaderIsp(const QString& path) { isp_->FlashBootloaderIsp(path); }
 
 void TFMain::setMaintenanceButtonsEnabled(bool enabled) {
   for (QPushButton* b : {Button1, Button2, BDebug, BReset}) b->setEnabled(enabled);
@@ -307,6 +312,7 @@ void TFMain::closeEvent(QCloseEvent* event) {
 void TFMain::FormClose() {
   if (closing_) return;
   closing_ = true;
+  isp_->shutdown();
   saveSettings(true);
   fk::BoardPort& port = services_.port;
   if (port.isOpen()) {

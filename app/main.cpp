@@ -35,7 +35,8 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
       "Without a window:\n"
       "  --flash FILE --port NAME [--no-verify]   update the firmware (.hex or .hcx)\n"
       "  --init-eeprom --port NAME                reset the board's parameters\n"
-      "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file"));
+      "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file\n"
+      "  --isp FILE [--port NAME]                 flash a bootloader through avrdude"));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption port(QStringList{QStringLiteral("p"), QStringLiteral("port")},
@@ -100,8 +101,13 @@ int main(int argc, char** argv) {
     // Headless commands and help need no desktop.
     QCoreApplication core(argc, argv);
     const QStringList arguments = core.arguments();
-    const int code = fk::cli::RunHeadlessCommand(
-        arguments.mid(1), fk::HcxKeys::FromSettings(*OpenProgramSettings()));
+    const std::unique_ptr<QSettings> store = OpenProgramSettings();
+    const QString storedPort =
+        MainSettings::Load(*store, MainSettings::DefaultPortName(
+                                       fk::SerialPortBackend::systemPortNames()))
+            .port;
+    const int code = fk::cli::RunHeadlessCommand(arguments.mid(1),
+                                                 fk::HcxKeys::FromSettings(*store), storedPort);
     if (code != -1) return code;
     start = ParseCommandLine(arguments);
     if (start.exitCode != -1) return start.exitCode;

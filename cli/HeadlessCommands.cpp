@@ -4,10 +4,12 @@
 
 #include "cli/BoardCommands.h"
 #include "cli/EncodeHcxCommand.h"
+#include "cli/IspCommand.h"
 
 namespace fk::cli {
 
-int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys) {
+int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
+                       const QString& storedPort) {
   if (arguments.isEmpty()) return -1;
   if (arguments.first() == QLatin1String("--encode-hcx")) {
     if (arguments.size() != 3) {
@@ -16,6 +18,7 @@ int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys) {
     }
     return EncodeHcxCommand(arguments.at(1), arguments.at(2), keys);
   }
+  if (const int code = RunIspCommand(arguments, storedPort); code >= 0) return code;
   if (const int code = RunBoardCommand(arguments, keys); code >= 0) return code;
   return -1;
 }

@@ -8,7 +8,9 @@ namespace fk::cli {
 
 // Runs the headless command the arguments ask for and returns its exit code, or -1 when
 // the arguments ask for none (the program then starts its windows). arguments excludes the
-// program name. keys: the .hcx key strings of the program's settings store.
-int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys);
+// program name. keys: the .hcx key strings of the program's settings store; storedPort: the
+// port the window would use.
+int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
+                       const QString& storedPort = {});
 
 }  // namespace fk::cli
