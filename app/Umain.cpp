@@ -31,8 +31,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern");
 const QString kWebAddress = QStringLiteral("www.flugkreisel-tool.example");
-// Caption of the box that shows errors no handler reports itself.
-const QString kExceptionCaption = QStringLiteral("Flugkreisel Tool");
 
 }  // namespace
 
@@ -298,7 +296,8 @@ void TFMain::showPortName() {
 }
 
 void TFMain::showException(const QString& text) {
-  services_.dialogs.message(kExceptionCaption, text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+  // Errors no handler reports itself, under the program's name.
+  services_.dialogs.message(QGuiApplication::applicationDisplayName(), text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
 }
 
 // ---- keys

@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
   try {
     return RunWindows(app, start.port);
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QStringLiteral("Flugkreisel Tool"), QString::fromLocal8Bit(e.what()));
+    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
+                          QString::fromLocal8Bit(e.what()));
     return 0;
   }
 }

@@ -85,6 +85,7 @@ class BoardPort : public QObject {
 
  private:
   void onReadyRead();
+  void feedBatch();
   void ComPort1RxChar(qint64 count);
   void notifyOpen();
 
@@ -102,7 +103,9 @@ class BoardPort : public QObject {
   bool terminalAttached_ = true;
   bool receiverAttached_ = true;
   bool lastOpen_ = false;
-  bool reading_ = false;
+  // The linked batch in readChunk_ and how far the frame receiver has been given it.
+  std::size_t batchLen_ = 0;
+  std::size_t batchPos_ = 0;
 };
 
 }  // namespace fk
