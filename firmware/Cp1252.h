@@ -1,6 +1,7 @@
 #pragma once
 // Windows-1252 text, one byte per character: key strings and firmware files are in this code
 // page. Constexpr so that the key strings of the build are checked when compiling.
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -80,6 +81,12 @@ constexpr Converted<N> FromUtf8Literal(const char (&utf8)[N]) {
 // QString to Windows-1252 bytes; nullopt when a character is missing from the code page or
 // is not printable.
 std::optional<QByteArray> FromQString(const QString& text);
+
+// Bytes as text; the five unassigned codes stand for themselves, so text read this way
+// goes back to the same bytes.
+QString ToQString(QByteArrayView bytes);
+// Text as bytes; characters the code page lacks become '?'.
+QByteArray FromQStringLossy(const QString& text);
 
 // One byte as a character, for showing it.
 inline QString CharOf(std::uint8_t byte) {
