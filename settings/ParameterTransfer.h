@@ -85,7 +85,7 @@ class ParameterTransfer : public QObject {
   std::function<bool()> windowVisible_;
   Clock::TimerId timeoutId_ = 0;
   int setNumber_ = 1;
-  bool pageVisible_ = false;
+  bool pageVisible_ = true;  // as designed; opening hides it
   bool pageEnabled_ = true;
   std::uint64_t setsReceived_ = 0;
   int lastSet_ = 0;
