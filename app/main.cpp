@@ -34,7 +34,16 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
       "Without a window:\n"
       "  --flash FILE --port NAME [--no-verify]   update the firmware (.hex or .hcx)\n"
       "  --init-eeprom --port NAME                reset the board's parameters\n"
-      "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file"));
+      "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file\n"
+      "  --read-params N|all --out FILE.fkp|DIR --port NAME\n"
+      "                                           back up set N (1-5), or all five as\n"
+      "                                           DIR/set1.fkp ... set5.fkp\n"
+      "  --write-params N --in FILE.fkp --port NAME\n"
+      "                                           write set N from a file, read back, compare\n\n"
+      "Exit codes: 0 done; 2 wrong arguments; 3 file not readable or not writable;\n"
+      "4 port not opened, bootloader or board not answering; 5, 6, 7 erasing, writing,\n"
+      "verifying failed (7 also: parameter set read back differs); 8 set number refused\n"
+      "(0 is the read-only default set); 9 board not compatible."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption port(QStringList{QStringLiteral("p"), QStringLiteral("port")},

@@ -4,6 +4,7 @@
 
 #include "cli/BoardCommands.h"
 #include "cli/EncodeHcxCommand.h"
+#include "cli/ParamsCommand.h"
 
 namespace fk::cli {
 
@@ -17,6 +18,7 @@ int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys) {
     return EncodeHcxCommand(arguments.at(1), arguments.at(2), keys);
   }
   if (const int code = RunBoardCommand(arguments, keys); code >= 0) return code;
+  if (const int code = RunParamsCommand(arguments); code >= 0) return code;
   return -1;
 }
 
