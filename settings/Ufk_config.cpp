@@ -257,6 +257,7 @@ QWidget* TFFK_Config::buildLoopingPage() {
   int r = 0;
   addFields(grid, "Looping", r);
   grid->setRowStretch(r, 1);
+  grid->setColumnStretch(3, 1);
   row->addSpacing(24);
   row->addLayout(grid, 1);
   return page;

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionFrame>
 
 #include "settings/EditorRules.h"
 
@@ -25,8 +27,35 @@ void ValueField::makePlain() {
   clear();
   setEditText(text);
   plain_ = true;
-  setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"
-                               "QComboBox::down-arrow { image: none; width: 0px; }"));
+  fitEditToFrame();
+  update();
+}
+
+void ValueField::fitEditToFrame() {
+  if (!plain_) return;
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+  lineEdit()->setGeometry(style()->subElementRect(QStyle::SE_LineEditContents, &frame, this));
+}
+
+void ValueField::resizeEvent(QResizeEvent* event) {
+  QComboBox::resizeEvent(event);
+  fitEditToFrame();
+}
+
+void ValueField::paintEvent(QPaintEvent* event) {
+  if (!plain_) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  // A plain number field: a line edit's frame, no drop-down button.
+  QPainter p(this);
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+  frame.state |= QStyle::State_Sunken;
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &p, this);
 }
 
 void ValueField::showPopup() {

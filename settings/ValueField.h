@@ -26,8 +26,12 @@ class ValueField : public QComboBox {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  void fitEditToFrame();
+
   bool poti_;
   bool filtered_;
   bool plain_ = false;
