@@ -3,54 +3,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "ToolProcess.h"
 #include "settings/IniFile.h"
 #include "tests/settings/SettingsRig.h"
 
 using namespace fk;
+using fk::test::Boardsim;
+using fk::test::Tool;
+using fk::test::ToolRun;
 
 namespace {
-
-struct ToolRun {
-  int exitCode;
-  QString out;
-  QString err;
-};
-
-ToolRun Tool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(FK_TOOL_PATH), args);
-  if (!p.waitForFinished(60000)) p.kill();
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-class Boardsim {
- public:
-  explicit Boardsim(const QStringList& args) {
-    p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p_.start(QStringLiteral(FK_BOARDSIM_PATH), args);
-    if (!p_.waitForStarted(5000)) return;
-    while (!p_.canReadLine() && p_.waitForReadyRead(5000)) {
-    }
-    pty_ = QString::fromLocal8Bit(p_.readLine()).trimmed();
-  }
-  ~Boardsim() { stop(); }
-  const QString& pty() const { return pty_; }
-  int stop() {
-    if (p_.state() != QProcess::NotRunning) {
-      p_.terminate();
-      if (!p_.waitForFinished(10000)) p_.kill();
-    }
-    return p_.exitCode();
-  }
-
- private:
-  QProcess p_;
-  QString pty_;
-};
 
 // The sets of boardsim's --sets-out file, by number.
 std::map<int, ParameterSet> ReadSets(const QString& path) {
