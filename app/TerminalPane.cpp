@@ -13,15 +13,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "link/Cp1252.h"
 
-// The board's 8-bit codes are read as Windows code page 1252, which differs from Latin-1
-// only here. Showing them as characters keeps line noise visible instead of letting it
-// act as 8-bit control codes.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+namespace {
 
 void appendUtf8(QByteArray& out, char16_t c) {
   if (c < 0x80) {
@@ -36,24 +30,20 @@ void appendUtf8(QByteArray& out, char16_t c) {
   }
 }
 
+// The board's 8-bit codes are read as Windows code page 1252. Showing them as characters
+// keeps line noise visible instead of letting it act as 8-bit control codes; the unassigned
+// codes show as the replacement character.
+constexpr auto kBoardText = fk::cp1252::Unassigned::Replacement;
+
 char16_t fromBoardByte(std::uint8_t b) {
-  return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
+  return static_cast<char16_t>(fk::cp1252::ToUnicode(b, kBoardText));
 }
 
 // Typed characters go out in the same code page; characters it lacks are not sent.
 bool toBoardByte(QChar ch, char& out) {
-  const char16_t u = ch.unicode();
-  if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-    out = char(u);
-    return true;
-  }
-  for (int i = 0; i < 32; ++i) {
-    if (kCp1252High[i] == u && u != 0xFFFD) {
-      out = char(0x80 + i);
-      return true;
-    }
-  }
-  return false;
+  const auto byte = fk::cp1252::FromUnicode(ch.unicode(), kBoardText);
+  if (byte) out = static_cast<char>(*byte);
+  return byte.has_value();
 }
 
 // The program's own texts are shown literally: control codes in them (say, from a file

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "FkVersion.h"
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
 #include "app/TerminalPane.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Flugkreisel-Tool V1.47 - Service für Steuer-Kern");
+const QString kTitle = QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern");
 const QString kWebAddress = QStringLiteral("www.flugkreisel-tool.example");
 // Caption of the box that shows errors no handler reports itself.
 const QString kExceptionCaption = QStringLiteral("Flugkreisel Tool");

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "FkVersion.h"
 #include "app/MainSettings.h"
 #include "app/PortSwitch.h"
 #include "app/QtDialogs.h"
@@ -101,7 +102,7 @@ int RunWindows(QApplication& app, const QString& portOverride) {
 int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Flugkreisel-Tool"));
   QCoreApplication::setApplicationName(QStringLiteral("flugkreisel-tool"));
-  QCoreApplication::setApplicationVersion(QStringLiteral("1.47"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(FK_VERSION));
 
   StartOptions start;
   {

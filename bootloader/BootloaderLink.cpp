@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "link/AvrControllers.h"
 #include "link/Clock.h"
+#include "link/CommandCatalogue.h"
 #include "link/TerminalSink.h"
 
 namespace fk {
@@ -10,16 +12,10 @@ namespace fk {
 namespace {
 constexpr std::uint8_t kCr = 0x0D;
 
-struct ControllerEntry {
-  std::uint8_t code;
-  const char* text;
-  Controller kind;
-};
-constexpr ControllerEntry kControllers[] = {
-    {0x72, "\n\rController: MEGA32", Controller::Mega32},
-    {0x74, "\n\rController: MEGA644", Controller::Mega644OrMega8},
-    {0x76, "\n\rController: MEGA8", Controller::Mega644OrMega8},
-};
+// Only the difference between MEGA32 and the others is acted upon.
+Controller KindOf(const AvrControllerInfo& info) {
+  return info.kind == AvrController::Mega32 ? Controller::Mega32 : Controller::Mega644OrMega8;
+}
 
 QString latin1(std::uint8_t c) { return c ? QString(QChar(c)) : QString(); }
 }  // namespace
@@ -79,7 +75,7 @@ bool BootloaderLink::ConnectBootloader() {
   clock.pause(100);
   port.purge(true, true);
   clock.pause(100);
-  port.SendFrame('R', 0, nullptr, 0);
+  port.SendFrame(cmd::Reset, 0, nullptr, 0);
   clock.pause(100);
   port.purge(true, false);
   port.attachTerminal(false);  // raw mode: every received byte goes to RxBuffer
@@ -120,16 +116,15 @@ bool BootloaderLink::ConnectBootloader() {
   settleThenSend('t');
   WaitForBytes(2);
   const std::uint8_t code = rxAt(0);
-  const auto* entry = std::find_if(std::begin(kControllers), std::end(kControllers),
-                                   [&](const ControllerEntry& e) { return e.code == code; });
-  if (entry == std::end(kControllers) || rxAt(1) != 0x00) {
+  const AvrControllerInfo* entry = FindByDeviceCode(code);
+  if (!entry || rxAt(1) != 0x00) {
     green(QStringLiteral("\n\rController: %1 unbekannt - ABBRUCH")
               .arg(QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'))));
     controllerKind_ = Controller::Unknown;
     return false;
   }
-  green(QString::fromLatin1(entry->text));
-  controllerKind_ = entry->kind;
+  green(QStringLiteral("\n\rController: ") + QString::fromLatin1(entry->title));
+  controllerKind_ = KindOf(*entry);
 
   port.purge(true, false);
   clock.pause(50);

@@ -2,18 +2,19 @@
 
 #include "link/BoardPort.h"
 #include "link/Clock.h"
+#include "link/CommandCatalogue.h"
 
 namespace fk::cli {
 
 VersionProbe::VersionProbe(Services& services) : services_(services) {
-  services_.dispatcher.setDebugConsumer(this);
+  services_.dispatcher.on(cmd::VersionReply, [this](char, const RxPayload& payload) { HandleVersionReply(payload); });
 }
 
-VersionProbe::~VersionProbe() { services_.dispatcher.setDebugConsumer(nullptr); }
+VersionProbe::~VersionProbe() { services_.dispatcher.off(cmd::VersionReply); }
 
 std::optional<std::uint8_t> VersionProbe::compatibility(int attempts) {
   for (int i = 0; i < attempts && !answered_; ++i) {
-    services_.port.SendFrame('v', 0, nullptr, 0);
+    services_.port.SendFrame(cmd::VersionRequest, 0, nullptr, 0);
     services_.clock.waitUntil([this] { return answered_; }, kReplyMs);
   }
   if (!answered_) return std::nullopt;

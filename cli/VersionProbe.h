@@ -10,27 +10,24 @@
 
 namespace fk::cli {
 
-class VersionProbe : public DebugFrameConsumer {
+class VersionProbe {
  public:
   static constexpr std::uint8_t kCompatibility = 6;
   static constexpr int kReplyMs = 1000;
 
-  // Registers as the dispatcher's debug consumer while it lives.
+  // Takes the dispatcher's version replies while it lives.
   explicit VersionProbe(Services& services);
-  ~VersionProbe() override;
+  ~VersionProbe();
+  VersionProbe(const VersionProbe&) = delete;
+  VersionProbe& operator=(const VersionProbe&) = delete;
 
   // Sends 'v' up to attempts times; the compatibility number, or nothing without an answer.
   std::optional<std::uint8_t> compatibility(int attempts);
   QString incompatibleText() const;
 
-  void HandleVersionReply(const RxPayload& payload) override;
-  void HandleDebugRecord(const RxPayload&) override {}
-  void HandleDisplayLine(int, const RxPayload&) override {}
-  void HandleConnectAck() override {}
-  void HandleRunState(const RxPayload&) override {}
-  void ResetMissedTicks() override {}
-
  private:
+  void HandleVersionReply(const RxPayload& payload);
+
   Services& services_;
   bool answered_ = false;
   std::uint8_t version_[3] = {};

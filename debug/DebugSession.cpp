@@ -124,12 +124,12 @@ void DebugSession::RxSwitch17Click() {
   if (tickCount_ % 2 != 0) {
     if (!motorOn) {
       const std::uint8_t poll[2] = {0, 0};
-      send('k', static_cast<std::uint8_t>(busPollAddress_), poll, 2);
+      send(cmd::BusPoll, static_cast<std::uint8_t>(busPollAddress_), poll, 2);
       if (++busPollAddress_ > std::uint32_t(busDeviceCount_)) busPollAddress_ = 1;
     }
     return;
   }
-  if (!motorOn && !versionChecked_) send('v', std::uint8_t(address_), nullptr, 0);
+  if (!motorOn && !versionChecked_) send(cmd::VersionRequest, std::uint8_t(address_), nullptr, 0);
   if (tickCount_ % 10 == 0) sendMotorValues(motor_.payload());
   if (!motorOn && boardConnected_) {
     const std::uint32_t d = std::max(1, debugInterval_ / 50);
@@ -144,7 +144,7 @@ void DebugSession::RxSwitch17Click() {
 
 void DebugSession::BSyncClick() {
   const std::uint8_t payload[1] = {0};
-  send('g', std::uint8_t(address_), payload, 1);
+  send(cmd::ConnectRequest, std::uint8_t(address_), payload, 1);
 }
 
 void DebugSession::SEAdresseChange() {
@@ -174,23 +174,23 @@ void DebugSession::send(char command, std::uint8_t address, const std::uint8_t* 
 }
 
 void DebugSession::sendMotorValues(const std::array<std::uint8_t, 4>& payload) {
-  send('t', std::uint8_t(address_), payload.data(), 4);
+  send(cmd::MotorValues, std::uint8_t(address_), payload.data(), 4);
 }
 
 void DebugSession::sendQuietRequest() {
   const std::uint8_t payload[4] = {0, 0, 0, 0};
-  send('i', 0, payload, 4);
+  send(cmd::QuietRequest, 0, payload, 4);
 }
 
 void DebugSession::sendDebugRequest() {
   std::uint8_t payload[11] = {};
   payload[2] = display_.keyBits();
-  send('c', std::uint8_t(address_), payload, 11);
+  send(cmd::DebugRequest, std::uint8_t(address_), payload, 11);
 }
 
 void DebugSession::sendDisplayRequest() {
   const auto payload = display_.takeDisplayRequest(settingsVisible());
-  send('h', std::uint8_t(address_), payload.data(), 3);
+  send(cmd::DisplayRequest, std::uint8_t(address_), payload.data(), 3);
 }
 
 // --- Value panel ---

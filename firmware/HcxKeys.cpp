@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "firmware/Cp1252.h"
+#include "link/Cp1252.h"
 #include "firmware/HcxKeyDefaults.h"  // generated from the CMake options
 
 namespace fk {

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "firmware/Cp1252.h"
+#include "link/Cp1252.h"
 #include "firmware/HcxCodec.h"
 #include "link/TerminalSink.h"
 
@@ -29,7 +29,7 @@ std::uint8_t HexPair(const char* p) {
 }
 
 QString Shown(std::uint8_t byte) {
-  if (cp1252::IsPrintable(byte)) return cp1252::CharOf(byte);
+  if (cp1252::IsPrintable(byte)) return QString(cp1252::CharOf(byte, cp1252::Unassigned::Missing));
   return QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
 }
 

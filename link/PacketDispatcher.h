@@ -1,14 +1,18 @@
 #pragma once
-// Every received packet enters here: tested, decoded into RxPayload and handed on by its
-// command character.
+// Every received packet enters here: tested, decoded into RxPayload and handed to the one
+// consumer registered for its command character. Commands missing from the catalogue are
+// dropped undecoded; the catalogue also says when a frame counts as a sign of life.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
+#include "CommandCatalogue.h"
 #include "FrameCodec.h"
 
 namespace fk {
 
-// Implemented by the debug window's logic.
+// The debug window's consumer as one interface; registered through setDebugConsumer.
 class DebugFrameConsumer {
  public:
   virtual ~DebugFrameConsumer() = default;
@@ -22,7 +26,7 @@ class DebugFrameConsumer {
   virtual void ResetMissedTicks() = 0;
 };
 
-// Implemented by the settings window's logic.
+// The settings window's consumer as one interface; registered through setSettingsConsumer.
 class SettingsFrameConsumer {
  public:
   virtual ~SettingsFrameConsumer() = default;
@@ -33,8 +37,21 @@ class SettingsFrameConsumer {
 
 class PacketDispatcher {
  public:
-  void setDebugConsumer(DebugFrameConsumer* consumer) { debug_ = consumer; }
-  void setSettingsConsumer(SettingsFrameConsumer* consumer) { settings_ = consumer; }
+  // Called with the command character and RxPayload after decoding.
+  using Handler = std::function<void(char command, const RxPayload& payload)>;
+
+  // One consumer per command of the catalogue's board-to-program side; a later call
+  // replaces the earlier one, an empty handler removes it. Not from inside a handler.
+  void on(char command, Handler handler);
+  void off(char command) { on(command, nullptr); }
+  // Runs for every frame the catalogue counts as a sign of life, before or after its
+  // consumer as the catalogue says.
+  void onSignOfLife(std::function<void()> handler) { signOfLife_ = std::move(handler); }
+
+  // Register (or, with nullptr, remove) a whole window's consumer: 'D', '0'..'3', 'G', 'V',
+  // 'I' and the sign of life for the debug window, '4' and 'L'..'P' for the settings window.
+  void setDebugConsumer(DebugFrameConsumer* consumer);
+  void setSettingsConsumer(SettingsFrameConsumer* consumer);
 
   void ComDataPacket1Packet(std::string_view packet);
 
@@ -45,8 +62,8 @@ class PacketDispatcher {
  private:
   RxPayload rxPayload_{};
   std::uint32_t decoded_ = 0;
-  DebugFrameConsumer* debug_ = nullptr;
-  SettingsFrameConsumer* settings_ = nullptr;
+  std::array<Handler, 128> handlers_{};
+  std::function<void()> signOfLife_;
 };
 
 }  // namespace fk

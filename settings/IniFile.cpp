@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <limits>
 
-#include "firmware/Cp1252.h"
+#include "link/Cp1252.h"
 
 namespace fk {
 namespace {
@@ -43,7 +43,7 @@ QString OneLine(QString text) {
 
 IniFile IniFile::FromBytes(const QByteArray& bytes) {
   IniFile ini;
-  const QString text = cp1252::ToQString(bytes);
+  const QString text = cp1252::Decode(bytes, cp1252::Unassigned::AsLatin1);
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
@@ -164,7 +164,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
 QByteArray IniFile::toBytes() const {
   QByteArray out;
-  for (const QString& line : lines_) out += cp1252::FromQStringLossy(line) + "\r\n";
+  for (const QString& line : lines_) out += cp1252::Encode(line, cp1252::Unassigned::AsLatin1) + "\r\n";
   return out;
 }
 

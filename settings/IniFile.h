@@ -2,8 +2,8 @@
 // A small INI editor with the habits of the Windows profile functions: section and key
 // names match without regard to case, a written key replaces its line in place or is
 // appended to its section, a new section goes to the end, and every other line (unknown
-// sections and keys, comments, blank lines) stays as it was. Text is Windows-1252; any line
-// end is read, CRLF is written.
+// sections and keys, comments, blank lines) stays as it was. Text is Windows-1252 (the five
+// unassigned codes go back as they came); any line end is read, CRLF is written.
 #include <QString>
 #include <QStringList>
 #include <optional>

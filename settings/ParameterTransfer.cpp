@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "link/BoardPort.h"
+#include "link/CommandCatalogue.h"
 #include "link/Dialogs.h"
 #include "settings/PollingHook.h"
 
@@ -65,7 +66,7 @@ void ParameterTransfer::FK_ReadParam() {
   const std::uint8_t number = static_cast<std::uint8_t>(setNumber_ & 0xFF);
   stopPolling();
   setPageEnabled(false);
-  send('q', &number, 1);
+  send(cmd::ParameterRequest, &number, 1);
   // A second click while it runs keeps the first deadline.
   if (timeoutId_ == 0)
     timeoutId_ = services_.clock.callAfterMs(kReplyTimeoutMs, [this] { onReplyTimeout(); });
@@ -81,7 +82,7 @@ void ParameterTransfer::onReplyTimeout() {
 
 void ParameterTransfer::requestOnOpening() {
   const std::uint8_t current = kCurrentSet;
-  send('q', &current, 1);
+  send(cmd::ParameterRequest, &current, 1);
 }
 
 bool ParameterTransfer::FK_WriteParam() { return writeSet(setNumber_); }
@@ -95,7 +96,7 @@ bool ParameterTransfer::writeSet(int number) {
   stopPolling();
   // Copied first: frames dispatched during the send may replace the working record.
   const ParameterSet record = store_.working();
-  send(static_cast<char>('k' + number), record.data(), ParameterSet::kSize);
+  send(cmd::WriteParameterSet(number), record.data(), ParameterSet::kSize);
   restartPolling();
   return true;
 }
@@ -104,7 +105,7 @@ bool ParameterTransfer::readSet(int number, int timeoutMs) {
   const std::uint8_t byte = static_cast<std::uint8_t>(number & 0xFF);
   const std::uint64_t before = setsReceived_;
   if (hook_) hook_->stopPolling();
-  send('q', &byte, 1);
+  send(cmd::ParameterRequest, &byte, 1);
   const bool got = services_.clock.waitUntil(
       [&] { return setsReceived_ != before && lastSet_ == number; }, timeoutMs);
   if (hook_) hook_->restartPolling();

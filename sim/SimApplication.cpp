@@ -154,47 +154,55 @@ void SimApplication::onPacket(std::int64_t atUs, std::string_view p) {
   ++accepted_;
   payload_.fill(0);
   const std::uint32_t n = DecodePayload(p, payload_);
-  const char command = p[1];
-  switch (command) {
-    case 'g':
-      answer(atUs, 'G', nullptr, 0);
-      break;
-    case 'v': {
-      const std::uint8_t v[3] = {board_.options().versionMajor, board_.options().versionMinor,
-                                 board_.options().compatibility};
-      answer(atUs, 'V', v, 3);
-      break;
-    }
-    case 'c':
-      if (n >= 3) onKeys(payload_[2]);
-      sendDebugRecord(atUs);
-      break;
-    case 'h': {
-      const std::uint8_t mode = n >= 3 ? payload_[1] : 0;
-      if (n >= 3) onKeys(payload_[2]);
-      lastMode_ = mode;
-      sendDisplay(atUs, mode);
-      break;
-    }
-    case 'q':
-      if (n >= 1) sendSet(atUs, payload_[0]);
-      break;
-    case 'l': case 'm': case 'n': case 'o': case 'p':
-      if (n >= kParameterSetSize) {
-        ParameterSet s{};
-        std::memcpy(s.data(), payload_.data(), s.size());
-        setParameterSet(command - 'k', s);
-      }
-      break;
-    case 't':
-      if (n >= 4) std::memcpy(motors_.data(), payload_.data(), 4);
-      break;
-    case 'R':
-      board_.startBootloader(atUs);
-      break;
-    default:  // 'k' bus polls, 'i' quiet requests and anything unknown
-      break;
-  }
+  // 'k' bus polls, 'i' quiet requests and anything unknown go unanswered.
+  if (const Request* request = find(p[1]); request && n >= request->arguments)
+    request->handler(*this, atUs, p[1], n);
+}
+
+// The requests the application answers: command, payload bytes it needs (a shorter frame
+// is ignored), handler. Adding a request is one line here.
+const SimApplication::Request* SimApplication::find(char command) {
+  using A = SimApplication;
+  using Payload = std::uint32_t;
+  static constexpr Request kRequests[] = {
+      {cmd::ConnectRequest, 0, [](A& a, std::int64_t at, char, Payload) {
+         a.answer(at, cmd::ConnectAck, nullptr, 0);
+       }},
+      {cmd::VersionRequest, 0, [](A& a, std::int64_t at, char, Payload) {
+         const auto& o = a.board_.options();
+         const std::uint8_t v[3] = {o.versionMajor, o.versionMinor, o.compatibility};
+         a.answer(at, cmd::VersionReply, v, 3);
+       }},
+      {cmd::DebugRequest, 0, [](A& a, std::int64_t at, char, Payload n) {
+         if (n >= 3) a.onKeys(a.payload_[2]);
+         a.sendDebugRecord(at);
+       }},
+      {cmd::DisplayRequest, 0, [](A& a, std::int64_t at, char, Payload n) {
+         const std::uint8_t mode = n >= 3 ? a.payload_[1] : 0;
+         if (n >= 3) a.onKeys(a.payload_[2]);
+         a.lastMode_ = mode;
+         a.sendDisplay(at, mode);
+       }},
+      {cmd::ParameterRequest, 1, [](A& a, std::int64_t at, char, Payload) { a.sendSet(at, a.payload_[0]); }},
+      {cmd::WriteParameterSet(1), kParameterSetSize, &A::storeSet},
+      {cmd::WriteParameterSet(2), kParameterSetSize, &A::storeSet},
+      {cmd::WriteParameterSet(3), kParameterSetSize, &A::storeSet},
+      {cmd::WriteParameterSet(4), kParameterSetSize, &A::storeSet},
+      {cmd::WriteParameterSet(5), kParameterSetSize, &A::storeSet},
+      {cmd::MotorValues, 4, [](A& a, std::int64_t, char, Payload) {
+         std::memcpy(a.motors_.data(), a.payload_.data(), 4);
+       }},
+      {cmd::Reset, 0, [](A& a, std::int64_t at, char, Payload) { a.board_.startBootloader(at); }},
+  };
+  for (const Request& entry : kRequests)
+    if (entry.command == command) return &entry;
+  return nullptr;
+}
+
+void SimApplication::storeSet(SimApplication& a, std::int64_t, char command, std::uint32_t) {
+  ParameterSet s{};
+  std::memcpy(s.data(), a.payload_.data(), s.size());
+  a.setParameterSet(command - cmd::WriteParameterSet(1) + 1, s);
 }
 
 void SimApplication::answer(std::int64_t atUs, char command, const std::uint8_t* payload,
@@ -249,13 +257,13 @@ void SimApplication::sendDebugRecord(std::int64_t atUs) {
   record[0] = 0;  // run state
   record[1] = 0;  // status
   for (int i = 0; i < 32; ++i) Put16(record + 2 + 2 * i, ch[i]);
-  answer(atUs, 'D', record, sizeof record);
+  answer(atUs, cmd::DebugRecord, record, sizeof record);
 }
 
 void SimApplication::sendDisplay(std::int64_t atUs, std::uint8_t mode) {
   const auto lines = renderPage(atUs);
   for (int i = 0; i < 4; ++i)
-    answer(atUs, static_cast<char>('0' + i), reinterpret_cast<const std::uint8_t*>(lines[i].data()),
+    answer(atUs, cmd::DisplayLine(i), reinterpret_cast<const std::uint8_t*>(lines[i].data()),
            kLineLength);
   if (mode == 255) sendChannels(atUs);
 }
@@ -273,7 +281,7 @@ void SimApplication::sendChannels(std::int64_t atUs) {
     if (x < -128) x = -128;
     Put16(payload + 2 + 2 * i, Clamp16(x));
   }
-  answer(atUs, '4', payload, sizeof payload);
+  answer(atUs, cmd::ChannelValues, payload, sizeof payload);
 }
 
 void SimApplication::sendSet(std::int64_t atUs, std::uint8_t request) {

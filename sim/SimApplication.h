@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/CommandCatalogue.h"
 #include "link/FrameCodec.h"
 #include "sim/SimBoard.h"
 
@@ -40,6 +41,14 @@ class SimApplication {
   static ParameterSet DefaultSet(int number);
 
  private:
+  struct Request {
+    char command;
+    std::uint32_t arguments;  // payload bytes the handler needs
+    void (*handler)(SimApplication&, std::int64_t atUs, char command, std::uint32_t decoded);
+  };
+  static const Request* find(char command);
+  static void storeSet(SimApplication& a, std::int64_t atUs, char command, std::uint32_t decoded);
+
   void onPacket(std::int64_t atUs, std::string_view packet);
   void answer(std::int64_t atUs, char command, const std::uint8_t* payload, std::uint32_t length);
   void onKeys(std::uint8_t keys);

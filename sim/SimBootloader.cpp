@@ -94,170 +94,150 @@ void SimBootloader::process(std::int64_t atUs, std::uint8_t byte) {
   command(atUs, byte);
 }
 
-void SimBootloader::command(std::int64_t atUs, std::uint8_t c) {
-  const bool afterEscape = escape_;
-  escape_ = c == 0x1B;
-  const ControllerInfo& info = board_.controller();
-  switch (c) {
-    case 0x1B:  // ESC: synchronisation, no answer
-      return;
-    case 0xAA:
-      if (!afterEscape) break;
-      answer(atUs, board_.options().foreignBootloader ? kForeignIdentification : kIdentification);
-      return;
-    // Commands with arguments: collect them first.
-    case 'A': case 'H': case 'B': case 'g': case 'c': case 'C': case 'D': case 'T':
-    case 'l': case 'x': case 'y':
-      pending_ = c;
-      argsWanted_ = (c == 'A') ? 2 : (c == 'H' || c == 'B' || c == 'g') ? 3 : 1;
-      args_.clear();
-      return;
-    case 'S':
-      answer(atUs, kSoftwareId);
-      return;
-    case 'V':
-    case 'v':
-      answer(atUs, reinterpret_cast<const std::uint8_t*>(kVersion), 2);
-      return;
-    case 'p':
-      reply(atUs, 'S');  // serial programmer
-      return;
-    case 'a':
-      reply(atUs, 'Y');  // auto-increment
-      return;
-    case 'b': {
-      if (board_.options().noBlockMode) break;
-      const std::uint32_t size = bufferSize();
-      const std::uint8_t out[3] = {'Y', static_cast<std::uint8_t>((size >> 8) & 0xFF),
+// The bootloader's commands: character, argument bytes, handler (run once the arguments are
+// in args_). Adding a command is one line here.
+const SimBootloader::Command* SimBootloader::find(std::uint8_t c) {
+  using B = SimBootloader;
+  static constexpr Command kCommands[] = {
+      {0x1B, 0, [](B&, std::int64_t) {}},  // ESC: synchronisation, no answer
+      {0xAA, 0, [](B& b, std::int64_t at) {
+         if (!b.afterEscape_) return b.reply(at, '?');
+         b.answer(at, b.board_.options().foreignBootloader ? kForeignIdentification : kIdentification);
+       }},
+      {'S', 0, [](B& b, std::int64_t at) { b.answer(at, kSoftwareId); }},
+      {'V', 0, [](B& b, std::int64_t at) { b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2); }},
+      {'v', 0, [](B& b, std::int64_t at) { b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2); }},
+      {'p', 0, [](B& b, std::int64_t at) { b.reply(at, 'S'); }},  // serial programmer
+      {'a', 0, [](B& b, std::int64_t at) { b.reply(at, 'Y'); }},  // auto-increment
+      {'b', 0, [](B& b, std::int64_t at) {
+         if (b.board_.options().noBlockMode) return b.reply(at, '?');
+         const std::uint32_t size = b.bufferSize();
+         const std::uint8_t out[3] = {'Y', static_cast<std::uint8_t>((size >> 8) & 0xFF),
                                       static_cast<std::uint8_t>(size & 0xFF)};
-      answer(atUs, out, 3);
-      return;
-    }
-    case 't': {
-      const int knob = board_.options().deviceCode;
-      const std::uint8_t out[2] = {
-          static_cast<std::uint8_t>(knob >= 0 ? knob : info.deviceCode), 0x00};
-      answer(atUs, out, 2);
-      return;
-    }
-    case 's': {
-      const std::uint8_t out[3] = {info.signature[2], info.signature[1], info.signature[0]};
-      answer(atUs, out, 3);
-      return;
-    }
-    case 'P':
-    case 'L':
-      reply(atUs, '\r');
-      return;
-    case 'e': {
-      const std::uint32_t pages = eraseApplication();
-      busyFor(atUs, std::int64_t{pages} * board_.options().pageTimeUs);
-      reply(busyUntilUs_ > atUs ? busyUntilUs_ : atUs, '\r');
-      return;
-    }
-    case 'm': {
-      const std::uint32_t page = (address_ * 2) / info.pageSize * info.pageSize;
-      writeFlash(page, pageBuffer_.data(), info.pageSize);
-      pageBuffer_.assign(info.pageSize, 0xFF);
-      busyFor(atUs, board_.options().pageTimeUs);
-      reply(std::max(busyUntilUs_, atUs), '\r');
-      return;
-    }
-    case 'R': {  // program memory word, high byte first
-      const std::uint32_t b = address_ * 2;
-      const std::uint8_t lo = b < info.flashSize ? board_.flash()[b] : 0xFF;
-      const std::uint8_t hi = b + 1 < info.flashSize ? board_.flash()[b + 1] : 0xFF;
-      const std::uint8_t out[2] = {hi, lo};
-      answer(atUs, out, 2);
-      ++address_;
-      return;
-    }
-    case 'd':
-      reply(atUs, address_ < info.eepromSize ? board_.eeprom()[address_] : 0xFF);
-      ++address_;
-      return;
-    case 'F':
-      reply(atUs, info.lowFuse);
-      return;
-    case 'N':
-      reply(atUs, info.highFuse);
-      return;
-    case 'Q':
-      reply(atUs, info.extFuse);
-      return;
-    case 'r':
-      reply(atUs, info.lockBits);
-      return;
-    case 'E':
-      reply(atUs, '\r');
-      board_.startApplication(atUs);
-      return;
-    default:
-      break;
+         b.answer(at, out, 3);
+       }},
+      {'t', 0, [](B& b, std::int64_t at) {
+         const int knob = b.board_.options().deviceCode;
+         const std::uint8_t out[2] = {
+             static_cast<std::uint8_t>(knob >= 0 ? knob : b.board_.controller().deviceCode), 0x00};
+         b.answer(at, out, 2);
+       }},
+      {'s', 0, [](B& b, std::int64_t at) {
+         const auto& sig = b.board_.controller().signature;
+         const std::uint8_t out[3] = {sig[2], sig[1], sig[0]};
+         b.answer(at, out, 3);
+       }},
+      {'P', 0, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
+      {'L', 0, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
+      {'e', 0, [](B& b, std::int64_t at) {
+         const std::uint32_t pages = b.eraseApplication();
+         b.busyFor(at, std::int64_t{pages} * b.board_.options().pageTimeUs);
+         b.reply(b.busyUntilUs_ > at ? b.busyUntilUs_ : at, '\r');
+       }},
+      {'m', 0, [](B& b, std::int64_t at) {
+         const ControllerInfo& info = b.board_.controller();
+         const std::uint32_t page = (b.address_ * 2) / info.pageSize * info.pageSize;
+         b.writeFlash(page, b.pageBuffer_.data(), info.pageSize);
+         b.pageBuffer_.assign(info.pageSize, 0xFF);
+         b.busyFor(at, b.board_.options().pageTimeUs);
+         b.reply(std::max(b.busyUntilUs_, at), '\r');
+       }},
+      {'R', 0, [](B& b, std::int64_t at) {  // program memory word, high byte first
+         const ControllerInfo& info = b.board_.controller();
+         const std::uint32_t a = b.address_ * 2;
+         const std::uint8_t lo = a < info.flashSize ? b.board_.flash()[a] : 0xFF;
+         const std::uint8_t hi = a + 1 < info.flashSize ? b.board_.flash()[a + 1] : 0xFF;
+         const std::uint8_t out[2] = {hi, lo};
+         b.answer(at, out, 2);
+         ++b.address_;
+       }},
+      {'d', 0, [](B& b, std::int64_t at) {
+         b.reply(at, b.address_ < b.board_.controller().eepromSize ? b.board_.eeprom()[b.address_] : 0xFF);
+         ++b.address_;
+       }},
+      {'F', 0, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().lowFuse); }},
+      {'N', 0, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().highFuse); }},
+      {'Q', 0, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().extFuse); }},
+      {'r', 0, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().lockBits); }},
+      {'E', 0, [](B& b, std::int64_t at) {
+         b.reply(at, '\r');
+         b.board_.startApplication(at);
+       }},
+
+      {'A', 2, [](B& b, std::int64_t at) {
+         b.address_ = (std::uint32_t{b.args_[0]} << 8) | b.args_[1];
+         b.reply(at, '\r');
+       }},
+      {'H', 3, [](B& b, std::int64_t at) {
+         b.address_ = (std::uint32_t{b.args_[0]} << 16) | (std::uint32_t{b.args_[1]} << 8) | b.args_[2];
+         b.reply(at, '\r');
+       }},
+      {'B', 3, [](B& b, std::int64_t at) {
+         const std::uint32_t size = (std::uint32_t{b.args_[0]} << 8) | b.args_[1];
+         const std::uint8_t memory = b.args_[2];
+         if (memory != 'F' && memory != 'E') {
+           b.reply(at, '?');  // the data that follows is read as commands, as on the real chip
+           return;
+         }
+         b.data_.clear();
+         if (size == 0) {
+           b.reply(at, '\r');
+           return;
+         }
+         b.dataWanted_ = size;
+       }},
+      {'g', 3, [](B& b, std::int64_t at) {
+         b.blockRead(at, (std::uint32_t{b.args_[0]} << 8) | b.args_[1], b.args_[2]);
+       }},
+      {'c', 1, [](B& b, std::int64_t at) { b.loadPageByte(at, false); }},
+      {'C', 1, [](B& b, std::int64_t at) { b.loadPageByte(at, true); }},
+      {'D', 1, [](B& b, std::int64_t at) {
+         if (b.address_ < b.board_.controller().eepromSize) b.board_.eepromMemory()[b.address_] = b.args_[0];
+         ++b.address_;
+         b.busyFor(at, b.board_.controller().eepromByteUs);
+         b.reply(std::max(b.busyUntilUs_, at), '\r');
+       }},
+      {'l', 1, [](B& b, std::int64_t at) {  // lock bits: accepted, the boot section stays protected
+         b.busyFor(at, b.board_.options().pageTimeUs);
+         b.reply(std::max(b.busyUntilUs_, at), '\r');
+       }},
+      // Device selection takes any code, as AVR109 bootloaders do; 'x'/'y' set the LED.
+      {'T', 1, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
+      {'x', 1, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
+      {'y', 1, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
+  };
+  for (const Command& entry : kCommands)
+    if (entry.code == c) return &entry;
+  return nullptr;
+}
+
+void SimBootloader::command(std::int64_t atUs, std::uint8_t c) {
+  afterEscape_ = escape_;
+  escape_ = c == 0x1B;
+  const Command* entry = find(c);
+  if (!entry) return reply(atUs, '?');
+  if (entry->arguments > 0) {
+    // Commands with arguments: collect them first.
+    pending_ = c;
+    argsWanted_ = entry->arguments;
+    args_.clear();
+    return;
   }
-  reply(atUs, '?');
+  entry->handler(*this, atUs);
 }
 
 void SimBootloader::withArguments(std::int64_t atUs) {
-  const ControllerInfo& info = board_.controller();
-  const std::uint8_t c = pending_;
+  const Command* entry = find(pending_);
   pending_ = 0;
-  switch (c) {
-    case 'A':
-      address_ = (std::uint32_t{args_[0]} << 8) | args_[1];
-      reply(atUs, '\r');
-      return;
-    case 'H':
-      address_ = (std::uint32_t{args_[0]} << 16) | (std::uint32_t{args_[1]} << 8) | args_[2];
-      reply(atUs, '\r');
-      return;
-    case 'B': {
-      const std::uint32_t size = (std::uint32_t{args_[0]} << 8) | args_[1];
-      const std::uint8_t memory = args_[2];
-      if (memory != 'F' && memory != 'E') {
-        reply(atUs, '?');  // the data that follows is read as commands, as on the real chip
-        return;
-      }
-      data_.clear();
-      if (size == 0) {
-        reply(atUs, '\r');
-        return;
-      }
-      dataWanted_ = size;
-      return;
-    }
-    case 'g': {
-      const std::uint32_t size = (std::uint32_t{args_[0]} << 8) | args_[1];
-      blockRead(atUs, size, args_[2]);
-      return;
-    }
-    case 'c':
-    case 'C': {  // low, then high byte of a word into the page buffer
-      const std::uint32_t at = (address_ * 2) % info.pageSize + (c == 'C' ? 1 : 0);
-      pageBuffer_[at] = args_[0];
-      if (c == 'C') ++address_;
-      reply(atUs, '\r');
-      return;
-    }
-    case 'D':
-      if (address_ < info.eepromSize) board_.eepromMemory()[address_] = args_[0];
-      ++address_;
-      busyFor(atUs, info.eepromByteUs);
-      reply(std::max(busyUntilUs_, atUs), '\r');
-      return;
-    case 'l':  // lock bits: accepted, the boot section stays protected
-      busyFor(atUs, board_.options().pageTimeUs);
-      reply(std::max(busyUntilUs_, atUs), '\r');
-      return;
-    case 'T':  // device selection: any code, as AVR109 bootloaders do
-    case 'x':
-    case 'y':  // LED on/off
-      reply(atUs, '\r');
-      return;
-    default:
-      reply(atUs, '?');
-      return;
-  }
+  if (entry) entry->handler(*this, atUs);
+}
+
+void SimBootloader::loadPageByte(std::int64_t atUs, bool high) {
+  // Low, then high byte of a word into the page buffer.
+  const std::uint32_t at = (address_ * 2) % board_.controller().pageSize + (high ? 1 : 0);
+  pageBuffer_[at] = args_[0];
+  if (high) ++address_;
+  reply(atUs, '\r');
 }
 
 void SimBootloader::blockLoad(std::int64_t atUs) {
@@ -310,7 +290,7 @@ void SimBootloader::blockRead(std::int64_t atUs, std::uint32_t size, std::uint8_
 
 bool SimBootloader::inApplicationSection(std::uint32_t byteAddress) const {
   const ControllerInfo& info = board_.controller();
-  return byteAddress < info.flashSize - info.bootSize;
+  return byteAddress < ApplicationFlashSize(info);
 }
 
 std::uint32_t SimBootloader::writeFlash(std::uint32_t byteAddress, const std::uint8_t* data,
@@ -331,7 +311,7 @@ std::uint32_t SimBootloader::writeFlash(std::uint32_t byteAddress, const std::ui
 std::uint32_t SimBootloader::eraseApplication() {
   const ControllerInfo& info = board_.controller();
   auto& flash = board_.flashMemory();
-  const std::uint32_t end = info.flashSize - info.bootSize;
+  const std::uint32_t end = ApplicationFlashSize(info);
   std::fill(flash.begin(), flash.begin() + end, 0xFF);
   return end / info.pageSize;
 }

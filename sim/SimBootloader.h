@@ -32,9 +32,17 @@ class SimBootloader {
   std::uint32_t bufferSize() const;
 
  private:
+  struct Command {
+    std::uint8_t code;
+    std::uint8_t arguments;  // bytes collected into args_ before the handler runs
+    void (*handler)(SimBootloader&, std::int64_t atUs);
+  };
+  static const Command* find(std::uint8_t c);
+
   void process(std::int64_t atUs, std::uint8_t byte);
   void command(std::int64_t atUs, std::uint8_t c);
   void withArguments(std::int64_t atUs);
+  void loadPageByte(std::int64_t atUs, bool high);
   void blockLoad(std::int64_t atUs);
   void blockRead(std::int64_t atUs, std::uint32_t size, std::uint8_t memory);
   void reply(std::int64_t atUs, std::uint8_t byte) { board_.send(atUs, &byte, 1); }
@@ -51,6 +59,7 @@ class SimBootloader {
   SimBoard& board_;
   std::uint32_t address_ = 0;  // word address for flash, byte address for EEPROM
   bool escape_ = false;        // the byte before was 0x1B
+  bool afterEscape_ = false;   // the command byte being handled followed 0x1B
   std::uint8_t pending_ = 0;   // command waiting for its arguments
   std::size_t argsWanted_ = 0;
   std::vector<std::uint8_t> args_;

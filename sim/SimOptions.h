@@ -6,26 +6,15 @@
 #include <optional>
 #include <string_view>
 
+#include "link/AvrControllers.h"
+
 namespace fk::sim {
 
-enum class Controller : std::uint8_t { Mega644, Mega32, Mega8 };
-
-struct ControllerInfo {
-  Controller kind;
-  const char* name;           // "m644", as avrdude names the part
-  std::uint8_t deviceCode;    // answered to 't'
-  std::array<std::uint8_t, 3> signature;  // as the datasheet lists it: 0x1E first
-  std::uint32_t flashSize;
-  std::uint32_t pageSize;     // bytes of one flash page
-  std::uint32_t bootSize;     // bytes at the top of flash that hold the bootloader
-  std::uint32_t eepromSize;
-  std::int64_t eepromByteUs;  // EEPROM write time of one byte
-  std::uint8_t lowFuse, highFuse, extFuse, lockBits;
-};
-
-const ControllerInfo& InfoOf(Controller kind);
-// "m644", "m32", "m8" (also "atmega644", "mega32", ...); nullopt for anything else.
-std::optional<Controller> ParseController(std::string_view name);
+// The controller table is shared with the bootloader dialogue.
+using Controller = fk::AvrController;
+using ControllerInfo = fk::AvrControllerInfo;
+using fk::InfoOf;
+using fk::ParseController;
 
 struct SimOptions {
   Controller controller = Controller::Mega644;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <random>
 
+#include "HexText.h"
 #include "bootloader/BootloaderLink.h"
 #include "cli/BoardCommands.h"
 #include "firmware/FirmwareUpdate.h"
@@ -60,21 +61,6 @@ QByteArray Image() {
   QByteArray out(kImageBytes, Qt::Uninitialized);
   for (char& c : out) c = char(rng() & 0xFF);
   return out;
-}
-
-QByteArray HexText(const QByteArray& bytes) {
-  QByteArray out;
-  for (int at = 0; at < bytes.size(); at += 16) {
-    const int n = std::min<int>(16, bytes.size() - at);
-    QByteArray rec;
-    rec.append(char(n)).append(char(at >> 8)).append(char(at & 0xFF)).append(char(0));
-    rec.append(bytes.mid(at, n));
-    unsigned sum = 0;
-    for (char c : rec) sum += std::uint8_t(c);
-    rec.append(char((0x100 - (sum & 0xFF)) & 0xFF));
-    out += ':' + rec.toHex().toUpper() + "\r\n";
-  }
-  return out + ":00000001FF\r\n";
 }
 
 struct Figures {
@@ -199,7 +185,7 @@ int main(int argc, char** argv) {
   const QString hexPath = dir.filePath(QStringLiteral("image60k.hex"));
   {
     QFile f(hexPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(HexText(image)) < 0) return 1;
+    if (!f.open(QIODevice::WriteOnly) || f.write(fk::test::HexText(image)) < 0) return 1;
   }
 
   const Figures v = VirtualRun(hexPath, image);

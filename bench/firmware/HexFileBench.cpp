@@ -8,7 +8,7 @@
 
 #include "firmware/HcxCodec.h"
 #include "firmware/HexFile.h"
-#include "tests/firmware/HexText.h"
+#include "HexText.h"
 #include "link/TerminalSink.h"
 
 namespace {

@@ -50,6 +50,8 @@ struct OpenAttempt {
   const char* name;
   std::function<void(TFMain&)> press;
 };
+// Test output names the case, not its bytes.
+inline void PrintTo(const OpenAttempt& c, std::ostream* os) { *os << c.name; }
 
 class LaterOpenFailure : public ::testing::TestWithParam<OpenAttempt> {};
 

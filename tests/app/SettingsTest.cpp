@@ -1,6 +1,9 @@
 // What the main window keeps between runs, and how the port is chosen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -75,6 +78,11 @@ struct IndexCase {
   int selected;
 };
 
+std::string Name(const IndexCase& c) {
+  return (c.stored < 0 ? "storedMinus" : "stored") + std::to_string(std::abs(c.stored));
+}
+inline void PrintTo(const IndexCase& c, std::ostream* os) { *os << Name(c); }
+
 class StoredListIndex : public ::testing::TestWithParam<IndexCase> {};
 
 TEST_P(StoredListIndex, selectsOnlyIndicesInsideTheList) {
@@ -87,7 +95,8 @@ TEST_P(StoredListIndex, selectsOnlyIndicesInsideTheList) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredListIndex,
                          ::testing::Values(IndexCase{1, 1}, IndexCase{2, 0}, IndexCase{99, 0},
-                                           IndexCase{-1, 0}));
+                                           IndexCase{-1, 0}),
+                         [](const auto& info) { return Name(info.param); });
 
 TEST(MainSettings, closeComportStored_firstShowLeavesPortClosedButDebugOpensItAndItsCloseClosesIt) {
   AppRig rig;

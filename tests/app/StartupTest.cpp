@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "AppRig.h"
+#include "FkVersion.h"
 #include "app/ComLed.h"
 #include "link/BoardPort.h"
 
@@ -33,7 +34,7 @@ TEST(Startup, firstShow_writesGreenBannerOpensPortAndOpensDebugWindowByItself) {
     rig.debug().BitBtn4->click();
   });
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(rig.main().windowTitle().startsWith(QStringLiteral("Flugkreisel-Tool V1.47")));
+  EXPECT_TRUE(rig.main().windowTitle().startsWith(QStringLiteral("Flugkreisel-Tool V" FK_VERSION)));
   EXPECT_FALSE(rig.main().FirstPaint);
   EXPECT_EQ(rig.main().size(), QSize(749, 521 + 25));
 }
@@ -86,6 +87,8 @@ struct WayOut {
   const char* name;
   std::function<void(TFDebug&)> leave;
 };
+// Test output names the case, not its bytes.
+inline void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 
 class LeavingDebug : public ::testing::TestWithParam<WayOut> {};
 

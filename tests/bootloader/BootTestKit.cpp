@@ -8,22 +8,6 @@
 
 namespace fk::test {
 
-QByteArray HexText(const QByteArray& bytes) {
-  QByteArray out;
-  for (int at = 0; at < bytes.size(); at += 16) {
-    const int n = std::min<int>(16, bytes.size() - at);
-    QByteArray rec;
-    rec.append(char(n)).append(char(at >> 8)).append(char(at & 0xFF)).append(char(0));
-    rec.append(bytes.mid(at, n));
-    unsigned sum = 0;
-    for (char c : rec) sum += std::uint8_t(c);
-    rec.append(char((0x100 - (sum & 0xFF)) & 0xFF));
-    out += ':' + rec.toHex().toUpper() + "\r\n";
-  }
-  out += ":00000001FF\r\n";
-  return out;
-}
-
 QByteArray Firmware(int n, unsigned seed) {
   std::mt19937 rng(seed);
   QByteArray out(n, Qt::Uninitialized);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "HexText.h"
 #include "Recorders.h"
 #include "bootloader/BootloaderHost.h"
 #include "bootloader/BootloaderLink.h"
@@ -144,8 +145,6 @@ inline int DotsAfter(const QString& text, const QString& marker) {
   return n;
 }
 
-// Intel HEX text of bytes at address 0, 16 bytes a record, with an end record.
-QByteArray HexText(const QByteArray& bytes);
 // bytes of n pseudo-random values (never all alike).
 QByteArray Firmware(int n, unsigned seed = 7);
 // Writes text to a file under a fresh temporary folder and returns its path.

@@ -29,6 +29,8 @@ struct ConnectCase {
   bool connects;
   const char* textEnd;  // what the terminal ends with after ConnectBootloader
 };
+// Test output names the case, not its bytes.
+inline void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectTest : public ::testing::TestWithParam<ConnectCase> {};
 
@@ -42,14 +44,18 @@ TEST_P(ConnectTest, answersOfTheBootloaderDecideTheConnection) {
 
   EXPECT_EQ(ok, c.connects);
   EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.textEnd))) << text.toStdString();
-  if (!c.connects) EXPECT_FALSE(AnyBlockOperation(rig.line.writes));
+  if (!c.connects) {
+    EXPECT_FALSE(AnyBlockOperation(rig.line.writes));
+  }
   // Whatever happened, the port is linked again and the buttons are back.
   ASSERT_FALSE(rig.host.buttons.empty());
   EXPECT_EQ(rig.host.buttons.front(), false);
   EXPECT_EQ(rig.host.buttons.back(), true);
   EXPECT_TRUE(rig.port.terminalAttached());
   EXPECT_TRUE(rig.port.receiverAttached());
-  if (rig.port.isOpen()) EXPECT_EQ(rig.line.lastCommand(), 'E');
+  if (rig.port.isOpen()) {
+    EXPECT_EQ(rig.line.lastCommand(), 'E');
+  }
 }
 
 const ConnectCase kConnectCases[] = {
@@ -128,6 +134,8 @@ struct BlockCase {
   int blocks;
   int dots;
 };
+// Test output names the case, not its bytes.
+inline void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 class BlockTest : public ::testing::TestWithParam<BlockCase> {};
 

@@ -21,7 +21,9 @@ TEST(InitEeprom, yesWritesFourErasedBytesThroughTheBootloader) {
     SCOPED_TRACE(openBefore ? "port open" : "port closed");
     EepromRig rig;
     rig.dialogs.answers.push_back(DlgAnswer::Yes);
-    if (openBefore) ASSERT_TRUE(rig.port.open());
+    if (openBefore) {
+      ASSERT_TRUE(rig.port.open());
+    }
 
     EXPECT_EQ(InitEeprom(rig.services, rig.link), EepromInitResult::Done);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "DebugRig.h"
 
@@ -48,6 +49,11 @@ struct IntervalCase {
   std::uint32_t displayEvery;  // ticks between display requests
 };
 
+std::string Name(const IntervalCase& c) {
+  return "debug" + std::to_string(c.debugMs) + "msDisplay" + std::to_string(c.displayMs) + "ms";
+}
+inline void PrintTo(const IntervalCase& c, std::ostream* os) { *os << Name(c); }
+
 class DebugScheduleIntervals : public ::testing::TestWithParam<IntervalCase> {};
 
 TEST_P(DebugScheduleIntervals, requestsGoOutOnTheirTicks) {
@@ -75,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DebugScheduleIntervals,
                                            IntervalCase{100, 200, 2, 4},
                                            IntervalCase{50, 50, 2, 2},
                                            IntervalCase{250, 350, 10, 14},
-                                           IntervalCase{10000, 10000, 200, 200}));
+                                           IntervalCase{10000, 10000, 200, 200}),
+                         [](const auto& info) { return Name(info.param); });
 
 TEST(DebugSchedule, framesCarryTheirAddressesAndPayloads) {
   DebugRig r;

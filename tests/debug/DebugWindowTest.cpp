@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "DebugRig.h"
+#include "FkVersion.h"
 #include "debug/ArrowKey.h"
 #include "debug/DotMatrixLine.h"
 #include "debug/MotorSlider.h"
@@ -36,7 +37,7 @@ struct FakeHost : DebugHost {
   void closeMainWindow() override { ++mainClosed; }
   QSettings& settingsStore() override { return store; }
 
-  QString title = QStringLiteral("Flugkreisel-Tool V1.47 - Test");
+  QString title = QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Test");
   bool closeComport = false;
   int mainClosed = 0;
   QSettings store;

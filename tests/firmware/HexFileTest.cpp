@@ -196,8 +196,11 @@ TEST_F(HexFileTest, hcxInThePathSelectsDeciphering) {
     const bool ok = read(write(QString::fromLatin1(c.name), c.content));
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(image->flash[0x11], c.ok ? 0x22 : 0);
-    if (c.ok) EXPECT_EQ(terminal.text(), kStart + "OK");
-    else EXPECT_FALSE(terminal.text().endsWith(QStringLiteral("OK")));
+    if (c.ok) {
+      EXPECT_EQ(terminal.text(), kStart + "OK");
+    } else {
+      EXPECT_FALSE(terminal.text().endsWith(QStringLiteral("OK")));
+    }
   }
 }
 

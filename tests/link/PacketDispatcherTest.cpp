@@ -125,3 +125,51 @@ TEST(PacketDispatcher, shortRecordLeavesOlderBytesBehindIt) {
   EXPECT_EQ(r.dispatcher.rxPayload()[65], 66);
   EXPECT_EQ(r.dispatcher.decodedLength(), 3u);
 }
+
+TEST(PacketDispatcher, consumersRegisterPerCommandAndSignOfLifeFollowsTheCatalogue) {
+  PacketDispatcher dispatcher;
+  std::vector<std::string> calls;
+  dispatcher.on(cmd::ChannelValues, [&](char c, const RxPayload& p) {
+    calls.push_back(std::string(1, c) + ":" + std::to_string(p[2]));
+  });
+  dispatcher.on(cmd::RunState, [&](char c, const RxPayload&) { calls.push_back(std::string(1, c)); });
+  dispatcher.onSignOfLife([&] { calls.push_back("alive"); });
+
+  dispatcher.ComDataPacket1Packet(Packet('4', std::vector<std::uint8_t>(18, 7)));
+  dispatcher.ComDataPacket1Packet(Packet('I', {1}));
+  dispatcher.ComDataPacket1Packet(Packet('D', std::vector<std::uint8_t>(66, 1)));  // no consumer
+  dispatcher.ComDataPacket1Packet(Packet('G', {}));                                 // no sign of life
+  dispatcher.ComDataPacket1Packet(Packet('d', {9}));                                // not catalogued
+  EXPECT_EQ(calls, (std::vector<std::string>{"4:7", "alive", "alive", "I", "alive"}));
+
+  // Taken off again, the settings window's command only counts as a sign of life.
+  calls.clear();
+  dispatcher.off(cmd::ChannelValues);
+  dispatcher.ComDataPacket1Packet(Packet('4', std::vector<std::uint8_t>(18, 7)));
+  EXPECT_EQ(calls, (std::vector<std::string>{"alive"}));
+}
+
+TEST(PacketDispatcher, removedWindowConsumersReceiveNothing) {
+  Rig r;
+  r.dispatcher.setDebugConsumer(nullptr);
+  r.dispatcher.setSettingsConsumer(nullptr);
+  for (char c : std::string("D0123GVI4LMNOP"))
+    r.dispatcher.ComDataPacket1Packet(Packet(c, std::vector<std::uint8_t>(66, 1)));
+  EXPECT_TRUE(r.debug.calls.empty());
+  EXPECT_TRUE(r.settings.calls.empty());
+}
+
+TEST(CommandCatalogue, namesEachCommandOnceInItsDirection) {
+  const std::string fromBoard = "D01234GVLMNOPI";
+  const std::string toBoard = "Rgkvtchiqlmnop";
+  for (int b = 0; b < 128; ++b) {
+    const char c = static_cast<char>(b);
+    EXPECT_EQ(FindCommand(c, Direction::FromBoard).has_value(), fromBoard.find(c) != std::string::npos) << c;
+    EXPECT_EQ(FindCommand(c, Direction::ToBoard).has_value(), toBoard.find(c) != std::string::npos) << c;
+  }
+  EXPECT_EQ(FindCommand('D', Direction::FromBoard)->payload, 66);
+  EXPECT_EQ(FindCommand('I', Direction::FromBoard)->signOfLife, SignOfLife::Before);
+  EXPECT_EQ(FindCommand('4', Direction::FromBoard)->signOfLife, SignOfLife::After);
+  EXPECT_EQ(FindCommand('V', Direction::FromBoard)->signOfLife, SignOfLife::No);
+  EXPECT_EQ(FindCommand('c', Direction::ToBoard)->payload, 11);
+}

@@ -17,6 +17,8 @@ struct Exchange {
   std::string answers;       // command characters of the answer frames, in order
   std::size_t minPayload;    // decoded bytes each answer carries at least
 };
+// Test output names the case, not its bytes.
+inline void PrintTo(const Exchange& c, std::ostream* os) { *os << c.name; }
 
 class RequestAnswer : public ::testing::TestWithParam<Exchange> {};
 

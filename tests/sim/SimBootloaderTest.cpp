@@ -118,6 +118,8 @@ struct KnobCase {
   std::string send;
   std::string answer;
 };
+// Test output names the case, not its bytes.
+inline void PrintTo(const KnobCase& c, std::ostream* os) { *os << c.name; }
 
 SimOptions With(void (*set)(SimOptions&)) {
   SimOptions o = InBootloader();

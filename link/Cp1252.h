@@ -1,7 +1,11 @@
 #pragma once
-// Windows-1252 text, one byte per character: key strings and firmware files are in this code
-// page. Constexpr so that the key strings of the build are checked when compiling.
-#include <QByteArrayView>
+// Windows-1252 text, one byte per character: the board's texts, our text files, key strings
+// and firmware files use this code page. Qt has no converter for it without ICU. It differs
+// from Latin-1 only in 0x80..0x9F, where five codes (0x81, 0x8D, 0x8F, 0x90, 0x9D) have no
+// character; each user names what they become. Constexpr so that the key strings of the
+// build are checked when compiling.
+#include <QByteArray>
+#include <QChar>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -10,6 +14,12 @@
 
 namespace fk::cp1252 {
 
+enum class Unassigned : std::uint8_t {
+  Missing,      // no character: never printable, no character has the code
+  AsLatin1,     // the control character of the same number, both ways
+  Replacement,  // U+FFFD when reading; nothing is written for it
+};
+
 // Unicode code points of 0x80..0x9F; 0 marks the five unassigned bytes.
 inline constexpr std::array<char16_t, 32> kHighControls = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -17,22 +27,36 @@ inline constexpr std::array<char16_t, 32> kHighControls = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// Code point of a byte, or 0 for an unassigned one.
-constexpr char32_t ToUnicode(std::uint8_t byte) {
+constexpr bool IsUnassigned(std::uint8_t byte) {
+  return byte >= 0x80 && byte < 0xA0 && kHighControls[byte - 0x80] == 0;
+}
+
+// Code point of a byte; 0 for an unassigned one under Missing.
+constexpr char32_t ToUnicode(std::uint8_t byte, Unassigned rule) {
+  if (IsUnassigned(byte)) {
+    switch (rule) {
+      case Unassigned::Missing: return 0;
+      case Unassigned::AsLatin1: return byte;
+      case Unassigned::Replacement: return 0xFFFD;
+    }
+  }
   if (byte >= 0x80 && byte < 0xA0) return kHighControls[byte - 0x80];
   return byte;
 }
 
-// Byte of a code point, if the code page has it.
-constexpr std::optional<std::uint8_t> FromUnicode(char32_t cp) {
+// Byte of a code point, if the code page (under the rule) has it.
+constexpr std::optional<std::uint8_t> FromUnicode(char32_t cp, Unassigned rule) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<std::uint8_t>(cp);
+  if (cp < 0xA0 && rule == Unassigned::AsLatin1 && IsUnassigned(static_cast<std::uint8_t>(cp)))
+    return static_cast<std::uint8_t>(cp);
   for (std::size_t i = 0; i < kHighControls.size(); ++i)
     if (kHighControls[i] != 0 && kHighControls[i] == cp) return static_cast<std::uint8_t>(0x80 + i);
   return std::nullopt;
 }
 
+// A character to show: no control code, no unassigned byte.
 constexpr bool IsPrintable(std::uint8_t byte) {
-  return byte >= 0x20 && byte != 0x7F && ToUnicode(byte) != 0;
+  return byte >= 0x20 && byte != 0x7F && ToUnicode(byte, Unassigned::Missing) != 0;
 }
 
 template <std::size_t N>
@@ -68,7 +92,7 @@ constexpr Converted<N> FromUtf8Literal(const char (&utf8)[N]) {
       cp = (cp << 6) | (b & 0x3F);
     }
     i += static_cast<std::size_t>(extra) + 1;
-    const auto byte = FromUnicode(cp);
+    const auto byte = FromUnicode(cp, Unassigned::Missing);
     if (!byte || !IsPrintable(*byte)) {
       out.ok = false;
       return out;
@@ -82,16 +106,13 @@ constexpr Converted<N> FromUtf8Literal(const char (&utf8)[N]) {
 // is not printable.
 std::optional<QByteArray> FromQString(const QString& text);
 
-// Bytes as text; the five unassigned codes stand for themselves, so text read this way
-// goes back to the same bytes.
-QString ToQString(QByteArrayView bytes);
-// Text as bytes; characters the code page lacks become '?'.
-QByteArray FromQStringLossy(const QString& text);
-
-// One byte as a character, for showing it.
-inline QString CharOf(std::uint8_t byte) {
-  const char32_t cp = ToUnicode(byte);
-  return QString(QChar(static_cast<char16_t>(cp)));
+// One byte as a character.
+inline QChar CharOf(std::uint8_t byte, Unassigned rule) {
+  return QChar(static_cast<char16_t>(ToUnicode(byte, rule)));
 }
+
+QString Decode(const QByteArray& bytes, Unassigned rule);
+// Characters without a code become missing.
+QByteArray Encode(const QString& text, Unassigned rule, char missing = '?');
 
 }  // namespace fk::cp1252

@@ -59,6 +59,12 @@ inline QByteArray HexFileText(const std::vector<HexChunk>& chunks, std::size_t r
   return text + EndRecord() + "\r\n";
 }
 
+// An image at address 0, 16 bytes a record.
+inline QByteArray HexText(const QByteArray& bytes) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+  return HexFileText({{0, std::vector<std::uint8_t>(data, data + bytes.size())}});
+}
+
 // Deterministic filler bytes.
 inline std::vector<std::uint8_t> PatternBytes(std::size_t n, std::uint32_t seed) {
   std::vector<std::uint8_t> out(n);
