@@ -16,10 +16,11 @@ constexpr char kIndicatorSteps[] = "|/-\\|/-\\";
 
 DebugSession::DebugSession(Services& services, QObject* parent)
     : QObject(parent), services_(services), timer_(services.clock) {
-  for (int i = 0; i < kChannelCount; ++i) titles_[std::size_t(i)] = LegendFile::DefaultTitle(i);
   valueTexts_.fill(QStringLiteral("??"));
   refreshNames();
   services_.dispatcher.setDebugConsumer(this);
+  // Titles change by the series list, a load and a START after a load.
+  connect(&scope_, &Scope::seriesChanged, this, &DebugSession::refreshNames);
 }
 
 DebugSession::~DebugSession() {
@@ -49,6 +50,8 @@ void DebugSession::applySettings(const DebugSettings& s) {
   setDisplayInterval(s.remoteDisplayIntervall);
   setBusDeviceCount(s.anzahlSps);
   setAddress(s.adresse);
+  scope_.setStoredMask(s.activeSeries);
+  scope_.setPointCount(s.anzahlPunkte);
 }
 
 void DebugSession::storeSettings(DebugSettings& s) const {
@@ -56,6 +59,14 @@ void DebugSession::storeSettings(DebugSettings& s) const {
   s.remoteDisplayIntervall = displayInterval_;
   s.adresse = address_;
   s.anzahlSps = busDeviceCount_;
+  s.anzahlPunkte = scope_.pointCount();
+}
+
+void DebugSession::storeVisibilityMask(DebugSettings& s) {
+  // Titles and visibility from a loaded file never replace the stored mask.
+  if (!scope_.TitlesFromLegend() || !scope_.ChartReady()) return;
+  s.activeSeries = scope_.activeMask();
+  scope_.setStoredMask(s.activeSeries);
 }
 
 // --- Life cycle ---
@@ -63,8 +74,9 @@ void DebugSession::storeSettings(DebugSettings& s) const {
 void DebugSession::FormPaint() {
   if (setUp_) return;
   setUp_ = true;
-  if (legendPath_.isEmpty()) legendPath_ = LegendFile::DefaultPath();
-  titles_ = LegendFile::Read(legendPath_);
+  if (scope_.legendPath().isEmpty())
+    scope_.setLegendPaths(LegendFile::DefaultPath(), LegendFile::UserPath());
+  scope_.setUpSeries();
   refreshNames();
   QString error;
   if (!services_.port.setTerminalConnected(true, &error))
@@ -94,12 +106,13 @@ bool DebugSession::FormClose(bool closeComport) {
   services_.clock.pause(100);
   versionChecked_ = false;
   if (closeComport) services_.port.setTerminalConnected(false);
-  if (titlesFromLegend_ && setUp_) {
+  if (scope_.TitlesFromLegend() && setUp_) {
     QString reason;
-    if (!LegendFile::Write(legendPath_, titles_, &reason) && !legendErrorShown_) {
-      // Shown once per run: a read-only program folder would otherwise nag at every close.
+    if (!scope_.writeLegend(&reason) && !legendErrorShown_) {
+      // Shown once per run, and the close goes on: the names are lost, nothing else.
       legendErrorShown_ = true;
-      services_.dialogs.message(QStringLiteral("FEHLER"), legendPath_ + QStringLiteral("\n\n") + reason,
+      services_.dialogs.message(QStringLiteral("FEHLER"),
+                                scope_.legendPath() + QStringLiteral("\n\n") + reason,
                                 DlgIcon::Error, DlgButtons::Ok);
     }
   }
@@ -202,13 +215,8 @@ void DebugSession::GroupBox3Click() {
 
 void DebugSession::refreshNames() {
   const std::size_t base = upperHalf_ != 0 ? kVisibleRows : 0;
-  for (std::size_t k = 0; k < kVisibleRows; ++k) nameTexts_[k] = titles_[base + k];
+  for (std::size_t k = 0; k < kVisibleRows; ++k) nameTexts_[k] = scope_.titles()[base + k];
   emit namesChanged();
-}
-
-void DebugSession::setSeriesTitle(int channel, const QString& title) {
-  if (channel < 0 || channel >= kChannelCount) return;
-  titles_[std::size_t(channel)] = title;
 }
 
 void DebugSession::setValueText(int row, std::int16_t value) {
@@ -235,6 +243,7 @@ void DebugSession::HandleDebugRecord(const RxPayload& p, std::uint32_t length) {
       values_[i] = static_cast<std::int16_t>(p[2 + 2 * i] | (p[3 + 2 * i] << 8));
     if (i >= first && i < first + kVisibleRows) setValueText(int(i - first), values_[i]);
   }
+  scope_.addPoints(values_.data());
   indicator_ = QChar(kIndicatorSteps[rxIndicatorStep_ % 8]);
   ++rxIndicatorStep_;
   emit indicatorChanged(indicator_);

@@ -13,6 +13,7 @@
 #include "LegendFile.h"
 #include "MotorTest.h"
 #include "RemoteDisplay.h"
+#include "Scope.h"
 #include "link/Clock.h"
 #include "link/PacketDispatcher.h"
 #include "link/Services.h"
@@ -46,11 +47,16 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   void applySettings(const DebugSettings& s);
   // Fills the fields this session owns.
   void storeSettings(DebugSettings& s) const;
+  // At the close query: ActiveSeries from the series, while their titles are the legend's.
+  void storeVisibilityMask(DebugSettings& s);
 
   // Tells the display request whether the settings window is open.
   void setSettingsVisibleQuery(std::function<bool()> query) { settingsVisible_ = std::move(query); }
-  void setLegendPath(const QString& path) { legendPath_ = path; }
-  const QString& legendPath() const { return legendPath_; }
+  // The legend in the program folder; fallback is used when that folder cannot be written.
+  void setLegendPath(const QString& path, const QString& fallback = QString()) {
+    scope_.setLegendPaths(path, fallback);
+  }
+  const QString& legendPath() const { return scope_.legendPath(); }
 
   // --- Life cycle of the window ---
   // First call: reads the legend and opens the port. Later calls do nothing here.
@@ -80,10 +86,13 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   const QString& nameText(int row) const { return nameTexts_[static_cast<std::size_t>(row)]; }
   QChar indicator() const { return indicator_; }
   std::int16_t channelValue(int channel) const { return values_[static_cast<std::size_t>(channel)]; }
-  const SeriesTitles& seriesTitles() const { return titles_; }
-  void setSeriesTitle(int channel, const QString& title);
-  bool titlesFromLegend() const { return titlesFromLegend_; }
-  void setTitlesFromLegend(bool on) { titlesFromLegend_ = on; }
+  const SeriesTitles& seriesTitles() const { return scope_.titles(); }
+  void setSeriesTitle(int channel, const QString& title) { scope_.setTitle(channel, title); }
+  bool titlesFromLegend() const { return scope_.TitlesFromLegend(); }
+
+  // --- Scope ---
+  Scope& scope() { return scope_; }
+  const Scope& scope() const { return scope_; }
 
   // --- Remote display and keys ---
   const RemoteDisplay& display() const { return display_; }
@@ -107,6 +116,8 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   bool settingsEnabled() const { return settingsEnabled_; }
 
   // --- Frames from the dispatcher ---
+  bool ScopeRecording() const override { return scope_.Recording(); }
+  void AdvanceScope() override { scope_.AdvanceScope(); }
   void HandleDebugRecord(const RxPayload& payload) override;
   // length: the bytes the frame carried. Channels the frame did not carry keep the value
   // of the last record that did.
@@ -143,7 +154,6 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   Services& services_;
   ClockTimer timer_;
   std::function<bool()> settingsVisible_;
-  QString legendPath_;
 
   int debugInterval_ = 100;
   int displayInterval_ = 150;
@@ -155,7 +165,6 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   bool settingsEnabled_ = false;
   bool terminalRequested_ = false;
   bool setUp_ = false;
-  bool titlesFromLegend_ = true;
   bool legendErrorShown_ = false;
   std::uint32_t missedTicks_ = 0;
   std::uint32_t tickCount_ = 0;
@@ -167,7 +176,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   std::array<QString, kVisibleRows> valueTexts_;
   std::array<QString, kVisibleRows> nameTexts_;
   QChar indicator_{u'?'};
-  SeriesTitles titles_;
+  Scope scope_;
   RemoteDisplay display_;
   MotorTest motor_;
 };

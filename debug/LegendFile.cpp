@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include "CodePage1252.h"
 
@@ -24,6 +25,10 @@ QString LegendFile::PathIn(const QString& dir) {
 }
 
 QString LegendFile::DefaultPath() { return PathIn(QCoreApplication::applicationDirPath()); }
+
+QString LegendFile::UserPath() {
+  return PathIn(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
 
 SeriesTitles LegendFile::TitlesFromLines(const QStringList& lines) {
   SeriesTitles titles;

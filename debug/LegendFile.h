@@ -20,6 +20,9 @@ class LegendFile {
   static QString PathIn(const QString& dir);
   // PathIn(the program's folder).
   static QString DefaultPath();
+  // PathIn(the per-user configuration folder): the legend of an installed program whose
+  // folder cannot be written.
+  static QString UserPath();
 
   // Line i names channel i; a missing or empty line gives the default title. A missing or
   // unreadable file gives all default titles.

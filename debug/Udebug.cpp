@@ -7,9 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QSettings>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +21,9 @@
 #include "debug/DotMatrixLine.h"
 #include "debug/MotorSlider.h"
 #include "debug/RemoteDisplayPanel.h"
+#include "debug/ScopeChart.h"
+#include "debug/ScopeFiles.h"
+#include "debug/SeriesListBox.h"
 #include "debug/SeriesPalette.h"
 #include "debug/StepSpinBox.h"
 #include "debug/ValuePanel.h"
@@ -39,29 +46,32 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
     : QDialog(parent),
       services_(services),
       host_(host),
-      session_(std::make_unique<fk::DebugSession>(services)) {
+      session_(std::make_unique<fk::DebugSession>(services)),
+      files_(std::make_unique<fk::ScopeFiles>(services.dialogs, session_->scope())) {
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-  Chart1 = new QWidget(this);
-  Chart1->setObjectName(QStringLiteral("Chart1"));
-  Chart1->setAutoFillBackground(true);
-  QPalette black = Chart1->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  Chart1->setPalette(black);
+  Chart1 = new fk::ScopeChart(session_->scope(), this);
   Chart1->setMinimumHeight(200);
-  Chart1->setCursor(Qt::CrossCursor);
+  BFullScreen = Chart1->BFullScreen;
+  ChartScrollBar1 = new QScrollBar(Qt::Horizontal, this);
+  ChartScrollBar1->setObjectName(QStringLiteral("ChartScrollBar1"));
+  ChartScrollBar1->setSingleStep(1);
+  ChartScrollBar1->setPageStep(20);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(Chart1, 1);
-  layout->addWidget(buildControlBand());
+  layout->addWidget(ChartScrollBar1);
+  ControlBand = buildControlBand();
+  layout->addWidget(ControlBand);
 
   session_->setSettingsVisibleQuery(
       [this] { return settingsWindow_ != nullptr && settingsWindow_->isVisible(); });
   bindSession();
+  bindScope();
   showNames();
   resize(1000, 720);
 }
@@ -132,17 +142,10 @@ QWidget* TFDebug::buildIntervalPage() {
 }
 
 QWidget* TFDebug::buildScopePage() {
-  ChartListBox1 = new QListWidget;
-  ChartListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  QPalette pal = ChartListBox1->palette();
-  pal.setColor(QPalette::Base, Qt::black);
-  pal.setColor(QPalette::Text, QColor(192, 192, 192));
-  ChartListBox1->setPalette(pal);
-  for (int i = 0; i < fk::kChannelCount; ++i) {
-    auto* item = new QListWidgetItem(ChartListBox1);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
+  ChartListBox1 = new fk::SeriesListBox(session_->scope());
+  // The value panel's names follow the list (the session refreshes them from the titles).
+  connect(ChartListBox1, &fk::SeriesListBox::itemsChanged, this, [this] { session_->refreshNames(); });
+  connect(ChartListBox1, &fk::SeriesListBox::focusLost, this, [this] { session_->refreshNames(); });
   return ChartListBox1;
 }
 
@@ -175,6 +178,7 @@ QWidget* TFDebug::buildButtonGroups() {
   auto* v = new QVBoxLayout(column);
   v->setContentsMargins(0, 0, 0, 0);
 
+  v->addWidget(buildScopeGroup());
   auto* params = new QGroupBox(QStringLiteral("Flugkreisel-Parameter"), column);
   FK_WriteParam = new QPushButton(QStringLiteral("Settings..."), params);
   FK_WriteParam->setToolTip(QStringLiteral("Steuer-Kern Parametereinstellungen"));
@@ -192,13 +196,20 @@ QWidget* TFDebug::buildButtonGroups() {
   web->setOpenExternalLinks(true);
   BitBtn4 = new QPushButton(QStringLiteral("Controller flashen && Terminal..."), exitGroup);
   BitBtn5 = new QPushButton(QStringLiteral("Exit"), exitGroup);
-  BitBtn4->setAutoDefault(false);
-  BitBtn5->setAutoDefault(false);
+  BExportCSV = new QPushButton(QStringLiteral("Export (.csv)"), exitGroup);
+  BLoadCSV = new QPushButton(QStringLiteral("Load (.csv)"), exitGroup);
+  for (QPushButton* b : {BitBtn4, BitBtn5, BExportCSV, BLoadCSV}) b->setAutoDefault(false);
+  connect(BExportCSV, &QPushButton::clicked, this, &TFDebug::BExportCSVClick);
+  connect(BLoadCSV, &QPushButton::clicked, this, &TFDebug::BLoadCSVClick);
+  auto* csvRow = new QHBoxLayout;
+  csvRow->addWidget(BExportCSV);
+  csvRow->addWidget(BLoadCSV);
   connect(BitBtn4, &QPushButton::clicked, this, &TFDebug::BitBtn4Click);
   connect(BitBtn5, &QPushButton::clicked, this, &TFDebug::BitBtn5Click);
   e->addWidget(LVersion);
   e->addWidget(web);
   e->addWidget(BitBtn4);
+  e->addLayout(csvRow);
   e->addWidget(BitBtn5);
   v->addWidget(exitGroup);
   v->addStretch(1);
@@ -284,28 +295,22 @@ void TFDebug::restoreSettings() {
   // A position on a screen that is no longer there would hide the window.
   if (settings_.position && QGuiApplication::screenAt(*settings_.position + QPoint(40, 10)))
     move(*settings_.position);
+  {
+    const QSignalBlocker quiet(SEAnzahlPunkte);  // the restored count places no window
+    SEAnzahlPunkte->setValue(settings_.anzahlPunkte);
+  }
   REDebugIntervall->setValue(settings_.debugIntervall);
   RERemoteDisplayIntervall->setValue(settings_.remoteDisplayIntervall);
   session_->applySettings(settings_);
-  for (int i = 0; i < fk::kChannelCount; ++i)
-    ChartListBox1->item(i)->setCheckState((settings_.activeSeries >> i) & 1 ? Qt::Checked
-                                                                             : Qt::Unchecked);
 }
 
 void TFDebug::saveSettings() {
   session_->storeSettings(settings_);
-  if (session_->titlesFromLegend()) settings_.activeSeries = visibilityMask();
+  session_->storeVisibilityMask(settings_);
   settings_.position = pos();
   QSettings& store = host_.settingsStore();
   settings_.save(store);
   store.sync();
-}
-
-int TFDebug::visibilityMask() const {
-  quint32 mask = 0;
-  for (int i = 0; i < fk::kChannelCount; ++i)
-    if (ChartListBox1->item(i)->checkState() == Qt::Checked) mask |= 1u << i;
-  return static_cast<int>(mask);
 }
 
 // ---- value panel and sliders
@@ -320,8 +325,6 @@ void TFDebug::showNames() {
     GroupBox3->setName(r, session_->nameText(r));
     GroupBox3->setValueColor(r, Rgb(fk::SeriesColor(first + r)));
   }
-  const fk::SeriesTitles& titles = session_->seriesTitles();
-  for (int i = 0; i < fk::kChannelCount; ++i) ChartListBox1->item(i)->setText(titles[std::size_t(i)]);
 }
 
 void TFDebug::syncMotorSliders() {
@@ -329,4 +332,81 @@ void TFDebug::syncMotorSliders() {
     fk::MotorSlider* slider = MotorSliders[std::size_t(m)];
     if (slider->value() != session_->motorTest().motor(m)) slider->setValue(session_->motorTest().motor(m));
   }
+}
+
+// ---- scope
+
+QWidget* TFDebug::buildScopeGroup() {
+  auto* group = new QGroupBox(QStringLiteral("Scope"));
+  auto* grid = new QGridLayout(group);
+  BStart = new QPushButton(QStringLiteral("START"), group);
+  BStop = new QPushButton(QStringLiteral("STOPP"), group);
+  SEAnzahlPunkte = new QSpinBox(group);
+  SEAnzahlPunkte->setRange(10, 1000);
+  SEAnzahlPunkte->setValue(200);
+  for (QPushButton* b : {BStart, BStop}) b->setAutoDefault(false);
+  grid->addWidget(BStart, 0, 0);
+  grid->addWidget(BStop, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("X-Achse:"), group), 1, 0);
+  grid->addWidget(SEAnzahlPunkte, 1, 1);
+  return group;
+}
+
+void TFDebug::bindScope() {
+  fk::Scope& scope = session_->scope();
+  connect(BStart, &QPushButton::clicked, this, [this] { session_->scope().BStartClick(); });
+  connect(BStop, &QPushButton::clicked, this, [this] { session_->scope().BStopClick(); });
+  connect(SEAnzahlPunkte, &QSpinBox::valueChanged, this,
+          [this](int n) { session_->scope().SEAnzahlPunkteChange(n); });
+  connect(&scope, &fk::Scope::stateChanged, this, &TFDebug::showScopeState);
+  connect(ChartScrollBar1, &QScrollBar::valueChanged, this, [this](int v) {
+    if (!syncingScrollBar_) session_->scope().scrollTo(v);
+  });
+  connect(Chart1, &fk::ScopeChart::Chart1DblClick, this, &TFDebug::Chart1DblClick);
+  connect(BFullScreen, &QPushButton::clicked, this, &TFDebug::BFullScreenClick);
+  connect(Chart1, &fk::ScopeChart::captionRequested, this, &QWidget::setWindowTitle);
+  showScopeState();
+}
+
+void TFDebug::showScopeState() {
+  const fk::Scope& scope = session_->scope();
+  BStart->setText(scope.startCaption());
+  const fk::ScrollBarState& bar = scope.scrollBar();
+  syncingScrollBar_ = true;
+  ChartScrollBar1->setRange(bar.min, std::max(bar.min, bar.max));
+  ChartScrollBar1->setValue(bar.position);
+  ChartScrollBar1->setEnabled(bar.enabled);
+  syncingScrollBar_ = false;
+}
+
+void TFDebug::Chart1DblClick() {
+  ControlBand->setVisible(!ControlBand->isVisible());
+  BFullScreen->setVisible(!ControlBand->isVisible());
+}
+
+void TFDebug::BFullScreenClick() {
+  ControlBand->show();
+  BFullScreen->hide();
+}
+
+void TFDebug::withProgress(const QString& label, const std::function<void()>& run) {
+  // Shown only for files that take a while; while it is up the link keeps polling.
+  QProgressDialog progress(label, QString(), 0, 100, this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  progress.setAutoReset(false);
+  files_->setProgress([&progress](qint64 done, qint64 total) {
+    progress.setValue(total > 0 ? int(done * 100 / total) : 0);
+    return !progress.wasCanceled();
+  });
+  run();
+  files_->setProgress({});
+}
+
+void TFDebug::BExportCSVClick() {
+  withProgress(QStringLiteral("Export (.csv)"), [this] { files_->BExportCSVClick(); });
+}
+
+void TFDebug::BLoadCSVClick() {
+  withProgress(QStringLiteral("Load (.csv)"), [this] { files_->BLoadCSVClick(); });
 }

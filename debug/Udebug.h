@@ -3,6 +3,7 @@
 // board lives in DebugSession; this window binds its controls to it.
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "debug/DebugHost.h"
@@ -14,12 +15,17 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollBar;
+class QSpinBox;
 class QTabWidget;
 
 namespace fk {
 class DebugSession;
 class MotorSlider;
 class RemoteDisplayPanel;
+class ScopeChart;
+class ScopeFiles;
+class SeriesListBox;
 class StepSpinBox;
 class ValuePanel;
 }  // namespace fk
@@ -41,14 +47,22 @@ class TFDebug : public QDialog {
   fk::DebugSession& session() { return *session_; }
 
   // Controls.
-  QWidget* Chart1 = nullptr;  // the scope chart's area
+  fk::ScopeChart* Chart1 = nullptr;
+  QScrollBar* ChartScrollBar1 = nullptr;
+  QPushButton* BFullScreen = nullptr;  // "BACK", on the chart
+  QPushButton* BStart = nullptr;
+  QPushButton* BStop = nullptr;
+  QSpinBox* SEAnzahlPunkte = nullptr;
+  QPushButton* BExportCSV = nullptr;
+  QPushButton* BLoadCSV = nullptr;
+  QWidget* ControlBand = nullptr;
   fk::ValuePanel* GroupBox3 = nullptr;
   QLabel* LRxIndicator = nullptr;
   fk::RemoteDisplayPanel* PDisplay = nullptr;
   QTabWidget* PageControl1 = nullptr;
   fk::StepSpinBox* REDebugIntervall = nullptr;
   fk::StepSpinBox* RERemoteDisplayIntervall = nullptr;
-  QListWidget* ChartListBox1 = nullptr;
+  fk::SeriesListBox* ChartListBox1 = nullptr;
   QCheckBox* ChkMotorTest = nullptr;
   std::array<fk::MotorSlider*, 4> MotorSliders{};  // vorne, hinten, links, rechts
   fk::MotorSlider* Slider_ALLE = nullptr;
@@ -62,6 +76,10 @@ class TFDebug : public QDialog {
   void BitBtn5Click();
   void FK_WriteParamClick();
   void GroupBox3Click();
+  void Chart1DblClick();
+  void BFullScreenClick();
+  void BExportCSVClick();
+  void BLoadCSVClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -76,17 +94,23 @@ class TFDebug : public QDialog {
   QWidget* buildScopePage();
   QWidget* buildMotorPage();
   QWidget* buildButtonGroups();
+  QWidget* buildScopeGroup();
+  void bindScope();
+  void showScopeState();
+  // Runs a file operation with a progress box for long files.
+  void withProgress(const QString& label, const std::function<void()>& run);
   void bindSession();
   void FormPaint();
   void restoreSettings();
   void saveSettings();
   void showNames();
   void syncMotorSliders();
-  int visibilityMask() const;
 
   fk::Services& services_;
   fk::DebugHost& host_;
   std::unique_ptr<fk::DebugSession> session_;
+  std::unique_ptr<fk::ScopeFiles> files_;
+  bool syncingScrollBar_ = false;
   fk::DebugSettings settings_;
   QDialog* settingsWindow_ = nullptr;
   bool closing_ = false;

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, and nothing when all are there.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|test|package
 set -euo pipefail
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
        libvterm-dev libcrypto++-dev libgl-dev qt6-qpa-plugins)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth socat avrdude srecord python3-intelhex)
+# The Debian package (dpkg-shlibdeps) and its check in a fresh root (scripts/package-check.sh).
+package=(dpkg-dev debootstrap)
 want=("${build[@]}")
-[ "${1:-build}" = test ] && want+=("${test[@]}")
+case "${1:-build}" in
+  test) want+=("${test[@]}") ;;
+  package) want+=("${package[@]}") ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -18,6 +22,8 @@
 #include "debug/DotMatrixLine.h"
 #include "debug/MotorSlider.h"
 #include "debug/RemoteDisplayPanel.h"
+#include "debug/ScopeChart.h"
+#include "debug/SeriesListBox.h"
 #include "debug/SeriesPalette.h"
 #include "debug/StepSpinBox.h"
 #include "debug/Udebug.h"
@@ -282,4 +288,132 @@ TEST(DebugWindow, settingsButtonOpensTheSettingsWindowAndSwitchesTheDisplayMode)
   r.window->FK_WriteParam->click();
   EXPECT_EQ(modes, std::vector<std::uint8_t>{255});
   r.window->BitBtn5->click();
+}
+
+// ---- the scope's chart
+
+namespace {
+std::vector<std::uint8_t> Record(std::int16_t value) {
+  std::vector<std::uint8_t> p(66, 0);
+  for (int i = 0; i < 32; ++i) {
+    p[std::size_t(2 + 2 * i)] = std::uint8_t(value & 0xFF);
+    p[std::size_t(3 + 2 * i)] = std::uint8_t((value >> 8) & 0xFF);
+  }
+  return p;
+}
+}  // namespace
+
+TEST(ScopeChart, recordsAreDrawnAndTheButtonsFollowTheState) {
+  WindowRig r;
+  r.connect();
+  EXPECT_EQ(r.window->BStart->text(), QStringLiteral("START"));
+  r.window->BStart->click();
+  EXPECT_EQ(r.window->BStart->text(), QStringLiteral("PAUSE"));
+  EXPECT_FALSE(r.window->ChartScrollBar1->isEnabled());
+  for (int k = 0; k < 5; ++k) r.reply('D', Record(std::int16_t(10 * k)));
+  r.window->Chart1->refresh();
+  QCPGraph* g = r.window->Chart1->series(0);
+  ASSERT_EQ(g->data()->size(), 5);
+  EXPECT_EQ(g->data()->at(0)->key, 2);
+  EXPECT_EQ(g->data()->at(4)->value, 40);
+  EXPECT_TRUE(g->visible());
+  EXPECT_FALSE(r.window->Chart1->series(16)->visible());
+  r.window->BStart->click();
+  EXPECT_TRUE(r.window->ChartScrollBar1->isEnabled());
+  EXPECT_EQ(r.window->ChartScrollBar1->maximum(), 7);
+  EXPECT_EQ(r.window->ChartScrollBar1->value(), 7);
+  EXPECT_EQ(r.window->ChartScrollBar1->pageStep(), 20);
+  // The series list shows a hidden series with its whole history.
+  r.window->ChartListBox1->item(16)->setCheckState(Qt::Checked);
+  r.window->Chart1->refresh();
+  EXPECT_EQ(r.window->Chart1->series(16)->data()->size(), 5);
+}
+
+TEST(ScopeChart, f2RenamesASeriesAndTheValuePanelFollowsWhenTheListLosesTheFocus) {
+  WindowRig r;
+  r.connect();
+  r.window->PageControl1->setCurrentIndex(1);
+  QListWidget* list = r.window->ChartListBox1;
+  list->setFocus();
+  list->setCurrentRow(2);
+  QTest::keyClick(list, Qt::Key_F2);
+  QLineEdit* editor = list->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Rampe"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the list takes the edit in a queued call
+  EXPECT_EQ(r.window->session().seriesTitles()[2], QStringLiteral("Rampe"));
+  EXPECT_EQ(r.window->Chart1->series(2)->name(), QStringLiteral("Rampe"));
+  r.window->BitBtn5->setFocus();
+  EXPECT_EQ(r.name(2), QStringLiteral("Rampe"));
+  // Written to the legend at the close.
+  r.window->BitBtn5->click();
+  QFile legend(r.dir.filePath("legend.txt"));
+  ASSERT_TRUE(legend.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(legend.readAll().startsWith("Analog0\r\nAnalog1\r\nRampe\r\n"));
+}
+
+TEST(ScopeChart, mouseOverThePlotShowsTruncatedValuesInTheCaption) {
+  WindowRig r;
+  r.connect();
+  ScopeChart* chart = r.window->Chart1;
+  chart->yAxis2->setRange(-100.5, 99.5);
+  chart->xAxis->setRange(1, 20);
+  chart->replot();
+  const QRect plot = chart->axisRect()->rect();
+  // The pixel whose values are closest to x = 10.7, y = -37.6: both shown without fraction.
+  const QPoint at(int(chart->xAxis->coordToPixel(10.7)), int(chart->yAxis2->coordToPixel(-37.6)));
+  ASSERT_TRUE(plot.contains(at));
+  QTest::mouseMove(chart, at);
+  const double x = chart->xAxis->pixelToCoord(at.x());
+  const double y = chart->yAxis2->pixelToCoord(at.y());
+  EXPECT_EQ(r.window->windowTitle(),
+            QStringLiteral("X:%1  Y:%2").arg(int(std::trunc(x))).arg(int(std::trunc(y))));
+  EXPECT_EQ(r.window->windowTitle(), QStringLiteral("X:10  Y:-37"));
+  // Outside the plot the caption keeps its text.
+  r.window->setWindowTitle(QStringLiteral("kept"));
+  QTest::mouseMove(chart, QPoint(plot.right() + 3, plot.top() + 3));
+  EXPECT_EQ(r.window->windowTitle(), QStringLiteral("kept"));
+}
+
+TEST(ScopeChart, doubleClickShowsTheFullChartAndBackLeavesIt) {
+  WindowRig r;
+  r.connect();
+  ASSERT_TRUE(r.window->ControlBand->isVisible());
+  EXPECT_FALSE(r.window->BFullScreen->isVisible());
+  QTest::mouseDClick(r.window->Chart1, Qt::LeftButton, {}, r.window->Chart1->rect().center());
+  EXPECT_FALSE(r.window->ControlBand->isVisible());
+  EXPECT_TRUE(r.window->BFullScreen->isVisible());
+  EXPECT_EQ(r.window->BFullScreen->text(), QStringLiteral("BACK"));
+  r.window->BFullScreen->click();
+  EXPECT_TRUE(r.window->ControlBand->isVisible());
+  EXPECT_FALSE(r.window->BFullScreen->isVisible());
+  QTest::mouseDClick(r.window->Chart1, Qt::LeftButton, {}, r.window->Chart1->rect().center());
+  QTest::mouseDClick(r.window->Chart1, Qt::LeftButton, {}, r.window->Chart1->rect().center());
+  EXPECT_TRUE(r.window->ControlBand->isVisible());
+}
+
+TEST(ScopeChart, rubberBandZoomsAndDraggingBackUndoesIt) {
+  WindowRig r;
+  r.connect();
+  r.window->SEAnzahlPunkte->setValue(100);  // stopped: window 1 .. 100
+  ScopeChart* chart = r.window->Chart1;
+  chart->refresh();
+  const QRect plot = chart->axisRect()->rect();
+  const QPoint a = plot.topLeft() + QPoint(plot.width() / 4, 10);
+  const QPoint b = plot.topLeft() + QPoint(plot.width() / 2, plot.height() - 10);
+  QTest::mousePress(chart, Qt::LeftButton, {}, a);
+  QTest::mouseMove(chart, b);
+  QTest::mouseRelease(chart, Qt::LeftButton, {}, b);
+  const Scope& scope = r.window->session().scope();
+  EXPECT_NEAR(scope.axisMin(), 25.75, 1.0);
+  EXPECT_NEAR(scope.axisMax(), 50.5, 1.0);
+  EXPECT_FALSE(chart->valueAxisAutomatic());
+  QTest::mousePress(chart, Qt::LeftButton, {}, b);
+  QTest::mouseMove(chart, a);
+  QTest::mouseRelease(chart, Qt::LeftButton, {}, a);
+  EXPECT_EQ(scope.axisMin(), 1);
+  EXPECT_EQ(scope.axisMax(), 100);
+  EXPECT_TRUE(chart->valueAxisAutomatic());
 }

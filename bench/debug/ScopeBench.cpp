@@ -1,0 +1,152 @@
+// The scope with long recordings: memory per sample, one replot of a 1000-pixel-wide chart
+// for 1 min, 1 h and 24 h of records at 10 a second (200 samples shown and all shown), and
+// one "D" record while recording. Run: build*/bench/debug/bench_scope
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "FakePort.h"
+#include "Recorders.h"
+#include "debug/DebugHost.h"
+#include "debug/DebugSession.h"
+#include "debug/Scope.h"
+#include "debug/ScopeChart.h"
+#include "debug/Udebug.h"
+#include "link/BoardPort.h"
+#include "link/FrameCodec.h"
+#include "link/PacketDispatcher.h"
+#include "link/VirtualClock.h"
+
+namespace {
+
+constexpr std::int64_t kPerSecond = 10;
+
+void Values(std::int64_t k, std::int16_t* v) {
+  for (int c = 0; c < 32; ++c)
+    v[c] = std::int16_t(1000 * std::sin(double(k) * (c + 1) / 500.0) + ((k * 7919 + c * 104729) % 200));
+}
+
+// A recorded scope of the given length, kept between benchmarks.
+fk::Scope& Recorded(std::int64_t samples) {
+  static std::map<std::int64_t, std::unique_ptr<fk::Scope>> scopes;
+  auto& s = scopes[samples];
+  if (!s) {
+    s = std::make_unique<fk::Scope>();
+    s->setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
+    s->setUpSeries();
+    s->BStartClick();
+    std::int16_t v[32];
+    for (std::int64_t k = 0; k < samples; ++k) {
+      Values(k, v);
+      s->AdvanceScope();
+      s->addPoints(v);
+    }
+    s->BStopClick();
+  }
+  return *s;
+}
+
+void BM_MemoryPerSample(benchmark::State& state) {
+  const std::int64_t samples = state.range(0);
+  for (auto _ : state) {
+    fk::Scope scope;
+    scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
+    scope.setUpSeries();
+    scope.BStartClick();
+    std::int16_t v[32];
+    for (std::int64_t k = 0; k < samples; ++k) {
+      Values(k, v);
+      scope.AdvanceScope();
+      scope.addPoints(v);
+    }
+    state.counters["bytes_per_sample"] = double(scope.sampleBytes()) / double(samples);
+    state.counters["MB"] = double(scope.sampleBytes()) / 1e6;
+  }
+}
+BENCHMARK(BM_MemoryPerSample)->Arg(24 * 3600 * kPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// args: seconds recorded, samples shown (0: all)
+void BM_Replot(benchmark::State& state) {
+  fk::Scope& scope = Recorded(state.range(0) * kPerSecond);
+  for (int i = 0; i < 32; ++i) scope.setActive(i, true);
+  fk::ScopeChart chart(scope);
+  chart.resize(1100, 600);
+  chart.show();
+  chart.replot();
+  // Make the plotting area exactly 1000 pixels wide.
+  for (int i = 0; i < 3 && chart.axisRect()->width() != 1000; ++i) {
+    chart.resize(chart.width() + 1000 - chart.axisRect()->width(), 600);
+    chart.replot();
+  }
+  const double last = double(scope.firstX() + scope.sampleCount() - 1);
+  const double shown = state.range(1) == 0 ? last - 1 : double(state.range(1));
+  scope.setAxisWindow(last - shown, last);
+  for (auto _ : state) chart.refresh();
+  state.counters["plot_px"] = chart.axisRect()->width();
+  state.counters["points_fed"] = chart.series(0)->data()->size();
+}
+BENCHMARK(BM_Replot)
+    ->ArgsProduct({{60, 3600, 24 * 3600}, {200, 0}})
+    ->ArgNames({"seconds", "shown"})
+    ->Unit(benchmark::kMillisecond);
+
+struct Host : fk::DebugHost {
+  explicit Host(const QString& ini) : store(ini, QSettings::IniFormat) {}
+  QString mainWindowTitle() const override { return QStringLiteral("Flugkreisel-Tool bench"); }
+  bool closeComportOption() const override { return false; }
+  void closeMainWindow() override {}
+  QSettings& settingsStore() override { return store; }
+  QSettings store;
+};
+
+void BM_DebugRecordWhileRecording(benchmark::State& state) {
+  QTemporaryDir dir;
+  fk::test::FakePort backend;
+  fk::VirtualClock clock;
+  fk::test::ScriptedDialogs dialogs;
+  fk::test::RecordingTerminal terminal;
+  fk::BoardPort port{backend, clock, dialogs};
+  fk::PacketDispatcher dispatcher;
+  fk::Services services{port, dispatcher, clock, dialogs, terminal};
+  Host host{dir.filePath("fk.ini")};
+  TFDebug window{services, host};
+  port.setPortName(QStringLiteral("ttyUSB0"));
+  window.session().setLegendPath(dir.filePath("legend.txt"));
+  window.show();
+  window.session().scope().BStartClick();
+
+  std::string packets[2];
+  for (int k = 0; k < 2; ++k) {
+    std::uint8_t rec[66] = {};
+    std::int16_t v[32];
+    Values(k * 977, v);
+    for (int i = 0; i < 32; ++i) rec[2 + 2 * i] = std::uint8_t(v[i] & 0xFF), rec[3 + 2 * i] = std::uint8_t(v[i] >> 8);
+    fk::TxBuffer tx{};
+    const std::uint32_t len = fk::EncodeFrame(tx, 'D', 0, rec, 66);
+    packets[k] = std::string(reinterpret_cast<const char*>(tx.data()) + 1, len - 2);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    dispatcher.ComDataPacket1Packet(packets[i++ & 1]);
+    benchmark::ClobberMemory();
+  }
+  state.counters["samples"] = double(window.session().scope().sampleCount());
+  window.hide();
+}
+BENCHMARK(BM_DebugRecordWhileRecording)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

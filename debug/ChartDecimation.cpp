@@ -1,0 +1,56 @@
+#include "ChartDecimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fk {
+
+void ChartDecimation::Reduce(const Scope& scope, int series, double axisMin, double axisMax,
+                             int columns, ChartPoints& out) {
+  out.x.clear();
+  out.y.clear();
+  const std::int64_t n = scope.sampleCount();
+  const std::int64_t x0 = scope.firstX();
+  if (n == 0 || !(axisMax > axisMin)) return;
+  const std::int64_t from = std::clamp<std::int64_t>(std::int64_t(std::floor(axisMin)) - x0, 0, n);
+  const std::int64_t to = std::clamp<std::int64_t>(std::int64_t(std::ceil(axisMax)) - x0 + 1, 0, n);
+  const std::int64_t first = std::max<std::int64_t>(from - 1, 0);
+  const std::int64_t last = std::min<std::int64_t>(to + 1, n);
+  columns = std::max(columns, 1);
+  const auto add = [&](std::int64_t k, double v) {
+    out.x.push_back(double(x0 + k));
+    out.y.push_back(v);
+  };
+  if (last - first <= 2 * std::int64_t(columns)) {
+    out.x.reserve(std::size_t(last - first));
+    out.y.reserve(std::size_t(last - first));
+    for (std::int64_t k = first; k < last; ++k) {
+      const double v = scope.value(series, k);
+      if (!std::isnan(v)) add(k, v);
+    }
+    return;
+  }
+  out.x.reserve(std::size_t(2 * columns + 2));
+  out.y.reserve(std::size_t(2 * columns + 2));
+  if (first < from && !std::isnan(scope.value(series, first))) add(first, scope.value(series, first));
+  const double perColumn = double(to - from) / columns;
+  for (int c = 0; c < columns; ++c) {
+    const std::int64_t a = from + std::int64_t(c * perColumn);
+    const std::int64_t b = c + 1 == columns ? to : from + std::int64_t((c + 1) * perColumn);
+    double lo = 0, hi = 0;
+    if (b <= a || !scope.range(series, a, b, lo, hi)) continue;
+    // Both extremes at the column's centre keep the line's envelope; the nearer one first,
+    // so the line from the column before does not cross the whole envelope again.
+    const double xm = double(x0) + (a + b - 1) / 2.0;
+    const bool highFirst = !out.y.empty() && std::fabs(out.y.back() - hi) < std::fabs(out.y.back() - lo);
+    out.x.push_back(xm);
+    out.y.push_back(highFirst ? hi : lo);
+    if (hi != lo) {
+      out.x.push_back(xm);
+      out.y.push_back(highFirst ? lo : hi);
+    }
+  }
+  if (last > to && !std::isnan(scope.value(series, last - 1))) add(last - 1, scope.value(series, last - 1));
+}
+
+}  // namespace fk

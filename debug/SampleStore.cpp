@@ -1,0 +1,91 @@
+#include "SampleStore.h"
+
+#include <limits>
+
+namespace fk {
+namespace {
+template <typename T>
+T Highest() {
+  if constexpr (std::numeric_limits<T>::has_infinity) return std::numeric_limits<T>::infinity();
+  else return std::numeric_limits<T>::max();
+}
+template <typename T>
+T Lowest() {
+  if constexpr (std::numeric_limits<T>::has_infinity) return -std::numeric_limits<T>::infinity();
+  else return std::numeric_limits<T>::lowest();
+}
+// NaN compares false both ways, so it never widens a range.
+template <typename T>
+void Widen(T v, T& lo, T& hi) {
+  if (v < lo) lo = v;
+  if (v > hi) hi = v;
+}
+}  // namespace
+
+template <typename T>
+void SampleStore<T>::clear() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  for (auto& s : summaries_) {
+    s.clear();
+    s.shrink_to_fit();
+  }
+  size_ = 0;
+}
+
+template <typename T>
+void SampleStore<T>::append(const T* values) {
+  const std::int64_t k = size_;
+  if ((k & kBlockMask) == 0) blocks_.push_back(std::make_unique<T[]>(std::size_t(kChannels * kBlockSize)));
+  T* block = blocks_.back().get();
+  for (int c = 0; c < kChannels; ++c) block[std::size_t(c) * kBlockSize + (k & kBlockMask)] = values[c];
+  for (int level = 1; level <= kLevels; ++level) {
+    const std::int64_t e = k >> (kSpanBits * level);
+    if ((k & (span(level) - 1)) == 0) {
+      auto& s = summaries_[std::size_t(level - 1)];
+      s.resize(s.size() + kChannels * 2);
+      T* fresh = entry(level, e);
+      for (int c = 0; c < kChannels; ++c) fresh[2 * c] = Highest<T>(), fresh[2 * c + 1] = Lowest<T>();
+    }
+    T* m = entry(level, e);
+    for (int c = 0; c < kChannels; ++c) Widen(values[c], m[2 * c], m[2 * c + 1]);
+  }
+  ++size_;
+}
+
+template <typename T>
+bool SampleStore<T>::range(int channel, std::int64_t from, std::int64_t to, T& lo, T& hi) const {
+  lo = Highest<T>();
+  hi = Lowest<T>();
+  if (from < 0) from = 0;
+  if (to > size_) to = size_;
+  std::int64_t k = from;
+  while (k < to) {
+    int level = kLevels;
+    while (level > 0 && ((k & (span(level) - 1)) != 0 || k + span(level) > to)) --level;
+    if (level == 0) {
+      // Raw values up to the next boundary of level 1, within one block.
+      const std::int64_t end = std::min(to, (k | (span(1) - 1)) + 1);
+      const T* p = blocks_[std::size_t(k >> kBlockBits)].get() + std::size_t(channel) * kBlockSize;
+      for (; k < end; ++k) Widen(p[k & kBlockMask], lo, hi);
+      continue;
+    }
+    const T* m = entry(level, k >> (kSpanBits * level));
+    Widen(m[2 * channel], lo, hi);
+    Widen(m[2 * channel + 1], lo, hi);
+    k += span(level);
+  }
+  return !(lo > hi) && from < to;
+}
+
+template <typename T>
+std::size_t SampleStore<T>::bytes() const {
+  std::size_t n = blocks_.capacity() * sizeof(void*) + blocks_.size() * sizeof(T) * kChannels * kBlockSize;
+  for (const auto& s : summaries_) n += s.capacity() * sizeof(T);
+  return n;
+}
+
+template class SampleStore<std::int16_t>;
+template class SampleStore<float>;
+
+}  // namespace fk

@@ -1,0 +1,56 @@
+#pragma once
+// The scope's samples: 32 values per sample. Values are kept per channel in fixed blocks,
+// so appending never moves what is stored and a day of records costs no copy, and each
+// channel carries min/max summaries over 32, 1024 and 32768 samples, so the extremes of
+// any range are found in a few dozen steps however long the recording is.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace fk {
+
+template <typename T>
+class SampleStore {
+ public:
+  static constexpr int kChannels = 32;
+
+  void clear();
+  std::int64_t size() const { return size_; }
+  // values: one per channel.
+  void append(const T* values);
+  T value(int channel, std::int64_t k) const {
+    return blocks_[std::size_t(k >> kBlockBits)][std::size_t(channel) * kBlockSize + (k & kBlockMask)];
+  }
+  // Lowest and highest value of channel over the samples [from, to). Missing values (NaN
+  // in a float store) do not count; false when there is no value.
+  bool range(int channel, std::int64_t from, std::int64_t to, T& lo, T& hi) const;
+  // Heap bytes held.
+  std::size_t bytes() const;
+
+ private:
+  static constexpr int kBlockBits = 12;
+  static constexpr std::int64_t kBlockSize = std::int64_t{1} << kBlockBits;
+  static constexpr std::int64_t kBlockMask = kBlockSize - 1;
+  static constexpr int kLevels = 3;
+  static constexpr int kSpanBits = 5;  // each level spans 32 times the one below
+
+  static std::int64_t span(int level) { return std::int64_t{1} << (kSpanBits * level); }
+  // Entry e of a level: lo and hi of every channel, [e][channel][lo, hi].
+  T* entry(int level, std::int64_t e) {
+    return summaries_[std::size_t(level - 1)].data() + std::size_t(e) * kChannels * 2;
+  }
+  const T* entry(int level, std::int64_t e) const {
+    return summaries_[std::size_t(level - 1)].data() + std::size_t(e) * kChannels * 2;
+  }
+
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::array<std::vector<T>, kLevels> summaries_;
+  std::int64_t size_ = 0;
+};
+
+extern template class SampleStore<std::int16_t>;
+extern template class SampleStore<float>;
+
+}  // namespace fk

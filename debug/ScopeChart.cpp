@@ -1,0 +1,220 @@
+#include "ScopeChart.h"
+
+#include <QPushButton>
+#include <QRubberBand>
+#include <QTimer>
+#include <cmath>
+
+#include "Scope.h"
+#include "SeriesPalette.h"
+
+namespace fk {
+namespace {
+const QColor kSilver(192, 192, 192);
+constexpr int kMinDrag = 4;  // pixels; less is a click
+}  // namespace
+
+ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), scope_(scope) {
+  setObjectName(QStringLiteral("Chart1"));
+  setCursor(Qt::CrossCursor);
+  setBackground(Qt::black);
+  axisRect()->setBackground(Qt::black);
+  setAutoAddPlottableToLegend(false);
+  // Smoothing a dense min/max envelope costs far more than it shows.
+  setNotAntialiasedElements(QCP::aeAll);
+  setPlottingHints(QCP::phCacheLabels);
+
+  xAxis->setRange(1, 20);
+  yAxis->setVisible(false);
+  yAxis2->setVisible(true);
+  const QPen grey(QColor(128, 128, 128));
+  for (QCPAxis* a : {xAxis, yAxis2}) {
+    a->setBasePen(grey);
+    a->setTickPen(grey);
+    a->setSubTickPen(grey);
+    a->setTickLabelColor(kSilver);
+    a->grid()->setPen(QPen(QColor(48, 48, 48), 0, Qt::DotLine));
+  }
+  yAxis2->grid()->setVisible(true);
+  // Whole steps on the value axis.
+  auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
+  ticker->setTickStep(1);
+  ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+  yAxis2->setTicker(ticker);
+
+  legend->setVisible(true);
+  legend->setBrush(Qt::black);
+  legend->setBorderPen(Qt::NoPen);
+  legend->setTextColor(kSilver);
+  legend->setFont(QFont(QStringLiteral("Arial"), 8));
+  legend->setIconSize(15, 8);
+  legend->setRowSpacing(-3);
+  // The legend sits right of the plot, from its top.
+  plotLayout()->addElement(0, 1, legend);
+  plotLayout()->setColumnStretchFactor(1, 0.001);
+  legend->setMargins(QMargins(4, 5, 4, 4));
+
+  for (int i = 0; i < Scope::kSeries; ++i) {
+    QCPGraph* g = addGraph(xAxis, yAxis2);
+    // A point takes the colour of series i mod 16, so series 31 draws in the colour of 15.
+    QPen pen(QColor::fromRgb(QRgb(SeriesColor(i % 16))));
+    pen.setCosmetic(true);  // one-pixel lines take the raster engine's fast path
+    g->setPen(pen);
+    g->setAdaptiveSampling(false);  // the data is reduced already
+  }
+  refreshSeries();
+
+  BFullScreen = new QPushButton(QStringLiteral("BACK"), this);
+  BFullScreen->setObjectName(QStringLiteral("BFullScreen"));
+  BFullScreen->setAutoDefault(false);
+  BFullScreen->hide();
+  band_ = new QRubberBand(QRubberBand::Rectangle, this);
+
+  connect(&scope_, &Scope::pointsChanged, this, &ScopeChart::scheduleRefresh);
+  connect(&scope_, &Scope::axisChanged, this, &ScopeChart::scheduleRefresh);
+  connect(&scope_, &Scope::seriesChanged, this, [this] {
+    refreshSeries();
+    scheduleRefresh();
+  });
+}
+
+void ScopeChart::refreshSeries() {
+  legend->clearItems();
+  for (int i = Scope::kSeries - 1; i >= 0; --i) {  // the legend lists them in reverse
+    QCPGraph* g = graph(i);
+    g->setName(scope_.titles()[std::size_t(i)]);
+    g->setVisible(scope_.active(i));
+    if (scope_.shownInLegend(i)) g->addToLegend();
+  }
+}
+
+void ScopeChart::scheduleRefresh() {
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  // Many records can arrive between two frames; they cost one replot.
+  QTimer::singleShot(0, this, [this] {
+    if (refreshPending_) refresh();
+  });
+}
+
+void ScopeChart::refresh() {
+  refreshPending_ = false;
+  const double min = scope_.axisMin();
+  const double max = scope_.axisMax();
+  xAxis->setRange(min, max);
+  const int columns = std::max(1, axisRect()->width());
+  double lo = INFINITY, hi = -INFINITY;
+  for (int i = 0; i < Scope::kSeries; ++i) {
+    QCPGraph* g = graph(i);
+    if (!scope_.active(i)) {
+      if (!g->data()->isEmpty()) g->data()->clear();
+      continue;
+    }
+    ChartDecimation::Reduce(scope_, i, min, max, columns, points_);
+    data_.resize(qsizetype(points_.x.size()));
+    for (std::size_t k = 0; k < points_.x.size(); ++k) {
+      data_[qsizetype(k)] = QCPGraphData(points_.x[k], points_.y[k]);
+      if (points_.x[k] >= min && points_.x[k] <= max) {
+        lo = std::min(lo, points_.y[k]);
+        hi = std::max(hi, points_.y[k]);
+      }
+    }
+    g->data()->set(data_, true);
+  }
+  if (autoValueAxis_ && lo <= hi) {
+    // The values span 1 % to 99 % of the plot's height.
+    const double span = hi > lo ? hi - lo : 1.0;
+    const double pad = span / 98.0;
+    yAxis2->setRange(lo - pad, hi + pad);
+  }
+  replot();
+}
+
+// ---- mouse
+
+void ScopeChart::mousePressEvent(QMouseEvent* event) {
+  pressPos_ = event->pos();
+  if (event->button() == Qt::LeftButton && axisRect()->rect().contains(event->pos())) {
+    zooming_ = true;
+    band_->setGeometry(QRect(pressPos_, QSize()));
+    band_->show();
+  } else if (event->button() == Qt::RightButton) {
+    panning_ = true;
+    panMin_ = scope_.axisMin();
+    panMax_ = scope_.axisMax();
+  }
+  event->accept();
+}
+
+void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
+  if (zooming_) band_->setGeometry(QRect(pressPos_, event->pos()).normalized());
+  if (panning_) {
+    // Horizontal panning: the window follows the mouse.
+    const double perPixel = (panMax_ - panMin_) / std::max(1, axisRect()->width());
+    const double shift = (pressPos_.x() - event->pos().x()) * perPixel;
+    scope_.setAxisWindow(panMin_ + shift, panMax_ + shift);
+  }
+  Chart1MouseMove(event->pos());
+  event->accept();
+}
+
+void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (zooming_ && event->button() == Qt::LeftButton) {
+    zooming_ = false;
+    band_->hide();
+    const QPoint d = event->pos() - pressPos_;
+    if (d.x() > kMinDrag && d.y() > kMinDrag) {
+      // Dragged right and down: zoom into the rectangle.
+      const double x0 = xAxis->pixelToCoord(pressPos_.x()), x1 = xAxis->pixelToCoord(event->pos().x());
+      const double y0 = yAxis2->pixelToCoord(event->pos().y()), y1 = yAxis2->pixelToCoord(pressPos_.y());
+      autoValueAxis_ = false;
+      yAxis2->setRange(y0, y1);
+      scope_.setAxisWindow(x0, x1);
+      scheduleRefresh();
+    } else if (d.x() < -kMinDrag || d.y() < -kMinDrag) {
+      Chart1UndoZoom();  // dragged left or up
+    }
+  }
+  if (event->button() == Qt::RightButton) panning_ = false;
+  event->accept();
+}
+
+void ScopeChart::Chart1UndoZoom() {
+  autoValueAxis_ = true;
+  scope_.Chart1UndoZoom();
+  scheduleRefresh();
+}
+
+void ScopeChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  zooming_ = false;
+  band_->hide();
+  emit Chart1DblClick();
+  event->accept();
+}
+
+void ScopeChart::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void ScopeChart::Chart1MouseMove(const QPoint& pos) {
+  if (!scope_.ChartReady() || graphCount() == 0) return;
+  if (havePos_ && pos == lastPos_) return;
+  if (!axisRect()->rect().contains(pos)) {
+    havePos_ = false;  // the next movement inside is always shown
+    return;
+  }
+  havePos_ = true;
+  lastPos_ = pos;
+  const double x = xAxis->pixelToCoord(pos.x());
+  const double y = yAxis2->pixelToCoord(pos.y());
+  emit captionRequested(QStringLiteral("X:%1  Y:%2")
+                            .arg(static_cast<long long>(std::trunc(x)))
+                            .arg(static_cast<long long>(std::trunc(y))));
+}
+
+void ScopeChart::resizeEvent(QResizeEvent* event) {
+  QCustomPlot::resizeEvent(event);
+  const QSize s = BFullScreen->sizeHint();
+  BFullScreen->setGeometry(width() - s.width() - 4, height() - s.height() - 4, s.width(), s.height());
+  scheduleRefresh();
+}
+
+}  // namespace fk

@@ -1,0 +1,79 @@
+#include "ScopeFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace fk {
+namespace {
+const QString kFilter = QStringLiteral("*.csv (*.csv);;*.* (*.*)");
+}  // namespace
+
+void ScopeFiles::fileError(const QString& path, const QString& reason) {
+  dialogs_.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + reason, DlgIcon::Error,
+                   DlgButtons::Ok);
+}
+
+void ScopeFiles::BExportCSVClick() {
+  if (scope_.SampleIndex() < 2) {
+    dialogs_.message(QStringLiteral("FEHLER / ERROR"), QStringLiteral("Keine Werte zum Exportieren.\n\nNo data."),
+                     DlgIcon::Error, DlgButtons::Ok);
+    return;
+  }
+  QString path = dialogs_.saveFile(QStringLiteral("Save as..."), dir_, kFilter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+  const DlgAnswer answer = dialogs_.message(
+      QStringLiteral("Export CSV..."),
+      QStringLiteral("Nur aktive/sichtbare Daten speichern ?  (Save only active/visible data ?) "
+                     "\n\nJA (YES) = nur sichtbare  (only visible)\nNEIN (NO) = alle Daten (all data)"),
+      DlgIcon::Question, DlgButtons::YesNo);
+
+  // Written beside the old file and put in its place only when complete.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    fileError(path, file.errorString());
+    return;
+  }
+  bool cancelled = false;
+  const auto progress = [&](qint64 done, qint64 total) {
+    if (progress_ && !progress_(done, total)) cancelled = true;
+    return !cancelled;
+  };
+  const bool written = ScopeCsv::Write(file, scope_, answer == DlgAnswer::Yes, locale_, progress);
+  if (cancelled) {
+    file.cancelWriting();
+    return;
+  }
+  if (!written || !file.commit()) fileError(path, file.errorString());
+}
+
+void ScopeFiles::BLoadCSVClick() {
+  const QString path = dialogs_.openFile(QStringLiteral("Load CSV..."), dir_, kFilter);
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    fileError(path, file.errorString());
+    return;
+  }
+  const QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    fileError(path, file.errorString());
+    return;
+  }
+  ScopeTable table = ScopeCsv::Read(text, locale_, progress_);
+  if (table.cancelled) return;
+  int records = 0;
+  const int skipped = table.skipped;
+  if (table.lines < 2) {
+    scope_.showEmptyLoad();
+  } else {
+    records = table.lines - 1;
+    scope_.takeTable(std::move(table));
+  }
+  dialogs_.message(QStringLiteral("Info"),
+                   QStringLiteral("%1 records loaded.\n%2 values skipped.").arg(records).arg(skipped),
+                   DlgIcon::Information, DlgButtons::Ok);
+}
+
+}  // namespace fk

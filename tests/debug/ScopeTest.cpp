@@ -1,0 +1,395 @@
+// The scope's recording, its time-axis window, its CSV files and the legend file, fed with
+// debug records on a scripted line in virtual time.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "DebugRig.h"
+#include "debug/ScopeCsv.h"
+#include "debug/ScopeFiles.h"
+
+using namespace fk;
+
+namespace {
+
+struct ScopeRig : test::DebugRig {
+  explicit ScopeRig(const QString& legend = QStringLiteral("/nonexistent/legend.txt")) : DebugRig(legend) {
+    showAndConnect();
+  }
+  Scope& scope() { return session.scope(); }
+  // One "D" record whose channel i carries base + i.
+  void record(int base) {
+    std::vector<std::int16_t> v(32);
+    for (int i = 0; i < 32; ++i) v[std::size_t(i)] = std::int16_t(base + i);
+    reply('D', debugRecord(v));
+  }
+  void records(int count, int base = 0) {
+    for (int k = 0; k < count; ++k) record(base + 100 * k);
+  }
+  double lastX() const {
+    const Scope& s = session.scope();
+    return double(s.firstX() + s.sampleCount() - 1);
+  }
+};
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+TEST(ScopeRecording, startFiveRecordsPauseThenStartContinuesAndStoppStartClears) {
+  ScopeRig r;
+  EXPECT_EQ(r.scope().startCaption(), QStringLiteral("START"));
+  EXPECT_TRUE(r.scope().NewRecordingPending());
+  r.records(3);  // not recording: nothing is kept
+  EXPECT_EQ(r.scope().sampleCount(), 0);
+
+  r.scope().BStartClick();
+  EXPECT_EQ(r.scope().startCaption(), QStringLiteral("PAUSE"));
+  EXPECT_TRUE(r.scope().Recording());
+  EXPECT_FALSE(r.scope().scrollBar().enabled);
+  r.records(5);
+  r.scope().BStartClick();  // PAUSE
+  EXPECT_FALSE(r.scope().Recording());
+  EXPECT_FALSE(r.scope().NewRecordingPending());
+  EXPECT_EQ(r.scope().firstX(), 2);
+  EXPECT_EQ(r.lastX(), 6);
+  EXPECT_EQ(r.scope().value(7, 4), 407);  // x = 6, channel 7
+  const ScrollBarState paused = r.scope().scrollBar();
+  EXPECT_TRUE(paused.enabled);
+  EXPECT_EQ(paused.max, 7);
+  EXPECT_EQ(paused.position, 7);
+  r.records(2);  // paused: no point
+  EXPECT_EQ(r.scope().sampleCount(), 5);
+
+  r.scope().BStartClick();  // continues
+  r.record(0);
+  EXPECT_EQ(r.scope().sampleCount(), 6);
+  EXPECT_EQ(r.lastX(), 7);
+
+  r.scope().BStopClick();
+  EXPECT_EQ(r.scope().startCaption(), QStringLiteral("START"));
+  EXPECT_TRUE(r.scope().NewRecordingPending());
+  EXPECT_EQ(r.scope().scrollBar().max, 7);
+  EXPECT_EQ(r.scope().sampleCount(), 6);  // kept until the next START
+  r.scope().BStartClick();
+  EXPECT_EQ(r.scope().sampleCount(), 0);
+  r.record(0);
+  EXPECT_EQ(r.lastX(), 2);
+}
+
+TEST(ScopeRecording, windowFollowsTheRecordingOneSampleBehind) {
+  ScopeRig r;
+  r.scope().BStartClick();
+  EXPECT_EQ(r.scope().axisMin(), 1);
+  EXPECT_EQ(r.scope().axisMax(), 200);
+  r.records(199);  // x = 2 .. 200
+  EXPECT_EQ(r.scope().axisMax(), 200);
+  r.record(0);  // x = 201
+  EXPECT_EQ(r.scope().axisMin(), 1);
+  EXPECT_EQ(r.scope().axisMax(), 200);
+  for (int x = 202; x <= 260; ++x) {
+    r.record(0);
+    ASSERT_EQ(r.scope().axisMin(), x - 201) << x;
+    ASSERT_EQ(r.scope().axisMax(), x - 1) << x;
+  }
+  // A START after a pause places the window at the newest sample.
+  r.scope().BStartClick();
+  r.scope().BStartClick();
+  EXPECT_EQ(r.scope().axisMax(), 260);
+  EXPECT_EQ(r.scope().axisMin(), 60);
+}
+
+TEST(ScopeRecording, pointCountChangeWhileRecordingAndPaused) {
+  ScopeRig r;
+  r.scope().BStartClick();
+  r.records(501);  // x = 2 .. 502, window 301 .. 501
+  r.scope().SEAnzahlPunkteChange(50);
+  EXPECT_EQ(r.scope().axisMin(), 301);  // nothing until the window is next placed
+  EXPECT_EQ(r.scope().axisMax(), 501);
+  r.record(0);
+  EXPECT_EQ(r.scope().axisMin(), 452);
+  EXPECT_EQ(r.scope().axisMax(), 502);
+
+  r.scope().BStartClick();  // paused
+  r.scope().setAxisWindow(100, 500);
+  r.scope().SEAnzahlPunkteChange(50);
+  EXPECT_EQ(r.scope().axisMin(), 450);
+  EXPECT_EQ(r.scope().axisMax(), 500);
+  r.scope().SEAnzahlPunkteChange(800);
+  EXPECT_EQ(r.scope().axisMin(), 1);
+  EXPECT_EQ(r.scope().axisMax(), 800);
+  // Undo zoom applies the same rule, recording or not.
+  r.scope().setAxisWindow(10, 20);
+  r.scope().Chart1UndoZoom();
+  EXPECT_EQ(r.scope().axisMin(), 1);
+  EXPECT_EQ(r.scope().axisMax(), 800);
+}
+
+TEST(ScopeRecording, inactiveSeriesKeepsEveryPointAndTheMaskIsStoredAtClose) {
+  ScopeRig r;
+  EXPECT_TRUE(r.scope().active(3));
+  EXPECT_FALSE(r.scope().active(20));
+  r.scope().setActive(3, false);
+  r.scope().BStartClick();
+  r.records(4);
+  r.scope().setActive(3, true);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(r.scope().value(3, k), 3 + 100 * k);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(r.scope().value(20, k), 20 + 100 * k);
+  r.scope().setActive(20, true);
+  DebugSettings s;
+  r.session.storeVisibilityMask(s);
+  EXPECT_EQ(s.activeSeries, 65535 | (1 << 20));
+}
+
+TEST(ScopeRecording, scrollBarMovesTheWindowKeepingItsWidth) {
+  ScopeRig r;
+  r.scope().BStartClick();
+  r.records(400);
+  r.scope().BStopClick();
+  EXPECT_EQ(r.scope().scrollBar().max, 401);
+  r.scope().scrollTo(250);
+  EXPECT_EQ(r.scope().axisMin(), 50);
+  EXPECT_EQ(r.scope().axisMax(), 250);
+  r.scope().scrollTo(1);  // near the start the window stays whole
+  EXPECT_EQ(r.scope().axisMin(), 1);
+  EXPECT_EQ(r.scope().axisMax(), 201);
+}
+
+// ---- CSV files
+
+struct CsvRig : ScopeRig {
+  QTemporaryDir dir;
+  ScopeFiles files{dialogs, scope()};
+  CsvRig() { files.setLocale(QLocale::c()); }
+  QString path(const char* name) { return dir.filePath(QLatin1String(name)); }
+  QByteArrayList exportLines(bool onlyVisible) {
+    dialogs.files << path("out.csv");
+    dialogs.answers.push_back(onlyVisible ? DlgAnswer::Yes : DlgAnswer::No);
+    files.BExportCSVClick();
+    return ReadAll(path("out.csv")).split('\n');
+  }
+  // Loads text and returns the "Info" text.
+  QString load(const QByteArray& text) {
+    WriteFile(path("in.csv"), text);
+    dialogs.files << path("in.csv");
+    dialogs.asked.clear();
+    files.BLoadCSVClick();
+    return dialogs.asked.empty() ? QString() : dialogs.asked.back().text;
+  }
+};
+
+TEST(ScopeCsv, exportOfThreeRecordsWithAllOrOnlyVisibleSeries) {
+  CsvRig r;
+  r.dialogs.asked.clear();
+  r.files.BExportCSVClick();  // nothing recorded
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER / ERROR"));
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("Keine Werte zum Exportieren.\n\nNo data."));
+  EXPECT_TRUE(r.dialogs.fileCaptions.isEmpty());
+
+  r.scope().setTitle(1, QStringLiteral("Gier;Nick"));
+  r.scope().BStartClick();
+  r.records(3, -2);
+  QByteArrayList lines = r.exportLines(false);
+  EXPECT_EQ(r.dialogs.fileCaptions.last(), QStringLiteral("Save as..."));
+  EXPECT_EQ(r.dialogs.asked.back().caption, QStringLiteral("Export CSV..."));
+  ASSERT_EQ(lines.size(), 5);  // 4 lines, each ended by CRLF
+  EXPECT_TRUE(lines[4].isEmpty());
+  EXPECT_TRUE(lines[0].startsWith("\"Index\";\"Analog0\";\"Gier;Nick\";\"Analog2\";"));
+  EXPECT_TRUE(lines[0].endsWith(";\"Analog31\"\r"));
+  EXPECT_EQ(lines[0].count(";"), 33);
+  EXPECT_TRUE(lines[1].startsWith("0;-2;-1;0;1;"));
+  EXPECT_TRUE(lines[3].startsWith("2;198;199;"));
+
+  for (int i = 0; i < 32; ++i) r.scope().setActive(i, i == 0 || i == 3);
+  lines = r.exportLines(true);
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[0], "\"Index\";\"Analog0\";\"Analog3\"\r");
+  EXPECT_EQ(lines[2], "1;98;101\r");
+}
+
+TEST(ScopeCsv, reloadingTheExportGivesThreeRecordsAndTheSemicolonSplitsTheTitle) {
+  CsvRig r;
+  r.scope().setTitle(1, QStringLiteral("Gier;Nick"));
+  r.scope().BStartClick();
+  r.records(3);
+  r.exportLines(false);
+  r.dialogs.files << r.path("out.csv");
+  r.dialogs.asked.clear();
+  r.files.BLoadCSVClick();
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Info"));
+  EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Information);
+  // 34 header tokens: the 33rd column has no series and every value of it is skipped.
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("3 records loaded.\n3 values skipped."));
+  EXPECT_EQ(r.scope().titles()[1], QStringLiteral("Gier"));
+  EXPECT_EQ(r.scope().titles()[2], QStringLiteral("Nick"));
+  EXPECT_EQ(r.scope().titles()[3], QStringLiteral("Analog2"));
+  EXPECT_FALSE(r.scope().TitlesFromLegend());
+  EXPECT_EQ(r.scope().firstX(), 1);
+  EXPECT_EQ(r.scope().sampleCount(), 3);
+  EXPECT_EQ(r.scope().value(0, 2), 200);
+  EXPECT_EQ(r.scope().SampleIndex(), 4);
+  EXPECT_EQ(r.scope().axisMax(), 200);
+  EXPECT_TRUE(r.scope().scrollBar().enabled);
+  EXPECT_TRUE(r.scope().NewRecordingPending());
+
+  r.scope().setTitle(1, QStringLiteral("Gier"));
+  r.exportLines(false);
+  EXPECT_EQ(r.load(ReadAll(r.path("out.csv"))), QStringLiteral("3 records loaded.\n0 values skipped."));
+}
+
+TEST(ScopeCsv, loadCountsSkippedValuesAndTakesAnXForEveryLine) {
+  CsvRig r;
+  struct Case {
+    const char* name;
+    QByteArray text;
+    QString info;
+  };
+  const Case cases[] = {
+      {"short and empty lines", "\"Index\";\"A\";\"B\";\"C\"\r\n0;1;2\r\n\r\n2;7;8;9\r\n",
+       "3 records loaded.\n4 values skipped."},
+      {"not a number", "Index;A;B\n0;x;2\n1;3;\"4\"\n", "2 records loaded.\n2 values skipped."},
+      {"decimal comma splits", "Index;A;B\n0;1,5\n", "1 records loaded.\n0 values skipped."},
+      {"more than 33 header tokens", "I" + QByteArray(";T").repeated(34) + "\r\n0" +
+                                         QByteArray(";1").repeated(34) + "\r\n",
+       "1 records loaded.\n2 values skipped."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.load(c.text), c.info) << c.name;
+
+  r.load("\"Index\";\"A\";\"B\";\"C\"\r\n0;1;2\r\n\r\n2;7;8;9\r\n");
+  EXPECT_EQ(r.scope().value(1, 0), 2);
+  EXPECT_TRUE(std::isnan(r.scope().value(2, 0)));
+  EXPECT_TRUE(std::isnan(r.scope().value(0, 1)));
+  EXPECT_EQ(r.scope().value(2, 2), 9);
+  EXPECT_TRUE(r.scope().active(2));
+  EXPECT_FALSE(r.scope().active(3));
+  EXPECT_FALSE(r.scope().shownInLegend(3));
+  // Missing cells are written as "" so the columns stay in place when read back.
+  const QByteArrayList lines = r.exportLines(true);
+  EXPECT_EQ(lines[1], "0;1;2;\"\"\r");
+  EXPECT_EQ(lines[2], "1;\"\";\"\";\"\"\r");
+
+  r.load("Index;A\n0;1,5\n");
+  EXPECT_EQ(r.scope().value(0, 0), 1);  // "1,5": two tokens, the second without a column
+  EXPECT_TRUE(r.scope().active(0));
+  EXPECT_FALSE(r.scope().active(1));
+  EXPECT_EQ(r.scope().sampleCount(), 1);
+}
+
+TEST(ScopeCsv, headerOnlyFileLeavesTheSeriesAsTheyWere) {
+  CsvRig r;
+  r.scope().BStartClick();
+  r.records(3);
+  r.scope().BStartClick();
+  EXPECT_EQ(r.load("\"Index\";\"A\"\r\n"), QStringLiteral("0 records loaded.\n0 values skipped."));
+  EXPECT_EQ(r.scope().sampleCount(), 3);
+  EXPECT_EQ(r.scope().titles()[0], QStringLiteral("Analog0"));
+  EXPECT_TRUE(r.scope().TitlesFromLegend());
+}
+
+TEST(ScopeCsv, numbersInTheUsersLocale) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  EXPECT_EQ(ScopeCsv::FormatValue(123, QChar(',')), "123");
+  EXPECT_EQ(ScopeCsv::FormatValue(-45, QChar(',')), "-45");
+  EXPECT_EQ(ScopeCsv::FormatValue(1.25, QChar(',')), "1,25");
+  EXPECT_EQ(ScopeCsv::FormatValue(0.1f, QChar('.')), "0.100000001490116");
+  float v = 0;
+  EXPECT_TRUE(ScopeCsv::ParseValue("2,5", german, v));
+  EXPECT_EQ(v, 2.5f);
+  EXPECT_TRUE(ScopeCsv::ParseValue("-32768", german, v));
+  EXPECT_EQ(v, -32768.f);
+  // Thousands separators are not part of a number here.
+  EXPECT_EQ(ScopeCsv::Read("I;A\n0;1.000\n1;7\n", german).skipped, 1);
+  EXPECT_FALSE(ScopeCsv::ParseValue("inf", QLocale::c(), v));
+  EXPECT_FALSE(ScopeCsv::ParseValue("\"3\"", QLocale::c(), v));
+  EXPECT_EQ(ScopeCsv::Tokens(";a,,b;;c;"), (QByteArrayList{"a", "b", "c"}));
+  EXPECT_EQ(ScopeCsv::Lines("a\r\nb\rc\n\nd"), (QByteArrayList{"a", "b", "c", "", "d"}));
+}
+
+TEST(ScopeCsv, failedExportLeavesThePreviousFileWholeAndSaysSoOnce) {
+  CsvRig r;
+  r.scope().BStartClick();
+  r.records(2);
+  const QString target = r.path("sub/out.csv");  // its folder does not exist
+  r.dialogs.files << target;
+  r.dialogs.asked.clear();
+  r.files.BExportCSVClick();
+  ASSERT_EQ(r.dialogs.asked.size(), 2u);  // the question, then one error
+  EXPECT_EQ(r.dialogs.asked[1].caption, QStringLiteral("FEHLER"));
+  EXPECT_EQ(r.scope().sampleCount(), 2);
+
+  // An open that fails leaves the chart as it was.
+  r.dialogs.files << r.path("missing.csv");
+  r.dialogs.asked.clear();
+  r.files.BLoadCSVClick();
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
+  EXPECT_EQ(r.scope().sampleCount(), 2);
+  EXPECT_TRUE(r.scope().TitlesFromLegend());
+}
+
+// ---- Legend file
+
+TEST(ScopeLegend, startAfterALoadRestoresLegendTitlesAndTheStoredMask) {
+  QTemporaryDir dir;
+  const QString legend = dir.filePath("legend.txt");
+  WriteFile(legend, "Nick\r\n\r\nRoll\r\n");
+  CsvRig r;
+  r.session.setLegendPath(legend);
+  test::DebugRig fresh(legend);
+  fresh.session.FormShow();
+  const auto& t = fresh.session.seriesTitles();
+  EXPECT_EQ(t[0], QStringLiteral("Nick"));
+  EXPECT_EQ(t[1], QStringLiteral("Analog1"));
+  EXPECT_EQ(t[2], QStringLiteral("Roll"));
+  EXPECT_EQ(t[3], QStringLiteral("Analog3"));
+
+  r.load("Index;A;B\n0;1;2\n");
+  EXPECT_FALSE(r.scope().active(5));
+  // While the titles are the file's, the close writes no legend and stores no mask.
+  DebugSettings s;
+  s.activeSeries = 7;
+  r.session.storeVisibilityMask(s);
+  EXPECT_EQ(s.activeSeries, 7);
+  r.session.FormClose(false);
+  EXPECT_EQ(ReadAll(legend), "Nick\r\n\r\nRoll\r\n");
+
+  r.scope().BStartClick();
+  EXPECT_TRUE(r.scope().TitlesFromLegend());
+  EXPECT_EQ(r.scope().titles()[0], QStringLiteral("Nick"));
+  EXPECT_EQ(r.scope().titles()[1], QStringLiteral("Analog1"));
+  EXPECT_TRUE(r.scope().active(5));
+  EXPECT_TRUE(r.scope().shownInLegend(20));
+  EXPECT_EQ(r.scope().sampleCount(), 0);
+  EXPECT_EQ(r.session.nameText(0), QStringLiteral("Nick"));
+}
+
+TEST(ScopeLegend, unwritableProgramFolderFallsBackToTheUserFolderAndTheCloseEnds) {
+  QTemporaryDir dir;
+  const QString user = dir.filePath("config/Legend.txt");
+  test::DebugRig r(QStringLiteral("/nonexistent-dir/legend.txt"));
+  r.session.setLegendPath(QStringLiteral("/nonexistent-dir/legend.txt"), user);
+  r.session.FormShow();
+  r.session.setSeriesTitle(0, QStringLiteral("Höhe"));
+  EXPECT_TRUE(r.session.FormClose(false));
+  EXPECT_TRUE(r.dialogs.asked.empty());
+  EXPECT_TRUE(ReadAll(user).startsWith("H\xF6he\r\nAnalog1\r\n"));
+
+  // The next run reads the names back from there.
+  test::DebugRig next(QStringLiteral("/nonexistent-dir/legend.txt"));
+  next.session.setLegendPath(QStringLiteral("/nonexistent-dir/legend.txt"), user);
+  next.session.FormShow();
+  EXPECT_EQ(next.session.seriesTitles()[0], QStringLiteral("Höhe"));
+}
