@@ -22,6 +22,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FDebug = new TFDebug(services, *FMain, FMain);
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
+  FFK_Config->setDebugSession(&FDebug->session());
   FDebug->setSettingsWindow(FFK_Config);
 }
 
