@@ -28,8 +28,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern");
 const QString kWebAddress = QStringLiteral("www.flugkreisel-tool.example");
-// Caption of the box that shows errors no handler reports itself.
-const QString kExceptionCaption = QStringLiteral("Flugkreisel Tool");
 
 }  // namespace
 
@@ -38,7 +36,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       services_(services),
-      session_(services, kExceptionCaption),
+      session_(services, QGuiApplication::applicationDisplayName()),
       store_(store) {
   ComTerminal1 = &terminal;
   setWindowTitle(kTitle);

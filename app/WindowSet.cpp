@@ -1,5 +1,7 @@
 #include "WindowSet.h"
 
+#include <QGuiApplication>
+
 #include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "debug/Udebug.h"
@@ -12,6 +14,8 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
       port(connection.port()),
       dispatcher(connection.dispatcher()),
       services(connection.services()) {
+  // The window system's name for the program, and the caption of its error box.
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Flugkreisel Tool"));
   if (offerLines) offerLines(connection);
   main_ = std::make_unique<TFMain>(services, *terminal, store);
   FMain = main_.get();
@@ -19,6 +23,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FDebug = new TFDebug(services, *FMain, FMain);
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
+  FFK_Config->setDebugSession(&FDebug->session());
   FDebug->setSettingsWindow(FFK_Config);
 }
 

@@ -40,7 +40,18 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
       "                                           sends a file without end record or data\n"
       "  --init-eeprom --port NAME                reset the board's parameters\n"
       "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file\n"
-      "  --isp FILE [--port NAME]                 flash a bootloader through avrdude"));
+      "  --isp FILE [--port NAME]                 flash a bootloader through avrdude\n"
+      "  --read-params N|all --out FILE.fkp|DIR --port NAME\n"
+      "                                           back up set N (1-5), or all five as\n"
+      "                                           DIR/set1.fkp ... set5.fkp\n"
+      "  --write-params N --in FILE.fkp --port NAME\n"
+      "                                           write set N from a file, read back, compare\n\n"
+      "Exit codes: 0 done; 2 wrong arguments; 3 file not readable or not writable;\n"
+      "4 port not opened, bootloader or board not answering, image too large; 5, 6, 7\n"
+      "erasing, writing, verifying failed (6 also: EEPROM reset not confirmed; 7 also:\n"
+      "parameter set read back differs); 8 set number refused (0 is the read-only default\n"
+      "set); 9 board not compatible. --isp exits with avrdude's code (4: avrdude not found;\n"
+      "130: stopped with Ctrl+C)."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption port(QStringList{QStringLiteral("p"), QStringLiteral("port")},
@@ -131,7 +142,8 @@ int main(int argc, char** argv) {
   try {
     return RunWindows(app, start.port);
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QStringLiteral("Flugkreisel Tool"), QString::fromLocal8Bit(e.what()));
+    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
+                          QString::fromLocal8Bit(e.what()));
     return 0;
   }
 }

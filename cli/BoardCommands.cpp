@@ -1,17 +1,11 @@
 #include "BoardCommands.h"
 
-#include <QCoreApplication>
 #include <memory>
 
 #include "bootloader/BootloaderLink.h"
 #include "bootloader/EepromInit.h"
-#include "cli/ConsoleDialogs.h"
-#include "cli/ConsoleTerminal.h"
+#include "cli/HeadlessLink.h"
 #include "firmware/FirmwareUpdate.h"
-#include "link/BoardConnection.h"
-#include "link/RealClock.h"
-#include "link/SerialPortBackend.h"
-#include "sim/SimPortBackend.h"
 
 namespace fk::cli {
 
@@ -94,28 +88,10 @@ QString StepText(int code) {
 }
 
 int Run(const Request& req, const HcxKeys& keys) {
-  // main() runs headless commands before any application object exists; tests bring their own.
-  static int argc = 1;
-  static char name[] = "flugkreisel-tool";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QCoreApplication> ownApp;
-  if (!QCoreApplication::instance()) ownApp = std::make_unique<QCoreApplication>(argc, argv);
-
-  RealClock clock;
-  ConsoleTerminal terminal = ConsoleTerminal::ForStandardStreams();
-  ConsoleDialogs dialogs(terminal);
-  SerialPortBackend serial;
-  BoardConnection connection(serial, clock, dialogs, terminal);
-  sim::OfferSimulatedBoard(connection, clock);
-  BoardPort& port = connection.port();
-  Services& services = connection.services();
-
-  port.setPortName(req.port);
-  QString openError;
-  if (!port.open(&openError)) {
-    terminal.printError(QStringLiteral("FEHLER: Konnte COM-Port nicht öffnen ! ") + openError);
-    return kExitConnect;
-  }
+  HeadlessLink board(req.port);
+  if (!board.open()) return kExitConnect;
+  Services& services = board.services;
+  ConsoleTerminal& terminal = board.terminal;
 
   BootloaderLink link(services, terminal);
   int code = kExitOk;
@@ -143,7 +119,6 @@ int Run(const Request& req, const HcxKeys& keys) {
   terminal.finish();
   if (code != kExitOk)
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
-  port.close();
   return code;
 }
 

@@ -25,6 +25,8 @@ const char* UsageText() {
          "       flugkreisel-tool --init-eeprom --port NAME\n"
          "       flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n"
          "       flugkreisel-tool --isp FILE [--port NAME]\n"
+         "       flugkreisel-tool --read-params N|all --out FILE|DIR --port NAME\n"
+         "       flugkreisel-tool --write-params N --in FILE --port NAME\n"
          "       flugkreisel-tool --help | --version\n";
 }
 

@@ -23,6 +23,10 @@ inline constexpr KnownOption kKnownOptions[] = {
     {"--init-eeprom", 0},
     {"--encode-hcx", 2},
     {"--isp", 1},
+    {"--read-params", 1},
+    {"--write-params", 1},
+    {"--out", 1},
+    {"--in", 1},
 };
 
 // The first argument that starts with "--" and is not known ("--port=X" counts as "--port");

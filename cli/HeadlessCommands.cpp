@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/EncodeHcxCommand.h"
 #include "cli/IspCommand.h"
+#include "cli/ParamsCommand.h"
 
 namespace fk::cli {
 
@@ -26,6 +27,7 @@ int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
   }
   if (const int code = RunIspCommand(arguments, storedPort); code >= 0) return code;
   if (const int code = RunBoardCommand(arguments, keys); code >= 0) return code;
+  if (const int code = RunParamsCommand(arguments); code >= 0) return code;
   return -1;
 }
 

@@ -87,6 +87,7 @@ class BoardPort : public QObject {
 
  private:
   void onReadyRead();
+  void feedBatch();
   void ComPort1RxChar(qint64 count);
   void notifyOpen();
   // The write rule: only while open; a failed write closes the port and shows the error box.
@@ -106,7 +107,9 @@ class BoardPort : public QObject {
   bool terminalAttached_ = true;
   bool receiverAttached_ = true;
   bool lastOpen_ = false;
-  bool reading_ = false;
+  // The linked batch in readChunk_ and how far the frame receiver has been given it.
+  std::size_t batchLen_ = 0;
+  std::size_t batchPos_ = 0;
 };
 
 }  // namespace fk

@@ -7,47 +7,10 @@
 #include <QTemporaryDir>
 
 #include "BootTestKit.h"
+#include "ToolProcess.h"
 
 namespace fk::test {
 namespace {
-
-struct ToolRun {
-  int exitCode;
-  QString out;
-  QString err;
-};
-
-ToolRun Tool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(FK_TOOL_PATH), args);
-  if (!p.waitForFinished(120000)) p.kill();
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-// boardsim serving on a pty until it is stopped; then its files are written.
-class Boardsim {
- public:
-  explicit Boardsim(const QStringList& args) {
-    p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p_.start(QStringLiteral(FK_BOARDSIM_PATH), args);
-    if (!p_.waitForStarted(5000)) return;
-    while (!p_.canReadLine() && p_.waitForReadyRead(5000)) {
-    }
-    pty_ = QString::fromLocal8Bit(p_.readLine()).trimmed();
-  }
-  ~Boardsim() { stop(); }
-  const QString& pty() const { return pty_; }
-  void stop() {
-    if (p_.state() == QProcess::NotRunning) return;
-    p_.terminate();
-    if (!p_.waitForFinished(10000)) p_.kill();
-  }
-
- private:
-  QProcess p_;
-  QString pty_;
-};
 
 TEST(HeadlessCommand, flashesTheFileIntoBoardsimOverAPty) {
   QTemporaryDir dir;

@@ -1,0 +1,38 @@
+#include "HeadlessLink.h"
+
+#include "sim/SimPortBackend.h"
+
+namespace fk::cli {
+namespace {
+// main() runs headless commands before any application object exists; tests bring their own.
+std::unique_ptr<QCoreApplication> EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "flugkreisel-tool";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance()) return nullptr;
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
+}  // namespace
+
+HeadlessLink::HeadlessLink(const QString& portName)
+    : ownApp_(EnsureApplication()),
+      terminal(ConsoleTerminal::ForStandardStreams()),
+      dialogs(terminal),
+      connection_(serial_, clock, dialogs, terminal),
+      port(connection_.port()),
+      dispatcher(connection_.dispatcher()),
+      services(connection_.services()) {
+  sim::OfferSimulatedBoard(connection_, clock);
+  port.setPortName(portName);
+}
+
+HeadlessLink::~HeadlessLink() { port.close(); }
+
+bool HeadlessLink::open() {
+  QString error;
+  if (port.open(&error)) return true;
+  terminal.printError(QStringLiteral("FEHLER: Konnte COM-Port nicht öffnen ! ") + error);
+  return false;
+}
+
+}  // namespace fk::cli
