@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "Recorders.h"
+#include "DebugWindowRig.h"
 #include "app/TerminalPane.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
@@ -20,15 +20,6 @@
 #include "sim/SimPortBackend.h"
 
 namespace {
-struct Host : fk::DebugHost {
-  explicit Host(const QString& ini) : store(ini, QSettings::IniFormat) {}
-  QString mainWindowTitle() const override { return QStringLiteral("Flugkreisel-Tool memory"); }
-  bool closeComportOption() const override { return false; }
-  void closeMainWindow() override {}
-  QSettings& settingsStore() override { return store; }
-  QSettings store;
-};
-
 double HeapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 }  // namespace
 
@@ -52,7 +43,7 @@ int main(int argc, char** argv) {
   });
   port.setPortName(QStringLiteral("SIM"));
   fk::Services& services = connection.services();
-  Host host(dir.filePath("fk.ini"));
+  fk::bench::BenchHost host(dir.filePath("fk.ini"));
   TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));
   window.show();
