@@ -30,9 +30,9 @@ struct StartOptions {
 // The options of a run with windows; returns --port.
 QCommandLineOption AddWindowOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
-      "Service tool for the flight-control board Steuer-Kern: terminal, debug values, scope, "
-      "parameter sets, firmware update.\nThe port \"SIM\" is a simulated board. An option "
-      "of a command without a window makes the program run that command and exit."));
+      "Service tool for the flight-control board Steuer-Kern: terminal, debug values,\n"
+      "scope, parameter sets, firmware update. The port \"SIM\" is a simulated board.\n"
+      "An option of a command without a window runs that command, then the program exits."));
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption port(QStringList{QStringLiteral("p"), QStringLiteral("port")},
