@@ -1,17 +1,31 @@
 // --help and --version as a user reads them: every option the program knows, every exit code.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "FkVersion.h"
-#include "ToolProcess.h"
 #include "cli/CommandLine.h"
 
 namespace fk::test {
 namespace {
 
+struct Output {
+  int exitCode;
+  QString out;
+  QString err;
+};
+
+Output Tool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(FK_TOOL_PATH), args);
+  if (!p.waitForFinished(60000)) p.kill();
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
 TEST(Help, namesEveryKnownOptionAndEveryExitCode) {
-  const ToolRun r = Tool({QStringLiteral("--help")});
+  const Output r = Tool({QStringLiteral("--help")});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: "))) << r.out.toStdString();
   for (const cli::KnownOption& o : cli::kKnownOptions) {
@@ -30,7 +44,7 @@ TEST(Help, namesEveryKnownOptionAndEveryExitCode) {
 }
 
 TEST(Help, versionIsNameAndNumber) {
-  const ToolRun r = Tool({QStringLiteral("--version")});
+  const Output r = Tool({QStringLiteral("--version")});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, QStringLiteral("flugkreisel-tool " FK_VERSION "\n"));
 }
