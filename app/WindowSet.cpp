@@ -16,6 +16,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   // The window system's name for the program, and the caption of its error box.
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Flugkreisel Tool"));
   port.setTerminal(terminal);
+  terminal->setDialogs(&dialogs);
   port.setPacketHandler([this](std::string_view packet) { dispatcher.ComDataPacket1Packet(packet); });
   FMain = main_.get();
   FMain->setPortOverride(portOverride);
