@@ -1,6 +1,7 @@
 #include "TerminalLog.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -11,10 +12,23 @@ constexpr char kBel = 0x07;
 
 bool isFinal(char c) { return c >= 0x30 && c <= 0x7E; }
 
+// Local time without asking for the time zone with every batch (the C library looks at the
+// zone file each time): its offset is looked up once a second.
+QDateTime systemNow() {
+  static qint64 offsetUntil = 0;
+  static qint64 offsetMs = 0;
+  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  if (ms >= offsetUntil) {
+    offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()) * 1000;
+    offsetUntil = ms + 1000;
+  }
+  return QDateTime::fromMSecsSinceEpoch(ms + offsetMs, Qt::UTC);
+}
+
 }  // namespace
 
 TerminalLog::TerminalLog(WallClock clock) : clock_(std::move(clock)) {
-  if (!clock_) clock_ = [] { return QDateTime::currentDateTime(); };
+  if (!clock_) clock_ = systemNow;
 }
 
 TerminalLog::~TerminalLog() { close(); }
@@ -40,15 +54,27 @@ bool TerminalLog::close() {
 
 bool TerminalLog::append(const char* data, qsizetype count) {
   if (!file_.isOpen()) return false;
-  batchStamp_.clear();
-  for (qsizetype i = 0; i < count; ++i) take(data[i]);
+  stampRead_ = false;
+  out_.reserve(count + 64);
+  qsizetype i = 0;
+  while (i < count) {
+    // Plain text goes over as a run; only control codes and sequences go byte by byte.
+    if (state_ == State::Text && lineOpen_ && !returned_) {
+      qsizetype end = i;
+      while (end < count && std::uint8_t(data[end]) >= 0x20 && data[end] != 0x7F) ++end;
+      out_.append(data + i, end - i);
+      if (end == count) break;
+      i = end;
+    }
+    take(data[i++]);
+  }
   return flushOut();
 }
 
 bool TerminalLog::flushOut() {
   if (out_.isEmpty()) return true;
   const bool written = file_.write(out_) == out_.size();
-  out_.clear();
+  out_.truncate(0);  // keeps its room for the next batch
   if (written) return true;
   error_ = file_.errorString();
   file_.close();
@@ -121,7 +147,15 @@ void TerminalLog::lineBreak(char c) {
 }
 
 void TerminalLog::stamp() {
-  if (batchStamp_.isEmpty())
-    batchStamp_ = clock_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")).toUtf8();
+  if (!stampRead_) {
+    stampRead_ = true;
+    const QDateTime now = clock_();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", d.year(), d.month(),
+                                d.day(), t.hour(), t.minute(), t.second(), t.msec());
+    batchStamp_ = QByteArray(text, n);
+  }
   out_.append(batchStamp_);
 }

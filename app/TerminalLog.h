@@ -52,4 +52,5 @@ class TerminalLog {
   bool returned_ = false;
   // One reading of the clock per batch: its lines came in at the same moment.
   QByteArray batchStamp_;
+  bool stampRead_ = false;
 };
