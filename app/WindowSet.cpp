@@ -16,6 +16,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
       services(connection.services()) {
   // The window system's name for the program, and the caption of its error box.
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Flugkreisel Tool"));
+  terminal->setDialogs(&dialogs);
   if (offerLines) offerLines(connection);
   main_ = std::make_unique<TFMain>(services, *terminal, store);
   FMain = main_.get();
