@@ -21,7 +21,7 @@ void PortSwitch::forward(fk::PortBackend& from) {
 
 bool PortSwitch::open(const QString& name, QString* error) {
   if (active_->isOpen()) active_->close();
-  active_ = simulated_.portNames().contains(name) ? &simulated_ : &system_;
+  active_ = &lineFor(name);
   return active_->open(name, error);
 }
 
@@ -30,4 +30,8 @@ QStringList PortSwitch::portNames() const {
   for (const QString& n : simulated_.portNames())
     if (!names.contains(n)) names << n;
   return names;
+}
+
+fk::PortBackend& PortSwitch::lineFor(const QString& name) const {
+  return simulated_.portNames().contains(name) ? simulated_ : system_;
 }

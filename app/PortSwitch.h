@@ -18,9 +18,11 @@ class PortSwitch : public fk::PortBackend {
   qint64 read(char* data, qint64 maxCount) override { return active_->read(data, maxCount); }
   void purge(bool input, bool output) override { active_->purge(input, output); }
   QStringList portNames() const override;
+  bool present(const QString& name) const override { return lineFor(name).present(name); }
 
  private:
   void forward(fk::PortBackend& from);
+  fk::PortBackend& lineFor(const QString& name) const;
 
   fk::PortBackend& system_;
   fk::PortBackend& simulated_;

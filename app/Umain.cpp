@@ -24,6 +24,7 @@
 #include "link/BoardPort.h"
 #include "link/Clock.h"
 #include "link/Dialogs.h"
+#include "link/PortReconnect.h"
 #include "link/SerialPortBackend.h"
 #include "link/TerminalSink.h"
 
@@ -73,6 +74,15 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
                                          [this](const QString& text) { showException(text); });
+
+  // A pulled adapter comes back under its name; avrdude's run keeps the line to itself.
+  reconnect_ = std::make_unique<fk::PortReconnect>(services_.port, services_.clock);
+  reconnect_->setHold([this] { return isp_->job().running(); });
+  connect(reconnect_.get(), &fk::PortReconnect::reopened, this, [this](const QString& name) {
+    fk::WriteColored(services_.terminal, fk::TermColor::Green,
+                     QStringLiteral("\n\rSchnittstelle wieder geöffnet / port reopened: ") + name +
+                         QStringLiteral("\n\r"));
+  });
 }
 
 TFMain::~TFMain() { saveSettings(false); }
@@ -267,6 +277,7 @@ void TFMain::ComLed1Click() {
   if (!port.terminalAttached()) return;  // a bootloader connection owns the port
   if (port.isOpen()) {
     port.setTerminalConnected(false);
+    reconnect_->stop();  // closed on purpose: it stays closed
     return;
   }
   QString error;
@@ -322,6 +333,7 @@ void TFMain::FormClose() {
   if (closing_) return;
   closing_ = true;
   isp_->shutdown();
+  reconnect_->stop();
   saveSettings(true);
   fk::BoardPort& port = services_.port;
   if (port.isOpen()) {

@@ -21,6 +21,7 @@ class TFDebug;
 namespace fk {
 class BootloaderLink;
 class FirmwareUpdate;
+class PortReconnect;
 struct FirmwareImage;
 }  // namespace fk
 
@@ -123,4 +124,5 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   std::unique_ptr<fk::BootloaderLink> bootloader_;
   std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
   std::unique_ptr<BootloaderIsp> isp_;
+  std::unique_ptr<fk::PortReconnect> reconnect_;
 };
