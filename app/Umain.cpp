@@ -22,6 +22,9 @@
 #include "debug/Udebug.h"
 #include "firmware/FirmwareUpdate.h"
 #include "link/BoardPort.h"
+#include "link/Clock.h"
+#include "link/Dialogs.h"
+#include "link/PortReconnect.h"
 #include "link/SerialPortBackend.h"
 
 namespace {
@@ -53,6 +56,15 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
                                          [this] { session_.connectTerminal(); });
+
+  // A pulled adapter comes back under its name; avrdude's run keeps the line to itself.
+  reconnect_ = std::make_unique<fk::PortReconnect>(services_.port, services_.clock);
+  reconnect_->setHold([this] { return isp_->job().running(); });
+  connect(reconnect_.get(), &fk::PortReconnect::reopened, this, [this](const QString& name) {
+    fk::WriteColored(services_.terminal, fk::TermColor::Green,
+                     QStringLiteral("\n\rSchnittstelle wieder geöffnet / port reopened: ") + name +
+                         QStringLiteral("\n\r"));
+  });
 }
 
 TFMain::~TFMain() { saveSettings(false); }
@@ -226,7 +238,11 @@ void TFMain::hideProgress() { ProgressBar1->hide(); }
 
 // ---- port controls
 
-void TFMain::ComLed1Click() { session_.toggleConnection(); }
+void TFMain::ComLed1Click() {
+  const bool wasOpen = services_.port.isOpen();
+  session_.toggleConnection();
+  if (wasOpen && !services_.port.isOpen()) reconnect_->stop();  // closed on purpose: it stays closed
+}
 
 void TFMain::ComComboBox1Change(int index) {
   if (index < 0 || index >= ComComboBox1->count()) return;
@@ -268,6 +284,7 @@ void TFMain::FormClose() {
   if (closing_) return;
   closing_ = true;
   isp_->shutdown();
+  reconnect_->stop();
   saveSettings(true);
   session_.releasePort();
 }

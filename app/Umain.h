@@ -22,6 +22,7 @@ class TFDebug;
 namespace fk {
 class BootloaderLink;
 class FirmwareUpdate;
+class PortReconnect;
 struct FirmwareImage;
 }  // namespace fk
 
@@ -125,4 +126,5 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   std::unique_ptr<fk::BootloaderLink> bootloader_;
   std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
   std::unique_ptr<BootloaderIsp> isp_;
+  std::unique_ptr<fk::PortReconnect> reconnect_;
 };

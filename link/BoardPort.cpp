@@ -54,6 +54,8 @@ void BoardPort::purge(bool input, bool output) {
 
 QStringList BoardPort::portNames() const { return backend_.portNames(); }
 
+bool BoardPort::portPresent() const { return backend_.present(portName_); }
+
 bool BoardPort::setTerminalConnected(bool connected, QString* error) {
   if (!terminalAttached_) return isOpen() == connected;
   if (connected) return open(error);

@@ -45,6 +45,8 @@ class BoardPort : public QObject {
   bool isOpen() const;
   void purge(bool input, bool output);
   QStringList portNames() const;
+  // Whether the port of the current name is there to be opened (a cheap look).
+  bool portPresent() const;
   // Why the port closed itself (adapter pulled, line gone), until taken or reopened.
   QString takeLostReason() { return std::exchange(lostReason_, QString()); }
   bool lostPending() const { return !lostReason_.isEmpty(); }

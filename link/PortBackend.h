@@ -24,6 +24,12 @@ class PortBackend : public QObject {
   virtual void purge(bool input, bool output) = 0;
   // Ports this backend offers to the user.
   virtual QStringList portNames() const = 0;
+  // Whether a port of this name is there to be opened now. A cheap look, asked again and
+  // again while a lost port is awaited; true when the backend cannot tell (opening decides).
+  virtual bool present(const QString& name) const {
+    (void)name;
+    return true;
+  }
 
  signals:
   void readyRead();

@@ -50,6 +50,14 @@ bool PortSwitch::open(const QString& name, QString* error) {
   return active_->open(name, error);
 }
 
+bool PortSwitch::present(const QString& name) const {
+  for (const Line& l : lines_) {
+    if (!l.names().contains(name)) continue;
+    return !l.line || l.line->present(name);  // a line not made yet: opening decides
+  }
+  return system_.present(name);
+}
+
 QStringList PortSwitch::portNames() const {
   QStringList names = system_.portNames();
   for (const Line& l : lines_) {

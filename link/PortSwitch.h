@@ -32,6 +32,7 @@ class PortSwitch : public PortBackend {
   qint64 read(char* data, qint64 maxCount) override { return active_->read(data, maxCount); }
   void purge(bool input, bool output) override { active_->purge(input, output); }
   QStringList portNames() const override;
+  bool present(const QString& name) const override;
 
  private:
   struct Line {

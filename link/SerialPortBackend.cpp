@@ -22,6 +22,16 @@ QStringList SerialPortBackend::systemPortNames() {
 
 QStringList SerialPortBackend::portNames() const { return systemPortNames(); }
 
+bool SerialPortBackend::systemPortPresent(const QString& name) {
+  if (name.isEmpty()) return false;
+#ifdef Q_OS_UNIX
+  // exists() follows a link: one left dangling by a program that made it counts as absent.
+  return QFileInfo::exists(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+#else
+  return !QSerialPortInfo(name).isNull();
+#endif
+}
+
 QString SerialPortBackend::describeOpenError(const QString& name,
                                              QSerialPort::SerialPortError error,
                                              const QString& systemText) {

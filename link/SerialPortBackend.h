@@ -20,9 +20,12 @@ class SerialPortBackend : public PortBackend {
   qint64 read(char* data, qint64 maxCount) override { return port_.read(data, maxCount); }
   void purge(bool input, bool output) override;
   QStringList portNames() const override;
+  bool present(const QString& name) const override { return systemPortPresent(name); }
 
   // The system's port names, in the form the user picks them.
   static QStringList systemPortNames();
+  // On Unix the device node (or the link to it) exists; elsewhere the system lists the port.
+  static bool systemPortPresent(const QString& name);
   // Words for the user about why opening failed, with what to do about it.
   static QString describeOpenError(const QString& name, QSerialPort::SerialPortError error,
                                    const QString& systemText);

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
@@ -30,6 +32,7 @@ void OnSignal(int) {
 struct Args {
   fk::sim::SimOptions options;
   QString flashOut, eepromOut, setsOut;
+  QString link;  // --link
   std::vector<fk::sim::NumberedSet> sets;  // --sets-in
   bool trace = false;
 };
@@ -62,9 +65,10 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption setsOut("sets-out", "Write the five parameter sets here on exit (text).", "file");
   const QCommandLineOption setsIn("sets-in", "Start with the parameter sets of this file (as --sets-out writes it).", "file");
   const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
+  const QCommandLineOption link("link", "Also serve under this fixed name: a symbolic link to the terminal, replaced at start and removed on exit, so a board stopped and started again comes back under the same name.", "path");
   p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, seed, silent,
                 noise, foreign, noBlock, blockSize, deviceCode, failAfter, readBack, flashOut,
-                eepromOut, setsOut, setsIn, trace});
+                eepromOut, setsOut, setsIn, trace, link});
   p.process(app);
 
   auto fail = [](const QString& text) {
@@ -114,6 +118,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   out.eepromOut = p.value(eepromOut);
   out.setsOut = p.value(setsOut);
   out.trace = p.isSet(trace);
+  out.link = p.value(link);
   QString setsError;
   if (p.isSet(setsIn) && !fk::sim::ReadParameterSetsFile(p.value(setsIn), out.sets, &setsError))
     return fail(QStringLiteral("--sets-in: ") + setsError);
@@ -227,6 +232,34 @@ class PtyLink {
   QSocketNotifier writable_;
 };
 
+// Points path at the terminal: a link left behind by an earlier run is replaced at once
+// (through a temporary name, so the name never points nowhere); anything else is kept.
+bool MakeLink(const QString& path, const char* target) {
+  const QByteArray to = QFile::encodeName(path);
+  struct stat st{};
+  if (::lstat(to.constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    std::fprintf(stderr, "boardsim: --link: %s is there and is not a link; it is left alone\n",
+                 to.constData());
+    return false;
+  }
+  const QByteArray temp = to + ".boardsim-" + QByteArray::number(qint64(::getpid()));
+  ::unlink(temp.constData());
+  if (::symlink(target, temp.constData()) != 0 || ::rename(temp.constData(), to.constData()) != 0) {
+    std::fprintf(stderr, "boardsim: --link: %s: %s\n", to.constData(), std::strerror(errno));
+    ::unlink(temp.constData());
+    return false;
+  }
+  return true;
+}
+
+// Only a link that still points at this run's terminal is removed: a later run may own it.
+void RemoveLink(const QString& path, const char* target) {
+  const QByteArray to = QFile::encodeName(path);
+  char buf[256] = {};
+  const ssize_t n = ::readlink(to.constData(), buf, sizeof buf - 1);
+  if (n > 0 && std::strcmp(buf, target) == 0) ::unlink(to.constData());
+}
+
 bool WriteFiles(const Args& args, const fk::sim::SimBoard& board) {
   bool ok = true;
   QString error;
@@ -281,11 +314,14 @@ int main(int argc, char** argv) {
   fk::sim::SimBoard board(clock, args.options);
   for (const auto& s : args.sets) board.setParameterSet(s.number, s.set);
   PtyLink link(master, slave, board, args.options.failAfterBytes, args.trace);
+  if (!args.link.isEmpty() && !MakeLink(args.link, name)) return 1;
 
   std::printf("%s\n", name);
   std::fflush(stdout);
-  std::fprintf(stderr, "boardsim: %s, %s, serving on %s\n", board.controller().name,
-               board.inBootloader() ? "bootloader" : "application", name);
+  std::fprintf(stderr, "boardsim: %s, %s, serving on %s%s%s\n", board.controller().name,
+               board.inBootloader() ? "bootloader" : "application", name,
+               args.link.isEmpty() ? "" : " as ", qPrintable(args.link));
   app.exec();
+  if (!args.link.isEmpty()) RemoveLink(args.link, name);
   return WriteFiles(args, board) ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "AppRig.h"
 #include "app/ComLed.h"
 #include "link/BoardPort.h"
+#include "link/PortReconnect.h"
 #include "link/SerialPortBackend.h"
 
 namespace fk::test {
@@ -154,6 +155,54 @@ TEST(PortFailure, portGoneAwayIsToldInTheTerminalAndTheLedGoesOut) {
   EXPECT_EQ(t.foregroundAt(row, 0), kLightRed);
   EXPECT_FALSE(rig.main().ComLed1->isLit());
   EXPECT_TRUE(rig.dialogs.asked.empty());
+}
+
+int FindRow(TerminalPane& t, const QString& start) {
+  for (int r = 0; r < 25; ++r)
+    if (t.rowText(r).startsWith(start)) return r;
+  return -1;
+}
+
+// The adapter comes back under its name: the port reopens by itself, the LED lights and the
+// terminal says so in green. Closed by the user, it stays closed.
+TEST(PortFailure, aPulledAdapterThatComesBackIsReopenedButAClosedPortStaysClosed) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  ComLed* led = rig.main().ComLed1;
+  const QString name = rig.windows->port.portName();
+
+  rig.line.unplug();
+  QCoreApplication::processEvents();
+  rig.clock.advanceMs(5000);
+  EXPECT_FALSE(led->isLit());
+  EXPECT_EQ(FindRow(rig.term(), QStringLiteral("Schnittstelle wieder")), -1);
+
+  rig.line.plug();
+  rig.clock.advanceMs(PortReconnect::kPollMs);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.line.isOpen());
+  EXPECT_EQ(rig.line.openedName, name);
+  EXPECT_TRUE(led->isLit());
+  const int row = FindRow(rig.term(), QStringLiteral("Schnittstelle wieder"));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(rig.term().rowText(row), QStringLiteral("Schnittstelle wieder geöffnet / port reopened: ") + name);
+  EXPECT_EQ(rig.term().foregroundAt(row, 0), kGreen);
+  EXPECT_TRUE(rig.dialogs.asked.empty());
+
+  // Lost again, then closed on purpose before it came back (the LED opens it once, the user
+  // closes it): no later look opens it.
+  rig.line.unplug();
+  rig.line.plug();
+  QTest::mouseClick(led, Qt::LeftButton);
+  ASSERT_TRUE(rig.line.isOpen());
+  QTest::mouseClick(led, Qt::LeftButton);
+  ASSERT_FALSE(rig.line.isOpen());
+  const int opens = rig.line.opens;
+  rig.clock.advanceMs(5000);
+  EXPECT_FALSE(rig.line.isOpen());
+  EXPECT_EQ(rig.line.opens, opens);
+  EXPECT_FALSE(led->isLit());
 }
 
 }  // namespace

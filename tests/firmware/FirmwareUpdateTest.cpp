@@ -8,6 +8,7 @@
 #include "BootTestKit.h"
 #include "firmware/FirmwareUpdate.h"
 #include "firmware/HcxCodec.h"
+#include "link/PortReconnect.h"
 
 namespace fk::test {
 namespace {
@@ -408,6 +409,40 @@ TEST(FirmwareUpdate, portPulledInTheMiddleIsReportedOnceWithItsReason) {
       << Tagged(rig.terminal).toStdString();
   EXPECT_TRUE(rig.dialogs.asked.empty());
   EXPECT_EQ(rig.host.buttons.back(), true);
+}
+
+// The adapter is back at once after it went away during the write, so only the rule keeps the
+// port closed: the update fails with its own text, and the port reopens only after the
+// bootloader connection has given the buttons back.
+TEST(FirmwareUpdate, aPortLostDuringTheWriteIsNotReopenedBeforeTheConnectionIsOver) {
+  UpdateRig rig;
+  PortReconnect reconnect(rig.port, rig.clock);
+  int blocks = 0;
+  rig.line.onWrite = [&](const QByteArray& b) {
+    if (b.startsWith("B\x01\x00" "F") && ++blocks == 2) rig.board().knobs().loseAfterBytes = 0;
+  };
+  std::size_t writesAtLoss = 0;
+  QObject::connect(&rig.port, &BoardPort::lost, [&] {
+    rig.board().knobs().loseAfterBytes = -1;
+    writesAtLoss = rig.line.writes.size();
+  });
+  ASSERT_TRUE(rig.port.open());
+  std::vector<std::size_t> buttonChangesAtReopen;
+  QObject::connect(&rig.port, &BoardPort::openChanged, [&](bool open) {
+    if (open) buttonChangesAtReopen.push_back(rig.host.buttons.size());
+  });
+
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000)))),
+            FirmwareUpdateResult::WriteFailed);
+  EXPECT_TRUE(rig.terminal.text().contains(QStringLiteral("FEHLER\n\rSchnittstelle verloren")));
+  EXPECT_TRUE(buttonChangesAtReopen.empty()) << "reopened during the bootloader connection";
+  EXPECT_EQ(rig.line.writes.size(), writesAtLoss) << "nothing reached the board after the loss";
+  ASSERT_EQ(rig.host.buttons.back(), true);
+
+  rig.clock.advanceMs(PortReconnect::kPollMs);
+  ASSERT_EQ(buttonChangesAtReopen.size(), 1u);
+  EXPECT_EQ(buttonChangesAtReopen[0], rig.host.buttons.size());
+  EXPECT_TRUE(rig.port.isOpen());
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(Boardsim, helpListsTheOptions) {
   for (const char* option : {"--controller", "--bootloader", "--compat", "--no-pacing", "--silent",
                              "--noise", "--foreign-bootloader", "--no-block-mode", "--block-size",
                              "--device-code", "--fail-after", "--readback-differs", "--flash-out",
-                             "--eeprom-out", "--sets-out"})
+                             "--eeprom-out", "--sets-out", "--link"})
     EXPECT_TRUE(text.contains(option)) << option;
 }
 

@@ -13,7 +13,7 @@ class FakePort : public PortBackend {
   bool open(const QString& name, QString* error) override {
     ++opens;
     openedName = name;
-    if (failOpen) {
+    if (failOpen || gone) {
       if (error) *error = QStringLiteral("no such port");
       return false;
     }
@@ -40,6 +40,19 @@ class FakePort : public PortBackend {
     if (input) incoming.clear();
   }
   QStringList portNames() const override { return names; }
+  bool present(const QString&) const override {
+    ++looks;
+    return !gone;
+  }
+
+  // The adapter is pulled: the port closes itself with the system's reason and its name is
+  // gone until plugged is called.
+  void unplug(const QString& reason = QStringLiteral("Input/output error")) {
+    gone = true;
+    isOpen_ = false;
+    emit closedByError(reason);
+  }
+  void plug() { gone = false; }
 
   // The board sends bytes; they arrive as one batch.
   void deliver(const QByteArray& bytes) {
@@ -56,6 +69,8 @@ class FakePort : public PortBackend {
   int purges = 0;
   int failWritesAfter = -1;  // number of writes that succeed; -1 never fails
   bool failOpen = false;
+  bool gone = false;
+  mutable int looks = 0;  // presence checks
 
  private:
   bool isOpen_ = false;
