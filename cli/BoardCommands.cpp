@@ -12,6 +12,7 @@
 #include "link/PacketDispatcher.h"
 #include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
+#include "settings/ParameterBackup.h"
 #include "sim/SimPortBackend.h"
 
 namespace fk::cli {
@@ -24,6 +25,7 @@ struct Request {
   QString port;
   bool verify = true;
   bool force = false;  // send a file without end record or data all the same
+  bool backup = true;  // the parameter sets are saved before the bootloader is entered
   QString error;  // set when the arguments are not usable
 };
 
@@ -50,6 +52,8 @@ Request Parse(const QStringList& args) {
       r.verify = false;
     } else if (a == QStringLiteral("--force")) {
       r.force = true;
+    } else if (a == QStringLiteral("--no-backup")) {
+      r.backup = false;
     } else {
       r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
     }
@@ -63,8 +67,8 @@ Request Parse(const QStringList& args) {
 }
 
 const char* kUsage =
-    "usage: flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force]\n"
-    "       flugkreisel-tool --init-eeprom --port NAME\n"
+    "usage: flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force] [--no-backup]\n"
+    "       flugkreisel-tool --init-eeprom --port NAME [--no-backup]\n"
     "NAME is a serial port (ttyUSB0, /dev/ttyUSB0, COM3) or SIM for the simulated board.\n";
 
 int ExitFor(FirmwareUpdateResult r) {
@@ -120,7 +124,9 @@ int Run(const Request& req, const HcxKeys& keys) {
     return kExitConnect;
   }
 
+  port.setPacketHandler([&dispatcher](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
   BootloaderLink link(services, terminal);
+  if (req.backup) link.setBeforeReset([&services] { ParameterBackup(services).run(); });
   int code = kExitOk;
   if (req.kind == Request::Kind::Flash) {
     auto image = std::make_unique<FirmwareImage>();
@@ -146,6 +152,7 @@ int Run(const Request& req, const HcxKeys& keys) {
   terminal.finish();
   if (code != kExitOk)
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
+  port.setPacketHandler({});
   port.close();
   return code;
 }

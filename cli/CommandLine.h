@@ -21,10 +21,12 @@ inline constexpr KnownOption kKnownOptions[] = {
     {"--no-verify", 0},
     {"--force", 0},
     {"--init-eeprom", 0},
+    {"--no-backup", 0},
     {"--encode-hcx", 2},
     {"--isp", 1},
     {"--read-params", 1},
     {"--write-params", 1},
+    {"--diff-params", 1},
     {"--out", 1},
     {"--in", 1},
 };

@@ -1,0 +1,27 @@
+#pragma once
+// A set on the board against a parameter file: every field the file carries whose value
+// differs, as the file would hold it.
+#include <QString>
+#include <vector>
+
+#include "settings/ParameterSet.h"
+
+namespace fk {
+
+struct ParameterDifference {
+  QString key;  // "Section/Key"
+  QString boardValue;
+  QString fileValue;
+};
+
+class ParameterDiff {
+ public:
+  // The file is loaded over a copy of board, so bytes it does not carry never differ.
+  static std::vector<ParameterDifference> Compare(const ParameterSet& board, const QString& path);
+  // One line per difference: key, board value, file value.
+  static QString Text(const std::vector<ParameterDifference>& differences);
+  static const QString& MenuText();
+  static const QString& EqualText();
+};
+
+}  // namespace fk
