@@ -25,11 +25,22 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& boar
   return out;
 }
 
-QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences) {
+QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
+                            const QString& side) {
   if (differences.empty()) return EqualText();
-  QString text = QStringLiteral("Feld / key: Steuer-Kern / board, Datei / file\n");
+  QString text = QStringLiteral("Feld / key: %1, Datei / file\n").arg(side);
   for (const ParameterDifference& d : differences)
     text += QStringLiteral("%1: %2, %3\n").arg(d.key, d.boardValue, d.fileValue);
+  return text;
+}
+
+const QString& ParameterDiff::BoardSide() {
+  static const QString text = QStringLiteral("Steuer-Kern / board");
+  return text;
+}
+
+const QString& ParameterDiff::WindowSide() {
+  static const QString text = QStringLiteral("Fenster / window");
   return text;
 }
 

@@ -18,8 +18,11 @@ class ParameterDiff {
  public:
   // The file is loaded over a copy of board, so bytes it does not carry never differ.
   static std::vector<ParameterDifference> Compare(const ParameterSet& board, const QString& path);
-  // One line per difference: key, board value, file value.
-  static QString Text(const std::vector<ParameterDifference>& differences);
+  // A heading naming the two sides, then one line per difference: key, first value, file value.
+  static QString Text(const std::vector<ParameterDifference>& differences,
+                      const QString& side = BoardSide());
+  static const QString& BoardSide();
+  static const QString& WindowSide();
   static const QString& MenuText();
   static const QString& EqualText();
 };
