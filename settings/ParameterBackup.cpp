@@ -69,6 +69,13 @@ QString ParameterBackup::fail(const QString& why) {
 QString ParameterBackup::run() {
   if (!s_.port.isOpen()) return fail(QStringLiteral("Port geschlossen"));
   SavedSettingsHandlers saved(s_.dispatcher);
+  // The replies are frames, not text for the terminal: shown, they would overwrite its lines.
+  struct TerminalOff {
+    BoardPort& port;
+    bool was = port.terminalAttached();
+    TerminalOff(BoardPort& p) : port(p) { port.attachTerminal(false); }
+    ~TerminalOff() { port.attachTerminal(was); }
+  } terminalOff{s_.port};
   ParameterStore store;
   ParameterTransfer transfer(s_, store);
   SettingsFrameAdapter frames(s_.dispatcher, transfer);
