@@ -23,7 +23,7 @@
 #include "settings/IniFile.h"
 #include "settings/Ufk_config.h"
 #include "settings/ValueField.h"
-#include "tests/settings/SettingsRig.h"
+#include "SettingsRig.h"
 
 using namespace fk;
 

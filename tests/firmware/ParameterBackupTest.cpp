@@ -9,7 +9,7 @@
 #include "firmware/FirmwareUpdate.h"
 #include "settings/ParameterBackup.h"
 #include "settings/ParameterFile.h"
-#include "tests/settings/SettingsRig.h"
+#include "SettingsRig.h"
 
 namespace fk::test {
 namespace {
