@@ -17,7 +17,6 @@ namespace {
 // The firmware update with the backup in front, as the window and --flash wire it.
 struct BackupRig : SimRig {
   explicit BackupRig(sim::SimOptions o = {}) : SimRig(o) {
-    port.setPacketHandler([this](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
     link.setBeforeReset([this] { folder = ParameterBackup(services, root.path()).run(); });
     line.onWrite = [this](const QByteArray& bytes) {
       if (resetAtUs < 0 && bytes.size() > 2 && bytes[0] == '#' && bytes[2] == cmd::Reset) {
@@ -31,7 +30,6 @@ struct BackupRig : SimRig {
       board().setParameterSet(n, ToSim(sets[n - 1]));
     }
   }
-  ~BackupRig() { port.setPacketHandler({}); }
 
   FirmwareUpdateResult flash() {
     return update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware)));
