@@ -26,6 +26,7 @@
 #include "link/Dialogs.h"
 #include "link/PortReconnect.h"
 #include "link/SerialPortBackend.h"
+#include "settings/ParameterBackup.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
 
   firmwareImage_ = std::make_unique<fk::FirmwareImage>();
   bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
+  // EEPROM reset and firmware update both start here: the sets are saved first.
+  bootloader_->setBeforeReset([this] { fk::ParameterBackup(services_).run(); });
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
                                          [this] { session_.connectTerminal(); });

@@ -70,6 +70,7 @@ bool BootloaderLink::ConnectBootloader() {
                  QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + openError);
     return false;
   }
+  if (beforeReset_) beforeReset_();
   port.attachReceiver(false);
 
   clock.pause(100);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "bootloader/BootloaderHost.h"
@@ -28,6 +29,9 @@ class BootloaderLink {
                  std::span<const std::uint8_t> flashImage = {});
 
   void setFlashImage(std::span<const std::uint8_t> image) { image_ = image; }
+  // Runs in ConnectBootloader once the port is open, before the reset frame: the last moment
+  // the application can still be talked to (the parameter backup).
+  void setBeforeReset(std::function<void()> hook) { beforeReset_ = std::move(hook); }
 
   // Always followed by LeaveBootloader, whatever it returned.
   bool ConnectBootloader();
@@ -89,6 +93,7 @@ class BootloaderLink {
   Services& s_;
   BootloaderHost& host_;
   std::span<const std::uint8_t> image_;
+  std::function<void()> beforeReset_;
   std::array<std::uint8_t, kMaxBlockSize> padded_{};
   std::uint16_t blockSize_ = 0;
   Controller controllerKind_ = Controller::Unknown;

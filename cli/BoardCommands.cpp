@@ -6,6 +6,7 @@
 #include "bootloader/EepromInit.h"
 #include "cli/HeadlessLink.h"
 #include "firmware/FirmwareUpdate.h"
+#include "settings/ParameterBackup.h"
 
 namespace fk::cli {
 
@@ -17,6 +18,7 @@ struct Request {
   QString port;
   bool verify = true;
   bool force = false;  // send a file without end record or data all the same
+  bool backup = true;  // the parameter sets are saved before the bootloader is entered
   QString error;  // set when the arguments are not usable
 };
 
@@ -43,6 +45,8 @@ Request Parse(const QStringList& args) {
       r.verify = false;
     } else if (a == QStringLiteral("--force")) {
       r.force = true;
+    } else if (a == QStringLiteral("--no-backup")) {
+      r.backup = false;
     } else {
       r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
     }
@@ -56,8 +60,8 @@ Request Parse(const QStringList& args) {
 }
 
 const char* kUsage =
-    "usage: flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force]\n"
-    "       flugkreisel-tool --init-eeprom --port NAME\n"
+    "usage: flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force] [--no-backup]\n"
+    "       flugkreisel-tool --init-eeprom --port NAME [--no-backup]\n"
     "NAME is a serial port (ttyUSB0, /dev/ttyUSB0, COM3) or SIM for the simulated board.\n";
 
 int ExitFor(FirmwareUpdateResult r) {
@@ -94,6 +98,7 @@ int Run(const Request& req, const HcxKeys& keys) {
   ConsoleTerminal& terminal = board.terminal;
 
   BootloaderLink link(services, terminal);
+  if (req.backup) link.setBeforeReset([&services] { ParameterBackup(services).run(); });
   int code = kExitOk;
   if (req.kind == Request::Kind::Flash) {
     auto image = std::make_unique<FirmwareImage>();

@@ -1,7 +1,7 @@
 #pragma once
 // Headless firmware update and EEPROM reset:
-//   --flash FILE --port NAME [--no-verify] [--force]
-//   --init-eeprom --port NAME
+//   --flash FILE --port NAME [--no-verify] [--force] [--no-backup]
+//   --init-eeprom --port NAME [--no-backup]
 #include <QStringList>
 
 #include "firmware/HcxKeys.h"

@@ -21,12 +21,13 @@ QString FirstUnknownOption(const QStringList& arguments) {
 
 const char* UsageText() {
   return "usage: flugkreisel-tool [--port NAME] [/no_fk]\n"
-         "       flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force]\n"
-         "       flugkreisel-tool --init-eeprom --port NAME\n"
+         "       flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force] [--no-backup]\n"
+         "       flugkreisel-tool --init-eeprom --port NAME [--no-backup]\n"
          "       flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n"
          "       flugkreisel-tool --isp FILE [--port NAME]\n"
          "       flugkreisel-tool --read-params N|all --out FILE|DIR --port NAME\n"
          "       flugkreisel-tool --write-params N --in FILE --port NAME\n"
+         "       flugkreisel-tool --diff-params N --in FILE --port NAME\n"
          "       flugkreisel-tool --help | --version\n";
 }
 

@@ -25,6 +25,8 @@ inline constexpr KnownOption kKnownOptions[] = {
     {"--force", 0, nullptr,
      "With --flash: send a file without end-of-file record or without data."},
     {"--init-eeprom", 0, nullptr, "Re-initialise the board's EEPROM (needs --port)."},
+    {"--no-backup", 0, nullptr,
+     "With --flash or --init-eeprom: do not save the five parameter sets first."},
     {"--encode-hcx", 2, "in.hex> <out.hcx", "Encipher a HEX file into an .hcx file."},
     {"--isp", 1, "file",
      "Flash a file (usually a bootloader) through avrdude; --port is optional."},
@@ -33,8 +35,11 @@ inline constexpr KnownOption kKnownOptions[] = {
      "set5.fkp (needs --port)."},
     {"--write-params", 1, "N",
      "Write parameter set N (1-5) from --in FILE.fkp, read it back and compare (needs --port)."},
+    {"--diff-params", 1, "N",
+     "List the fields where parameter set N (1-5) and --in FILE.fkp differ; exit 1 when they "
+     "do (needs --port)."},
     {"--out", 1, "file|dir", "With --read-params: the file or folder written."},
-    {"--in", 1, "file", "With --write-params: the parameter file read."},
+    {"--in", 1, "file", "With --write-params or --diff-params: the parameter file read."},
 };
 
 struct ExitCode {
@@ -45,7 +50,8 @@ struct ExitCode {
 // What the headless commands' exit codes mean, as --help lists them.
 inline constexpr ExitCode kExitCodes[] = {
     {0, "done"},
-    {1, "--encode-hcx: input not readable, enciphering failed or output not written"},
+    {1, "--encode-hcx: input not readable, enciphering failed or output not written; "
+        "--diff-params: the set and the file differ"},
     {2, "wrong arguments (also any unknown option that starts with --)"},
     {3, "file not readable or not writable; --flash: no valid HEX file, or without end "
         "record or data and no --force"},
@@ -54,8 +60,8 @@ inline constexpr ExitCode kExitCodes[] = {
     {5, "--flash: erasing failed"},
     {6, "--flash: writing failed; --init-eeprom: reset not confirmed or not read back erased"},
     {7, "--flash: read-back differs; --write-params: set read back differs"},
-    {8, "--read-params, --write-params: set number refused (0 is the read-only default set)"},
-    {9, "--read-params, --write-params: board not compatible"},
+    {8, "--read-params, --write-params, --diff-params: set number refused (0 is the read-only default set)"},
+    {9, "--read-params, --write-params, --diff-params: board not compatible"},
     {130, "--isp: stopped with Ctrl+C; otherwise --isp exits with avrdude's code"},
 };
 

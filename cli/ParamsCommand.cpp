@@ -5,17 +5,20 @@
 #include <cstdio>
 
 #include "cli/HeadlessLink.h"
-#include "cli/VersionProbe.h"
 #include "settings/EditorRules.h"
+#include "settings/ParameterBackup.h"
+#include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
+#include "settings/VersionProbe.h"
 
 namespace fk::cli {
 namespace {
 
 const QString kRead = QStringLiteral("--read-params");
 const QString kWrite = QStringLiteral("--write-params");
+const QString kDiff = QStringLiteral("--diff-params");
 const QString kOut = QStringLiteral("--out");
 const QString kIn = QStringLiteral("--in");
 const QString kPort = QStringLiteral("--port");
@@ -25,10 +28,12 @@ constexpr int kAttempts = 3;  // a frame lost on the line is asked for again
 const char* kUsage =
     "usage: flugkreisel-tool --read-params N|all --out FILE.fkp|DIR --port NAME\n"
     "       flugkreisel-tool --write-params N --in FILE.fkp --port NAME\n"
+    "       flugkreisel-tool --diff-params N --in FILE.fkp --port NAME\n"
     "N is a parameter set from 1 to 5; \"all\" writes set1.fkp ... set5.fkp into DIR.\n";
 
 struct Request {
-  bool write = false;
+  bool write = false;  // the command takes --in
+  bool diff = false;
   bool all = false;
   QString setText;
   QString file;
@@ -51,10 +56,11 @@ Request Parse(const QStringList& args) {
       break;
     }
     ++i;
-    if (a == kRead || a == kWrite) {
-      if (command) r.error = QStringLiteral("only one of --read-params and --write-params");
+    if (a == kRead || a == kWrite || a == kDiff) {
+      if (command) r.error = QStringLiteral("only one of --read-params, --write-params and --diff-params");
       command = true;
-      r.write = a == kWrite;
+      r.write = a != kRead;
+      r.diff = a == kDiff;
       r.setText = value;
     } else if (a == kOut || a == kIn) {
       r.file = value;
@@ -65,7 +71,7 @@ Request Parse(const QStringList& args) {
   if (!r.error.isEmpty()) return r;
   r.all = !r.write && r.setText == QStringLiteral("all");
   if (args.contains(r.write ? kOut : kIn))
-    r.error = r.write ? QStringLiteral("--write-params takes --in") : QStringLiteral("--read-params takes --out");
+    r.error = r.write ? QStringLiteral("%1 takes --in").arg(r.diff ? kDiff : kWrite) : QStringLiteral("--read-params takes --out");
   else if (r.file.isEmpty()) r.error = r.write ? QStringLiteral("--in FILE is missing") : QStringLiteral("--out FILE is missing");
   else if (r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
   return r;
@@ -105,7 +111,7 @@ class ParamsRun {
           return code;
       return kParamsOk;
     }
-    return writeFromFile(number);
+    return req_.diff ? diffWithFile(number) : writeFromFile(number);
   }
 
   void finish() { link_.terminal.finish(); }
@@ -137,15 +143,17 @@ class ParamsRun {
   }
 
   int readToFile(int number, const QString& path) {
-    if (!readSet(number)) return kParamsNoReply;
-    ParameterSet& set = transfer_.working();
-    EditorRules::NormalizeAsEditor(set);
     QString error;
-    if (!ParameterFile::Save(path, set, &error)) {
-      say(QStringLiteral("FEHLER: ") + error, true);
-      return kParamsFile;
+    switch (ParameterBackup::ReadSetToFile(transfer_, number, path, kAttempts, &error)) {
+      case ParameterBackup::SetResult::Ok: break;
+      case ParameterBackup::SetResult::NoReply:
+        say(ParameterTransfer::NoDataText().simplified(), true);
+        return kParamsNoReply;
+      case ParameterBackup::SetResult::File:
+        say(QStringLiteral("FEHLER: ") + error, true);
+        return kParamsFile;
     }
-    say(QStringLiteral("Parametersatz %1 \"%2\" -> %3").arg(number).arg(set.name(), path));
+    say(QStringLiteral("Parametersatz %1 \"%2\" -> %3").arg(number).arg(transfer_.working().name(), path));
     return kParamsOk;
   }
 
@@ -175,6 +183,13 @@ class ParamsRun {
     return kParamsOk;
   }
 
+  int diffWithFile(int number) {
+    if (!readSet(number)) return kParamsNoReply;
+    const auto differences = ParameterDiff::Compare(transfer_.working(), req_.file);
+    say(ParameterDiff::Text(differences).trimmed());
+    return differences.empty() ? kParamsOk : kParamsDiffers;
+  }
+
   const Request& req_;
   HeadlessLink link_;
   ParameterStore store_;
@@ -186,12 +201,13 @@ class ParamsRun {
 }  // namespace
 
 const QStringList& ParamsOptions() {
-  static const QStringList options = {kRead, kWrite, kOut, kIn, kPort};
+  static const QStringList options = {kRead, kWrite, kDiff, kOut, kIn, kPort};
   return options;
 }
 
 int RunParamsCommand(const QStringList& arguments) {
-  if (!arguments.contains(kRead) && !arguments.contains(kWrite)) return -1;
+  if (!arguments.contains(kRead) && !arguments.contains(kWrite) && !arguments.contains(kDiff))
+    return -1;
   const Request req = Parse(arguments);
   if (!req.error.isEmpty()) {
     std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);

@@ -2,12 +2,14 @@
 // Headless backup and restore of parameter sets:
 //   --read-params N|all --out FILE|DIR --port NAME
 //   --write-params N --in FILE --port NAME
+//   --diff-params N --in FILE --port NAME (exit 1 when the set differs from the file)
 #include <QStringList>
 
 namespace fk::cli {
 
 enum ParamsExit : int {
   kParamsOk = 0,
+  kParamsDiffers = 1,       // --diff-params: the set is not the file's
   kParamsUsage = 2,
   kParamsFile = 3,          // parameter file not readable or not writable
   kParamsNoReply = 4,       // port not opened or the board did not answer

@@ -44,6 +44,11 @@ class PacketDispatcher {
   // replaces the earlier one, an empty handler removes it. Not from inside a handler.
   void on(char command, Handler handler);
   void off(char command) { on(command, nullptr); }
+  // The handler registered now, so that a passing consumer can put it back.
+  Handler handler(char command) const {
+    const auto c = static_cast<unsigned char>(command);
+    return c < handlers_.size() ? handlers_[c] : Handler{};
+  }
   // Runs for every frame the catalogue counts as a sign of life, before or after its
   // consumer as the catalogue says.
   void onSignOfLife(std::function<void()> handler) { signOfLife_ = std::move(handler); }

@@ -1,5 +1,6 @@
 #include "Ufk_config.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include "settings/DebugPollingHook.h"
 #include "settings/EditorRules.h"
 #include "settings/LoopArrow.h"
+#include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
@@ -293,6 +295,10 @@ QWidget* TFFK_Config::buildBottomPanel() {
   connect(BParamLoad, &QPushButton::clicked, this, &TFFK_Config::BParamLoadClick);
   connect(BParamSave, &QPushButton::clicked, this, &TFFK_Config::BParamSaveClick);
   connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
+  auto* compare = new QAction(fk::ParameterDiff::MenuText(), panel);
+  connect(compare, &QAction::triggered, this, &TFFK_Config::CompareWithFileClick);
+  panel->addAction(compare);
+  panel->setContextMenuPolicy(Qt::ActionsContextMenu);
   return panel;
 }
 
@@ -411,6 +417,24 @@ void TFFK_Config::BParamLoadClick() {
   if (!file.isEmpty()) fk::ParameterFile::Load(file, store_.working());
   // Also after a cancel: edits not yet written give way to the working record.
   ShowSet();
+}
+
+void TFFK_Config::CompareWithFileClick() {
+  const QString file = WithDefaultSuffix(
+      services_.dialogs.openFile(fk::ParameterDiff::MenuText(), fileDir_, fk::ParameterFile::Filter()));
+  if (file.isEmpty()) return;
+  if (!QFileInfo(file).isReadable()) {
+    services_.dialogs.message(QStringLiteral("FEHLER"),
+                              QStringLiteral("Datei nicht lesbar / cannot read ") + file,
+                              fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    return;
+  }
+  // What the window shows, edits included, as "Save..." would write it.
+  BuildRecord();
+  const auto differences = fk::ParameterDiff::Compare(store_.working(), file);
+  services_.dialogs.message(fk::ParameterDiff::MenuText(),
+                            fk::ParameterDiff::Text(differences, fk::ParameterDiff::WindowSide()),
+                            fk::DlgIcon::Information, fk::DlgButtons::Ok);
 }
 
 void TFFK_Config::BParamSaveClick() {

@@ -81,6 +81,8 @@ class TFFK_Config : public QDialog {
   void FK_WriteParamClick();
   void BParamLoadClick();
   void BParamSaveClick();
+  // Context menu of the bottom panel: the shown set against a parameter file.
+  void CompareWithFileClick();
 
  protected:
   void showEvent(QShowEvent* event) override;

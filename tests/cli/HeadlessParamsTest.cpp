@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "ToolProcess.h"
@@ -103,6 +104,64 @@ TEST(HeadlessParams, argumentsAndASilentBoardGiveTheirExitCodes) {
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.errText))) << r.err.toStdString();
   }
   EXPECT_FALSE(QFile::exists(dir.filePath("a.fkp")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessParams, diffListsTheFieldsThatDifferAndTheEepromResetBacksUpFirst) {
+  QTemporaryDir dir;
+  const ParameterSet two = test::Distinct("Zwei");
+  QFile setsIn(dir.filePath("in.txt"));
+  ASSERT_TRUE(setsIn.open(QIODevice::WriteOnly));
+  setsIn.write("2 " + QByteArray(reinterpret_cast<const char*>(two.data()), 65).toHex() + "\n");
+  setsIn.close();
+  Boardsim board({QStringLiteral("--sets-in"), setsIn.fileName()});
+  if (!board.pty().startsWith(QLatin1Char('/'))) GTEST_SKIP() << "no pseudo-terminal here";
+  const QString port = board.pty();
+  const QString file = dir.filePath("set2.fkp");
+  ASSERT_EQ(Tool({"--read-params", "2", "--out", file, "--port", port}).exitCode, 0);
+
+  const ToolRun equal = Tool({"--diff-params", "2", "--in", file, "--port", port});
+  EXPECT_EQ(equal.exitCode, 0) << equal.err.toStdString();
+  EXPECT_TRUE(equal.out.contains(QStringLiteral("Keine Unterschiede / no differences")));
+
+  IniFile ini = IniFile::Load(file);
+  ini.writeString("Stick", "Nick_Roll-P", "99");
+  ASSERT_TRUE(ini.save(file, nullptr));
+  const ToolRun differs = Tool({"--diff-params", "2", "--in", file, "--port", port});
+  EXPECT_EQ(differs.exitCode, 1) << differs.err.toStdString();
+  EXPECT_TRUE(differs.out.contains(
+      QStringLiteral("\nStick/Nick_Roll-P: %1, 99\n").arg(two[ParameterSet::Stick_P])))
+      << differs.out.toStdString();
+  EXPECT_EQ(differs.out.count(QLatin1Char('\n')), 2);  // the heading and the one field
+  EXPECT_EQ(Tool({"--diff-params", "2", "--in", dir.filePath("nix.fkp"), "--port", port}).exitCode, 3);
+  EXPECT_EQ(Tool({"--diff-params", "0", "--in", file, "--port", port}).exitCode, 8);
+  EXPECT_EQ(Tool({"--diff-params", "2", "--out", file, "--port", port}).exitCode, 2);
+
+  // The backups go to the per-user data folder.
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+  const QString backups = dir.filePath("data/Flugkreisel-Tool/flugkreisel-tool/backups");
+  const ToolRun with = Tool({"--init-eeprom", "--port", port});
+  const ToolRun without = Tool({"--init-eeprom", "--no-backup", "--port", port});
+  if (dataHome.isNull()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", dataHome);
+  EXPECT_EQ(with.exitCode, 0) << with.err.toStdString();
+  EXPECT_EQ(without.exitCode, 0) << without.err.toStdString();
+  EXPECT_FALSE(without.out.contains(QStringLiteral("Sicherung")));
+  EXPECT_FALSE(without.out.contains(QStringLiteral("gesichert")));
+  const QStringList runs = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(runs.size(), 1);  // none from --no-backup
+  const QString folder = QDir(backups).filePath(runs[0]);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 5);
+  EXPECT_TRUE(with.out.contains(QStringLiteral("Parameter gesichert / parameters saved: ") + folder))
+      << with.out.toStdString();
+  EXPECT_LT(with.out.indexOf(QStringLiteral("Parameter gesichert")),
+            with.out.indexOf(QStringLiteral("Verbinde (ggf. Resetten)")));
+  EXPECT_EQ(IniFile::Load(QDir(folder).filePath("set2.fkp")).readInteger("Stick", "Nick_Roll-P", -1),
+            two[ParameterSet::Stick_P]);
 }
 
 }  // namespace

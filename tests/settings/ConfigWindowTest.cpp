@@ -2,6 +2,8 @@
 // sees in the controls and what the board keeps.
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QFocusEvent>
@@ -18,6 +20,7 @@
 #include "settings/CheckGroup.h"
 #include "settings/LoopArrow.h"
 #include "settings/ParameterFile.h"
+#include "settings/IniFile.h"
 #include "settings/Ufk_config.h"
 #include "settings/ValueField.h"
 #include "SettingsRig.h"
@@ -291,6 +294,38 @@ TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
   ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
   EXPECT_EQ(previous.readAll(), "[Setup]\r\nName=vorher\r\n");
+}
+
+TEST(ConfigWindow, bottomPanelMenuComparesTheShownSetWithAFile) {
+  Rig r;
+  const ParameterSet shown = test::Distinct("Vergleich");
+  r.openWith(shown);
+  r.dialogs.files << r.path("v.fkp");
+  r.click(r.window.BParamSave);
+  QWidget* panel = r.window.BParamLoad->parentWidget();
+  EXPECT_EQ(panel->contextMenuPolicy(), Qt::ActionsContextMenu);
+  QAction* compare = nullptr;
+  for (QAction* a : panel->actions())
+    if (a->text() == QStringLiteral("Mit Datei vergleichen...")) compare = a;
+  ASSERT_NE(compare, nullptr);
+
+  r.dialogs.files << r.path("v.fkp");
+  compare->trigger();
+  IniFile ini = IniFile::Load(r.path("v.fkp"));
+  ini.writeString("Stick", "Nick_Roll-P", "99");
+  ASSERT_TRUE(ini.save(r.path("v.fkp"), nullptr));
+  r.dialogs.files << r.path("v.fkp");
+  compare->trigger();
+  r.dialogs.files << r.path("nix.fkp");
+  compare->trigger();
+
+  ASSERT_EQ(r.dialogs.asked.size(), 3u);
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("Keine Unterschiede / no differences\n"));
+  EXPECT_EQ(r.dialogs.asked[1].caption, QStringLiteral("Mit Datei vergleichen..."));
+  EXPECT_EQ(r.dialogs.asked[1].text,
+            QStringLiteral("Feld / key: Fenster / window, Datei / file\nStick/Nick_Roll-P: %1, 99\n")
+                .arg(shown[ParameterSet::Stick_P]));
+  EXPECT_EQ(r.dialogs.asked[2].caption, QStringLiteral("FEHLER"));
 }
 
 TEST(ConfigWindow, aFieldThatIsNotAnIntegerIsReportedByItsIndex) {

@@ -4,13 +4,15 @@
 #include "link/Clock.h"
 #include "link/CommandCatalogue.h"
 
-namespace fk::cli {
+namespace fk {
 
-VersionProbe::VersionProbe(Services& services) : services_(services) {
+VersionProbe::VersionProbe(Services& services)
+    : services_(services), previous_(services.dispatcher.handler(cmd::VersionReply)) {
   services_.dispatcher.on(cmd::VersionReply, [this](char, const RxPayload& payload) { HandleVersionReply(payload); });
 }
 
-VersionProbe::~VersionProbe() { services_.dispatcher.off(cmd::VersionReply); }
+// The debug window's consumer gets its replies again.
+VersionProbe::~VersionProbe() { services_.dispatcher.on(cmd::VersionReply, previous_); }
 
 std::optional<std::uint8_t> VersionProbe::compatibility(int attempts) {
   for (int i = 0; i < attempts && !answered_; ++i) {
@@ -32,4 +34,4 @@ void VersionProbe::HandleVersionReply(const RxPayload& payload) {
   answered_ = true;
 }
 
-}  // namespace fk::cli
+}  // namespace fk

@@ -8,14 +8,14 @@
 #include "link/PacketDispatcher.h"
 #include "link/Services.h"
 
-namespace fk::cli {
+namespace fk {
 
 class VersionProbe {
  public:
   static constexpr std::uint8_t kCompatibility = 6;
   static constexpr int kReplyMs = 1000;
 
-  // Takes the dispatcher's version replies while it lives.
+  // Takes the dispatcher's version replies while it lives; then hands them back.
   explicit VersionProbe(Services& services);
   ~VersionProbe();
   VersionProbe(const VersionProbe&) = delete;
@@ -29,8 +29,9 @@ class VersionProbe {
   void HandleVersionReply(const RxPayload& payload);
 
   Services& services_;
+  PacketDispatcher::Handler previous_;
   bool answered_ = false;
   std::uint8_t version_[3] = {};
 };
 
-}  // namespace fk::cli
+}  // namespace fk

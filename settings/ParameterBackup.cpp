@@ -1,0 +1,114 @@
+#include "ParameterBackup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "link/BoardPort.h"
+#include "link/CommandCatalogue.h"
+#include "link/TerminalSink.h"
+#include "settings/EditorRules.h"
+#include "settings/ParameterFile.h"
+#include "settings/ParameterTransfer.h"
+#include "settings/SettingsFrameAdapter.h"
+#include "settings/VersionProbe.h"
+
+namespace fk {
+namespace {
+
+// The settings window's set and channel consumers, put back when the backup is done.
+class SavedSettingsHandlers {
+ public:
+  explicit SavedSettingsHandlers(PacketDispatcher& d) : d_(d) {
+    for (int i = 0; i < 6; ++i) saved_[i] = d_.handler(command(i));
+  }
+  ~SavedSettingsHandlers() {
+    for (int i = 0; i < 6; ++i) d_.on(command(i), saved_[i]);
+  }
+  SavedSettingsHandlers(const SavedSettingsHandlers&) = delete;
+  SavedSettingsHandlers& operator=(const SavedSettingsHandlers&) = delete;
+
+ private:
+  static char command(int i) { return i == 0 ? cmd::ChannelValues : cmd::ParameterSet(i); }
+  PacketDispatcher& d_;
+  PacketDispatcher::Handler saved_[6];
+};
+
+}  // namespace
+
+ParameterBackup::SetResult ParameterBackup::ReadSetToFile(ParameterTransfer& transfer, int number,
+                                                          const QString& path, int attempts,
+                                                          QString* error) {
+  bool got = false;
+  for (int attempt = 0; attempt < attempts && !got; ++attempt) got = transfer.readSet(number);
+  if (!got) return SetResult::NoReply;
+  ParameterSet& set = transfer.working();
+  EditorRules::NormalizeAsEditor(set);
+  return ParameterFile::Save(path, set, error) ? SetResult::Ok : SetResult::File;
+}
+
+QString ParameterBackup::DefaultRoot() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+         QStringLiteral("/backups");
+}
+
+QString ParameterBackup::FolderName(const QDateTime& at) {
+  return at.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+}
+
+ParameterBackup::ParameterBackup(Services& services, QString root)
+    : s_(services), root_(std::move(root)) {}
+
+QString ParameterBackup::fail(const QString& why) {
+  WriteColored(s_.terminal, TermColor::Yellow,
+               QStringLiteral("\n\rKeine Sicherung der Parameter (%1) / no backup of the parameters")
+                   .arg(why));
+  return {};
+}
+
+QString ParameterBackup::run() {
+  if (!s_.port.isOpen()) return fail(QStringLiteral("Port geschlossen"));
+  SavedSettingsHandlers saved(s_.dispatcher);
+  // The replies are frames, not text for the terminal: shown, they would overwrite its lines.
+  struct TerminalOff {
+    BoardPort& port;
+    bool was = port.terminalAttached();
+    TerminalOff(BoardPort& p) : port(p) { port.attachTerminal(false); }
+    ~TerminalOff() { port.attachTerminal(was); }
+  } terminalOff{s_.port};
+  ParameterStore store;
+  ParameterTransfer transfer(s_, store);
+  SettingsFrameAdapter frames(s_.dispatcher, transfer);
+  {
+    VersionProbe probe(s_);
+    const auto compat = probe.compatibility(kProbeAttempts);
+    if (!compat) return fail(QStringLiteral("keine Antwort"));
+    if (*compat != VersionProbe::kCompatibility) return fail(QStringLiteral("nicht kompatibel"));
+  }
+
+  // Two runs in the same second get folders of their own.
+  const QString base = QDir(root_).filePath(FolderName(QDateTime::currentDateTime()));
+  QString folder = base;
+  for (int n = 2; QFileInfo::exists(folder); ++n) folder = base + QStringLiteral("_%1").arg(n);
+  if (!QDir().mkpath(folder)) return fail(QStringLiteral("Ordner nicht anlegbar: ") + folder);
+
+  for (int n = 1; n <= kSets; ++n) {
+    QString error;
+    const QString path = QDir(folder).filePath(QStringLiteral("set%1.fkp").arg(n));
+    switch (ReadSetToFile(transfer, n, path, kSetAttempts, &error)) {
+      case SetResult::Ok: break;
+      case SetResult::NoReply:
+        QDir(folder).removeRecursively();  // half a backup would pass for a whole one
+        return fail(QStringLiteral("Satz %1 nicht empfangen").arg(n));
+      case SetResult::File:
+        QDir(folder).removeRecursively();
+        return fail(error);
+    }
+  }
+  WriteColored(s_.terminal, TermColor::Green,
+               QStringLiteral("\n\rParameter gesichert / parameters saved: ") +
+                   QDir::toNativeSeparators(folder));
+  return folder;
+}
+
+}  // namespace fk

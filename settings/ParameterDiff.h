@@ -1,0 +1,30 @@
+#pragma once
+// A set on the board against a parameter file: every field the file carries whose value
+// differs, as the file would hold it.
+#include <QString>
+#include <vector>
+
+#include "settings/ParameterSet.h"
+
+namespace fk {
+
+struct ParameterDifference {
+  QString key;  // "Section/Key"
+  QString boardValue;
+  QString fileValue;
+};
+
+class ParameterDiff {
+ public:
+  // The file is loaded over a copy of board, so bytes it does not carry never differ.
+  static std::vector<ParameterDifference> Compare(const ParameterSet& board, const QString& path);
+  // A heading naming the two sides, then one line per difference: key, first value, file value.
+  static QString Text(const std::vector<ParameterDifference>& differences,
+                      const QString& side = BoardSide());
+  static const QString& BoardSide();
+  static const QString& WindowSide();
+  static const QString& MenuText();
+  static const QString& EqualText();
+};
+
+}  // namespace fk
