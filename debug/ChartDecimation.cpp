@@ -16,10 +16,10 @@ bool ChartDecimation::Dense(const Scope& scope, double axisMin, double axisMax, 
   return last - first > 2 * std::int64_t(std::max(columns, 1));
 }
 
-void ChartDecimation::Columns(const Scope& scope, int series, double axisMin, double axisMax,
-                              int columns, std::vector<ChartColumn>& out) {
+void ChartDecimation::Columns(const Scope& scope, double axisMin, double axisMax, int columns,
+                              SeriesColumns& out) {
   columns = std::max(columns, 1);
-  out.assign(std::size_t(columns) + 2, ChartColumn{});
+  for (auto& cols : out) cols.assign(std::size_t(columns) + 2, ChartColumn{});
   const std::int64_t n = scope.sampleCount();
   const double x0 = double(scope.firstX());
   const double step = (axisMax - axisMin) / columns;
@@ -29,11 +29,15 @@ void ChartDecimation::Columns(const Scope& scope, int series, double axisMin, do
     const double k = std::ceil(axisMin + (c - 0.5) * step - x0);
     return std::int64_t(std::clamp(k, 0.0, double(n)));
   };
+  double lo[Scope::kSeries], hi[Scope::kSeries];
   std::int64_t a = boundary(-1);
   for (int c = -1; c <= columns; ++c) {
     const std::int64_t b = boundary(c + 1);
-    ChartColumn& col = out[std::size_t(c + 1)];
-    if (b > a) col.any = scope.range(series, a, b, col.lo, col.hi);
+    if (b > a) {
+      scope.ranges(a, b, lo, hi);
+      for (int s = 0; s < Scope::kSeries; ++s)
+        if (lo[s] <= hi[s]) out[std::size_t(s)][std::size_t(c + 1)] = ChartColumn{lo[s], hi[s], true};
+    }
     a = b;
   }
 }

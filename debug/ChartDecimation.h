@@ -2,6 +2,7 @@
 // What the chart is given of a series: only the samples inside the time-axis window. Where
 // there are more samples than two per pixel column, each column is reduced to the lowest
 // and the highest of its samples, so drawing costs the same for a minute or a day.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,8 +33,9 @@ class ChartDecimation {
   // columns + 2 entries: the column left of the plot, the plot's columns from the left, the
   // column right of it. Column c holds the samples whose x lies nearest to its pixel, the
   // axis limits falling on the centres of the first column and of the one past the last.
-  static void Columns(const Scope& scope, int series, double axisMin, double axisMax, int columns,
-                      std::vector<ChartColumn>& out);
+  // All series in one pass over the samples.
+  using SeriesColumns = std::array<std::vector<ChartColumn>, Scope::kSeries>;
+  static void Columns(const Scope& scope, double axisMin, double axisMax, int columns, SeriesColumns& out);
 };
 
 }  // namespace fk

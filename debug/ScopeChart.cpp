@@ -24,8 +24,7 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   setAutoAddPlottableToLegend(false);
   // Smoothing a dense min/max envelope costs far more than it shows.
   setNotAntialiasedElements(QCP::aeAll);
-  // Lines as one polyline per series, not a painter call per segment.
-  setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
+  setPlottingHints(QCP::phCacheLabels);
 
   xAxis->setRange(1, 20);
   yAxis->setVisible(false);
@@ -65,6 +64,10 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
     g->setPen(pen);
     g->setAdaptiveSampling(false);  // the data is reduced already
   }
+  // The graphs give the legend its entries and hold the points; the envelope draws them.
+  addLayer(QStringLiteral("graphs"), layer(QStringLiteral("main")), limBelow);
+  layer(QStringLiteral("graphs"))->setVisible(false);
+  for (int i = 0; i < Scope::kSeries; ++i) graph(i)->setLayer(QStringLiteral("graphs"));
   envelope_ = new ScopeEnvelope(this, xAxis, yAxis2);
   for (int i = 0; i < Scope::kSeries; ++i) envelope_->setColor(i, graph(i)->pen().color());
   refreshSeries();
@@ -131,6 +134,7 @@ void ScopeChart::refresh() {
         }
       }
       g->data()->set(data_, true);
+      envelope_->setPoints(i, points_);
     }
   }
   if (autoValueAxis_ && lo <= hi) {

@@ -16,17 +16,15 @@ ScopeEnvelope::ScopeEnvelope(QCustomPlot* plot, QCPAxis* keyAxis, QCPAxis* value
 bool ScopeEnvelope::refresh(const Scope& scope, double axisMin, double axisMax, int columns, double& lo,
                             double& hi) {
   columnCount_ = std::max(columns, 1);
+  lines_ = false;
   bool any = false;
   lo = INFINITY;
   hi = -INFINITY;
+  ChartDecimation::Columns(scope, axisMin, axisMax, columnCount_, columns_);
   for (int s = 0; s < kSeries; ++s) {
-    auto& cols = columns_[std::size_t(s)];
+    const auto& cols = columns_[std::size_t(s)];
     shown_[std::size_t(s)] = scope.active(s);
-    if (!scope.active(s)) {
-      cols.clear();
-      continue;
-    }
-    ChartDecimation::Columns(scope, s, axisMin, axisMax, columnCount_, cols);
+    if (!scope.active(s)) continue;
     for (int c = 1; c <= columnCount_; ++c) {  // the plot's own columns set the value range
       const ChartColumn& col = cols[std::size_t(c)];
       if (!col.any) continue;
@@ -40,7 +38,17 @@ bool ScopeEnvelope::refresh(const Scope& scope, double axisMin, double axisMax, 
 
 void ScopeEnvelope::clear() {
   columnCount_ = 0;
+  lines_ = false;
   for (auto& cols : columns_) cols.clear();
+  for (auto& p : points_) p.x.clear(), p.y.clear();
+}
+
+void ScopeEnvelope::setPoints(int series, const ChartPoints& points) {
+  if (!lines_) {
+    clear();
+    lines_ = true;
+  }
+  points_[std::size_t(series)] = points;
 }
 
 void ScopeEnvelope::applyDefaultAntialiasingHint(QCPPainter* painter) const {
@@ -50,9 +58,14 @@ void ScopeEnvelope::applyDefaultAntialiasingHint(QCPPainter* painter) const {
 QRect ScopeEnvelope::clipRect() const { return keyAxis_->axisRect()->rect(); }
 
 void ScopeEnvelope::draw(QCPPainter* painter) {
-  if (columnCount_ == 0) return;
   const QRect r = keyAxis_->axisRect()->rect();
-  if (r.height() <= 0) return;
+  if (r.height() <= 0 || r.width() <= 0) return;
+  if (lines_) {
+    paintLines(r.width(), r.height());
+    painter->drawImage(r.topLeft(), image_);
+    return;
+  }
+  if (columnCount_ == 0) return;
   paint(columnCount_, r.height());
   // The columns were taken for the plot's width; a plot drawn at another size stretches them.
   painter->drawImage(r, image_);
@@ -113,13 +126,74 @@ void ScopeEnvelope::paint(int width, int height) {
         if (w == b >> 6) mask &= ~std::uint64_t{0} >> (63 - (b & 63));
         std::uint64_t fresh = mask & ~covered_[std::size_t(w)];
         covered_[std::size_t(w)] |= mask;
-        left -= std::popcount(fresh);
         while (fresh) {
+          --left;
           const int y = w * 64 + std::countr_zero(fresh);
           fresh &= fresh - 1;
           reinterpret_cast<QRgb*>(bits + y * bpl)[c] = color;
         }
       }
+    }
+  }
+}
+
+void ScopeEnvelope::paintLines(int width, int height) {
+  if (image_.width() != width || image_.height() != height)
+    image_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+  image_.fill(Qt::transparent);
+  const QRect r = keyAxis_->axisRect()->rect();
+  uchar* bits = image_.bits();
+  const qsizetype bpl = image_.bytesPerLine();
+  // In drawing order: a later series paints over an earlier one.
+  for (int s = 0; s < kSeries; ++s) {
+    const ChartPoints& p = points_[std::size_t(s)];
+    if (p.x.size() < 2) {
+      if (p.x.size() == 1) {
+        const double x = std::floor(keyAxis_->coordToPixel(p.x[0]) - r.left() + 0.5);
+        const double y = std::floor(valueAxis_->coordToPixel(p.y[0]) - r.top() + 0.5);
+        if (x >= 0 && x < width && y >= 0 && y < height)
+          reinterpret_cast<QRgb*>(bits + qsizetype(y) * bpl)[int(x)] = colors_[std::size_t(s)];
+      }
+      continue;
+    }
+    const QRgb color = colors_[std::size_t(s)];
+    double px = std::clamp(keyAxis_->coordToPixel(p.x[0]) - r.left(), -kFar, kFar);
+    double py = std::clamp(valueAxis_->coordToPixel(p.y[0]) - r.top(), -kFar, kFar);
+    for (std::size_t i = 1; i < p.x.size(); ++i) {
+      const double qx = std::clamp(keyAxis_->coordToPixel(p.x[i]) - r.left(), -kFar, kFar);
+      const double qy = std::clamp(valueAxis_->coordToPixel(p.y[i]) - r.top(), -kFar, kFar);
+      // One pixel per step along the longer direction, within the image only.
+      const double dx = qx - px, dy = qy - py;
+      const bool steep = std::fabs(dy) > std::fabs(dx);
+      const double a0 = steep ? py : px, a1 = steep ? qy : qx;
+      const double b0 = steep ? px : py, db = steep ? dx : dy, da = steep ? dy : dx;
+      const int majorSize = steep ? height : width, minorSize = steep ? width : height;
+      int from = int(std::floor(std::min(a0, a1) + 0.5)), to = int(std::floor(std::max(a0, a1) + 0.5));
+      from = std::max(from, 0);
+      to = std::min(to, majorSize - 1);
+      const double slope = da != 0 ? db / da : 0;
+      if (slope != 0) {
+        // Where the minor coordinate stays inside.
+        double m0 = a0 + (-0.5 - b0) / slope, m1 = a0 + (minorSize - 0.5 - b0) / slope;
+        if (m0 > m1) std::swap(m0, m1);
+        from = std::max(from, int(std::floor(m0)));
+        to = std::min(to, int(std::ceil(m1)));
+      }
+      if (from > to) {
+        px = qx, py = qy;
+        continue;
+      }
+      // The minor coordinate in 16.16 fixed point, half a pixel added so the shift rounds.
+      constexpr double kOne = 65536.0;
+      std::int64_t b = std::int64_t(std::floor((b0 + (from - a0) * slope + 0.5) * kOne));
+      const std::int64_t step = std::int64_t(slope * kOne);
+      for (int a = from; a <= to; ++a, b += step) {
+        const int m = int(b >> 16);
+        if (m < 0 || m >= minorSize) continue;
+        if (steep) reinterpret_cast<QRgb*>(bits + a * bpl)[m] = color;
+        else reinterpret_cast<QRgb*>(bits + m * bpl)[a] = color;
+      }
+      px = qx, py = qy;
     }
   }
 }

@@ -26,7 +26,9 @@ class ScopeEnvelope : public QCPLayerable {
   // extremes of the visible columns; false when no series has a value there.
   bool refresh(const Scope& scope, double axisMin, double axisMax, int columns, double& lo,
               double& hi);
-  // Draws nothing until the next update.
+  // Few samples: the points of every visible series, joined by lines.
+  void setPoints(int series, const ChartPoints& points);
+  // Draws nothing until the next refresh or points.
   void clear();
   // The series' colours in drawing order: a higher series covers a lower one.
   void setColor(int series, QColor color) { colors_[std::size_t(series)] = color.rgba(); }
@@ -38,13 +40,16 @@ class ScopeEnvelope : public QCPLayerable {
 
  private:
   void paint(int width, int height);
+  void paintLines(int width, int height);
 
   QCPAxis* keyAxis_;
   QCPAxis* valueAxis_;
   std::array<QRgb, kSeries> colors_{};
   std::array<bool, kSeries> shown_{};
-  std::array<std::vector<ChartColumn>, kSeries> columns_;
+  ChartDecimation::SeriesColumns columns_;
   int columnCount_ = 0;
+  bool lines_ = false;
+  std::array<ChartPoints, kSeries> points_;
   QImage image_;
   std::vector<int> top_, bottom_;
   std::vector<std::uint64_t> covered_;

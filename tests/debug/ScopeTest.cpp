@@ -175,7 +175,7 @@ TEST(ScopeChartColumns, eachColumnHoldsTheExtremesOfTheSamplesNearestToItsPixel)
   scope.setUpSeries();
   scope.BStartClick();
   std::vector<std::int16_t> v(32);
-  for (int k = 0; k < 5000; ++k) {
+  for (int k = 0; k < 70000; ++k) {
     for (int i = 0; i < 32; ++i) v[std::size_t(i)] = std::int16_t((k * 7919 + i * 31) % 2001 - 1000);
     scope.AdvanceScope();
     scope.addPoints(v.data());
@@ -185,12 +185,15 @@ TEST(ScopeChartColumns, eachColumnHoldsTheExtremesOfTheSamplesNearestToItsPixel)
     double min, max;
     int columns;
   };
-  // Whole recording, an inner window with fractional limits, a window past the last sample.
-  for (const Case c : {Case{1, 5001, 1000}, Case{100.3, 4321.7, 997}, Case{3000, 9000, 700}}) {
+  // Whole recording, inner windows with fractional limits (columns wide enough for every
+  // level of summaries), a window past the last sample.
+  for (const Case c : {Case{1, 70001, 1000}, Case{100.3, 4321.7, 997}, Case{1000.2, 69000.5, 3},
+                       Case{65000, 71001, 700}}) {
     SCOPED_TRACE(c.columns);
     EXPECT_TRUE(ChartDecimation::Dense(scope, c.min, c.max, c.columns));
-    std::vector<ChartColumn> cols;
-    ChartDecimation::Columns(scope, 3, c.min, c.max, c.columns, cols);
+    ChartDecimation::SeriesColumns all;
+    ChartDecimation::Columns(scope, c.min, c.max, c.columns, all);
+    const std::vector<ChartColumn>& cols = all[3];
     ASSERT_EQ(cols.size(), std::size_t(c.columns) + 2);
     // By hand: the column whose pixel a sample's x rounds to, as the axis maps it.
     std::vector<ChartColumn> want(cols.size());
