@@ -13,52 +13,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/Cp1252.h"
+#include "app/TerminalKeys.h"
 
 namespace {
-
-void appendUtf8(QByteArray& out, char16_t c) {
-  if (c < 0x80) {
-    out.append(char(c));
-  } else if (c < 0x800) {
-    out.append(char(0xC0 | (c >> 6)));
-    out.append(char(0x80 | (c & 0x3F)));
-  } else {
-    out.append(char(0xE0 | (c >> 12)));
-    out.append(char(0x80 | ((c >> 6) & 0x3F)));
-    out.append(char(0x80 | (c & 0x3F)));
-  }
-}
-
-// The board's 8-bit codes are read as Windows code page 1252. Showing them as characters
-// keeps line noise visible instead of letting it act as 8-bit control codes; the unassigned
-// codes show as the replacement character.
-constexpr auto kBoardText = fk::cp1252::Unassigned::Replacement;
-
-char16_t fromBoardByte(std::uint8_t b) {
-  return static_cast<char16_t>(fk::cp1252::ToUnicode(b, kBoardText));
-}
-
-// Typed characters go out in the same code page; characters it lacks are not sent.
-bool toBoardByte(QChar ch, char& out) {
-  const auto byte = fk::cp1252::FromUnicode(ch.unicode(), kBoardText);
-  if (byte) out = static_cast<char>(*byte);
-  return byte.has_value();
-}
-
-// The program's own texts are shown literally: control codes in them (say, from a file
-// name) must not drive the terminal.
-QString printable(const QString& text) {
-  QString out = text;
-  for (QChar& ch : out) {
-    const char16_t u = ch.unicode();
-    const bool layout = u == '\r' || u == '\n' || u == '\t' || u == '\b';
-    if ((u < 0x20 && !layout) || (u >= 0x7F && u < 0xA0)) ch = QChar(u'?');
-  }
-  return out;
-}
-
-void dropOutput(const char*, size_t, void*) {}
 
 // Qt hands fills taller than about a hundred lines to worker threads; for a scroll bar
 // that waking costs far more than the drawing. Painting in shorter strips keeps it on
@@ -89,22 +46,6 @@ class StripScrollBar : public QScrollBar {
 }  // namespace
 
 TerminalPane::TerminalPane(QWidget* parent) : QAbstractScrollArea(parent) {
-  vt_ = vterm_new(kRows, kColumns);
-  vterm_set_utf8(vt_, 1);
-  // Answers to the board's queries would be bytes the user never typed.
-  vterm_output_set_callback(vt_, &dropOutput, nullptr);
-  screen_ = vterm_obtain_screen(vt_);
-  static const VTermScreenCallbacks callbacks = {
-      &TerminalPane::onDamage, nullptr, &TerminalPane::onMoveCursor, &TerminalPane::onSetTermProp,
-      &TerminalPane::onBell,   nullptr, &TerminalPane::onPushLine,   nullptr};
-  vterm_screen_set_callbacks(screen_, &callbacks, this);
-  vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_SCROLL);
-  VTermColor white, black;
-  vterm_color_rgb(&white, 255, 255, 255);
-  vterm_color_rgb(&black, 0, 0, 0);
-  vterm_state_set_default_colors(vterm_obtain_state(vt_), &white, &black);
-  vterm_screen_reset(screen_, 1);
-
   setFocusPolicy(Qt::StrongFocus);
   setVerticalScrollBar(new StripScrollBar(Qt::Vertical, this));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -119,9 +60,9 @@ TerminalPane::TerminalPane(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(Qt::IBeamCursor);
 
-
-  drainTimer_.setSingleShot(true);
-  connect(&drainTimer_, &QTimer::timeout, this, &TerminalPane::drain);
+  connect(&screen_, &TerminalScreen::damaged, viewport(), qOverload<>(&QWidget::update));
+  connect(&screen_, &TerminalScreen::scrolled, this, &TerminalPane::onScrolled);
+  connect(&screen_, &TerminalScreen::bell, this, [] { QApplication::beep(); });
   scrollBarTimer_.setSingleShot(true);
   scrollBarTimer_.setInterval(kScrollBarIntervalMs);
   connect(&scrollBarTimer_, &QTimer::timeout, this, &TerminalPane::updateScrollBar);
@@ -136,7 +77,7 @@ TerminalPane::TerminalPane(QWidget* parent) : QAbstractScrollArea(parent) {
   measureFont();
 }
 
-TerminalPane::~TerminalPane() { vterm_free(vt_); }
+TerminalPane::~TerminalPane() = default;
 
 void TerminalPane::setFontPointSize(int points) {
   font_.setPointSize(points);
@@ -165,166 +106,66 @@ QSize TerminalPane::sizeHint() const {
 
 // ---- writing
 
-// A board streams frames in many small batches; the screen is brought up to date in one
-// go at most ten times a second, which is as fast as a reader follows streaming text. A
-// lone echo after a quiet spell is shown at once.
-void TerminalPane::write(const QByteArray& utf8) {
-  pending_.append(utf8);
-  if (drainTimer_.isActive()) return;
-  const qint64 sinceLast = sinceDrain_.isValid() ? sinceDrain_.elapsed() : kDrainIntervalMs;
-  drainTimer_.start(int(std::max<qint64>(0, kDrainIntervalMs - sinceLast)));
+void TerminalPane::feedReceived(const char* data, std::size_t count) { screen_.feedReceived(data, count); }
+
+void TerminalPane::writeText(const QString& text) { screen_.writeText(text); }
+
+void TerminalPane::setColor(fk::TermColor color) { screen_.setColor(color); }
+
+void TerminalPane::clear() {
+  screen_.clear();
+  followBottom_ = true;
+  scrollBarTimer_.stop();
+  updateScrollBar();
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  viewport()->update();
 }
 
-void TerminalPane::drain() {
-  if (pending_.isEmpty()) return;
-  sinceDrain_.start();
-  const std::size_t before = scrollback_.size();
-  vterm_input_write(vt_, pending_.constData(), std::size_t(pending_.size()));
-  pending_.clear();
-  vterm_screen_flush_damage(screen_);
-  if (scrollback_.size() != before) {
-    // While the view follows the newest line, the bar only needs to catch up now and then;
-    // redrawing it with every line costs more than the text.
-    if (!followBottom_) updateScrollBar();
-    else if (!scrollBarTimer_.isActive()) scrollBarTimer_.start();
+void TerminalPane::onScrolled(int, int dropped) {
+  // Keep a reader who scrolled up looking at the same lines.
+  QScrollBar* bar = verticalScrollBar();
+  if (!followBottom_ && dropped > 0) {
+    adjustingBar_ = true;
+    bar->setValue(std::max(0, bar->value() - dropped));
+    adjustingBar_ = false;
   }
-  if (damaged_) viewport()->update();
-  damaged_ = false;
+  // While the view follows the newest line, the bar only needs to catch up now and then;
+  // redrawing it with every line costs more than the text.
+  if (!followBottom_) updateScrollBar();
+  else if (!scrollBarTimer_.isActive()) scrollBarTimer_.start();
 }
 
 void TerminalPane::drainNow() const {
   auto* self = const_cast<TerminalPane*>(this);
-  self->drain();
+  self->screen_.drainAll();
   if (self->scrollBarTimer_.isActive()) {
     self->scrollBarTimer_.stop();
     self->updateScrollBar();
   }
 }
 
-void TerminalPane::feedReceived(const char* data, std::size_t count) {
-  QByteArray utf8;
-  utf8.reserve(qsizetype(count) + 16);
-  for (std::size_t i = 0; i < count; ++i) appendUtf8(utf8, fromBoardByte(std::uint8_t(data[i])));
-  write(utf8);
-}
-
-void TerminalPane::writeText(const QString& text) { write(printable(text).toUtf8()); }
-
-void TerminalPane::setColor(fk::TermColor color) {
-  const auto rgb = static_cast<std::uint32_t>(color);
-  write(QStringLiteral("\x1b[38;2;%1;%2;%3m")
-            .arg((rgb >> 16) & 0xFF)
-            .arg((rgb >> 8) & 0xFF)
-            .arg(rgb & 0xFF)
-            .toLatin1());
-}
-
-void TerminalPane::clear() {
-  drain();
-  scrollback_.clear();
-  followBottom_ = true;
-  write(QByteArrayLiteral("\x1b[2J\x1b[H"));
-  drain();
-  updateScrollBar();
-  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-  viewport()->update();
-}
-
-// ---- libvterm callbacks
-
-int TerminalPane::onDamage(VTermRect, void* user) {
-  static_cast<TerminalPane*>(user)->damaged_ = true;
-  return 1;
-}
-
-int TerminalPane::onMoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
-  auto* self = static_cast<TerminalPane*>(user);
-  self->cursor_ = pos;
-  self->cursorVisible_ = visible != 0;
-  self->damaged_ = true;
-  return 1;
-}
-
-int TerminalPane::onSetTermProp(VTermProp prop, VTermValue* val, void* user) {
-  auto* self = static_cast<TerminalPane*>(user);
-  if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = val->boolean != 0;
-  return 1;
-}
-
-int TerminalPane::onBell(void*) {
-  QApplication::beep();
-  return 1;
-}
-
-int TerminalPane::onPushLine(int cols, const VTermScreenCell* cells, void* user) {
-  auto* self = static_cast<TerminalPane*>(user);
-  self->scrollback_.emplace_back(cells, cells + cols);
-  if (self->scrollback_.size() > kScrollbackLines) {
-    self->scrollback_.pop_front();
-    // Keep a reader who scrolled up looking at the same lines.
-    QScrollBar* bar = self->verticalScrollBar();
-    if (!self->followBottom_) bar->setValue(std::max(0, bar->value() - 1));
-  }
-  return 1;
-}
-
 // ---- reading the screen
-
-VTermScreenCell TerminalPane::cellAt(int line, int col) const {
-  VTermScreenCell cell;
-  std::memset(&cell, 0, sizeof cell);
-  const int sb = int(scrollback_.size());
-  if (line < sb) {
-    const Line& l = scrollback_[std::size_t(line)];
-    if (col < int(l.size())) return l[std::size_t(col)];
-    vterm_color_rgb(&cell.fg, 255, 255, 255);
-    vterm_color_rgb(&cell.bg, 0, 0, 0);
-    return cell;
-  }
-  vterm_screen_get_cell(screen_, VTermPos{line - sb, col}, &cell);
-  return cell;
-}
 
 QString TerminalPane::rowText(int row) const {
   drainNow();
-  QString text;
-  const int line = int(scrollback_.size()) + row;
-  for (int col = 0; col < kColumns; ++col) {
-    const VTermScreenCell cell = cellAt(line, col);
-    if (cell.chars[0] == 0xFFFFFFFFu) continue;  // right half of a wide character
-    if (cell.chars[0] == 0) {
-      text += QLatin1Char(' ');
-      continue;
-    }
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-      text += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cell.chars[i]), 1);
-  }
-  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-  return text;
+  return screen_.lineText(int(screen_.scrollbackCount()) + row);
 }
 
 QString TerminalPane::scrollbackText(std::size_t index) const {
   drainNow();
-  QString text;
-  if (index >= scrollback_.size()) return text;
-  for (const VTermScreenCell& cell : scrollback_[index]) {
-    if (cell.chars[0] == 0xFFFFFFFFu) continue;
-    text += cell.chars[0] ? QString::fromUcs4(reinterpret_cast<const char32_t*>(cell.chars), 1)
-                          : QStringLiteral(" ");
-  }
-  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-  return text;
+  if (index >= screen_.scrollbackCount()) return {};
+  return screen_.lineText(int(index));
 }
 
 QColor TerminalPane::foregroundAt(int row, int col) const {
   drainNow();
-  const VTermScreenCell cell = cellAt(int(scrollback_.size()) + row, col);
+  const VTermScreenCell cell = cellAt(int(screen_.scrollbackCount()) + row, col);
   return toQColor(cell.attrs.reverse ? cell.bg : cell.fg);
 }
 
 QColor TerminalPane::backgroundAt(int row, int col) const {
   drainNow();
-  const VTermScreenCell cell = cellAt(int(scrollback_.size()) + row, col);
+  const VTermScreenCell cell = cellAt(int(screen_.scrollbackCount()) + row, col);
   return toQColor(cell.attrs.reverse ? cell.fg : cell.bg);
 }
 
@@ -373,10 +214,11 @@ void TerminalPane::paintEvent(QPaintEvent*) {
     for (int y = 0; y < area.height(); y += cellHeight_)
       p.fillRect(textWidth, y, area.width() - textWidth, cellHeight_, Qt::black);
 
-  const int cursorRow = int(scrollback_.size()) + cursor_.row - first;
-  if (!cursorVisible_ || cursorRow < 0 || cursorRow >= rows) return;
-  const VTermScreenCell cell = cellAt(first + cursorRow, cursor_.col);
-  const QRect box(cursor_.col * cellWidth_, cursorRow * cellHeight_,
+  const VTermPos cursor = screen_.cursor();
+  const int cursorRow = int(screen_.scrollbackCount()) + cursor.row - first;
+  if (!screen_.cursorVisible() || cursorRow < 0 || cursorRow >= rows) return;
+  const VTermScreenCell cell = cellAt(first + cursorRow, cursor.col);
+  const QRect box(cursor.col * cellWidth_, cursorRow * cellHeight_,
                   std::max(1, int(cell.width)) * cellWidth_, cellHeight_);
   if (!hasFocus()) {
     p.setPen(Qt::white);
@@ -513,11 +355,6 @@ void TerminalPane::appendGlyph(QString& run, const VTermScreenCell& cell) {
     run += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cell.chars[i]), 1);
 }
 
-QColor TerminalPane::toQColor(VTermColor color) const {
-  if (!VTERM_COLOR_IS_RGB(&color)) vterm_screen_convert_color_to_rgb(screen_, &color);
-  return QColor(color.rgb.red, color.rgb.green, color.rgb.blue);
-}
-
 // ---- typing
 
 void TerminalPane::keyPressEvent(QKeyEvent* event) {
@@ -527,22 +364,10 @@ void TerminalPane::keyPressEvent(QKeyEvent* event) {
     bar->setValue(bar->value() + (event->key() == Qt::Key_PageUp ? -1 : 1) * bar->pageStep());
     return;
   }
-  // Not every platform turns Ctrl+letter into its control character.
-  const int key = event->key();
-  if ((event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_At && key <= Qt::Key_Underscore) {
-    emit typed(QByteArray(1, char(key - Qt::Key_At)));
-    event->accept();
-    return;
-  }
-  const QString text = event->text();
-  if (text.isEmpty()) {
+  const QByteArray bytes = fk::TerminalKeyBytes(event->key(), event->modifiers(), event->text());
+  if (bytes.isEmpty() && event->text().isEmpty()) {
     event->ignore();
     return;
-  }
-  QByteArray bytes;
-  for (QChar ch : text) {
-    char b;
-    if (toBoardByte(ch, b)) bytes.append(b);
   }
   if (!bytes.isEmpty()) emit typed(bytes);
   event->accept();

@@ -1,10 +1,9 @@
 #pragma once
-// The VT100/ANSI terminal pane: an 80 x 25 libvterm screen drawn cell by cell, with the
-// lines that scrolled off the top kept above it.
+// The VT100/ANSI terminal pane: draws the terminal screen cell by cell, with the lines that
+// scrolled off its top above it, and sends what the user types.
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QList>
 #include <QPointF>
@@ -18,6 +17,7 @@
 
 #include <vterm.h>
 
+#include "app/TerminalScreen.h"
 #include "link/TerminalSink.h"
 
 class QPainter;
@@ -25,9 +25,9 @@ class QPainter;
 class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   Q_OBJECT
  public:
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
-  static constexpr std::size_t kScrollbackLines = 2000;
+  static constexpr int kRows = TerminalScreen::kRows;
+  static constexpr int kColumns = TerminalScreen::kColumns;
+  static constexpr std::size_t kScrollbackLines = TerminalScreen::kScrollbackLines;
 
   explicit TerminalPane(QWidget* parent = nullptr);
   ~TerminalPane() override;
@@ -48,13 +48,14 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   QColor backgroundAt(int row, int col) const;
   QPoint cursorPosition() const {
     drainNow();
-    return {cursor_.col, cursor_.row};
+    return {screen_.cursor().col, screen_.cursor().row};
   }
   std::size_t scrollbackCount() const {
     drainNow();
-    return scrollback_.size();
+    return screen_.scrollbackCount();
   }
   QString scrollbackText(std::size_t index) const;
+  TerminalScreen& screen() { return screen_; }
 
   QSize sizeHint() const override;
 
@@ -72,24 +73,15 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  using Line = std::vector<VTermScreenCell>;
   struct Look {
     QColor fg, bg;
     bool bold, underline;
     bool operator==(const Look&) const = default;
   };
-  static constexpr int kDrainIntervalMs = 100;
   static constexpr std::size_t kLineCacheSize = 256;
   static constexpr int kScrollBarIntervalMs = 500;
 
-  static int onDamage(VTermRect rect, void* user);
-  static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
-  static int onSetTermProp(VTermProp prop, VTermValue* val, void* user);
-  static int onBell(void* user);
-  static int onPushLine(int cols, const VTermScreenCell* cells, void* user);
-
-  void write(const QByteArray& utf8);
-  void drain();
+  void onScrolled(int pushed, int dropped);
   void drainNow() const;
   Look lookOf(const VTermScreenCell& cell) const;
   void drawRun(QPainter& p, const QString& run, bool bold, int x, int baseline, const QFont& font);
@@ -97,23 +89,15 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   const QPixmap& linePixmap(int line);
   QPixmap renderLine(int line) const;
   static void appendGlyph(QString& run, const VTermScreenCell& cell);
-  VTermScreenCell cellAt(int row, int col) const;
-  QColor toQColor(VTermColor color) const;
+  VTermScreenCell cellAt(int line, int col) const { return screen_.cellAt(line, col); }
+  QColor toQColor(VTermColor color) const { return QColor::fromRgb(QRgb(screen_.rgb(color))); }
   int visibleRows() const;
-  int totalLines() const { return int(scrollback_.size()) + kRows; }
+  int totalLines() const { return screen_.totalLines(); }
   void updateScrollBar();
   int firstShownLine() const;
   void measureFont();
 
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  std::deque<Line> scrollback_;
-  VTermPos cursor_{0, 0};
-  bool cursorVisible_ = true;
-  QByteArray pending_;
-  QTimer drainTimer_;
-  QElapsedTimer sinceDrain_;
-  bool damaged_ = false;
+  TerminalScreen screen_;
   QTimer scrollBarTimer_;
   bool followBottom_ = true;
   bool adjustingBar_ = false;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "FkVersion.h"
+#include "app/BootloaderIsp.h"
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
 #include "app/TerminalPane.h"
@@ -30,8 +31,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern");
 const QString kWebAddress = QStringLiteral("www.flugkreisel-tool.example");
-// Caption of the box that shows errors no handler reports itself.
-const QString kExceptionCaption = QStringLiteral("Flugkreisel Tool");
 
 }  // namespace
 
@@ -47,6 +46,15 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   setFixedSize(kClientWidth, kClientHeight);
 
   connect(&services_.port, &fk::BoardPort::openChanged, ComLed1, &ComLed::setLit);
+  // During a bootloader connection the failing step reports the loss itself.
+  connect(&services_.port, &fk::BoardPort::lost, this, [this](const QString&) {
+    fk::BoardPort& port = services_.port;
+    if (!port.terminalAttached()) return;
+    const QString reason = port.takeLostReason();
+    fk::WriteColored(services_.terminal, fk::TermColor::LightRed,
+                     QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
+                         QStringLiteral("\n\r"));
+  });
   ComLed1->setLit(services_.port.isOpen());
   // While a bootloader connection has the pane detached, keys must not reach its dialogue.
   connect(ComTerminal1, &TerminalPane::typed, this, [this](const QByteArray& bytes) {
@@ -63,6 +71,8 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   firmwareImage_ = std::make_unique<fk::FirmwareImage>();
   bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
+  isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
+                                         [this](const QString& text) { showException(text); });
 }
 
 TFMain::~TFMain() { saveSettings(false); }
@@ -232,7 +242,9 @@ void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t tot
   setProgress(int(done), int(total));
 }
 
-void TFMain::Button1Click() {}
+void TFMain::Button1Click() { isp_->Button1Click(); }
+
+void TFMain::FlashBootloaderIsp(const QString& path) { isp_->FlashBootloaderIsp(path); }
 
 void TFMain::setMaintenanceButtonsEnabled(bool enabled) {
   for (QPushButton* b : {Button1, Button2, BDebug, BReset}) b->setEnabled(enabled);
@@ -284,7 +296,8 @@ void TFMain::showPortName() {
 }
 
 void TFMain::showException(const QString& text) {
-  services_.dialogs.message(kExceptionCaption, text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+  // Errors no handler reports itself, under the program's name.
+  services_.dialogs.message(QGuiApplication::applicationDisplayName(), text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
 }
 
 // ---- keys
@@ -308,6 +321,7 @@ void TFMain::closeEvent(QCloseEvent* event) {
 void TFMain::FormClose() {
   if (closing_) return;
   closing_ = true;
+  isp_->shutdown();
   saveSettings(true);
   fk::BoardPort& port = services_.port;
   if (port.isOpen()) {

@@ -9,6 +9,7 @@
 #include "debug/DebugHost.h"
 #include "link/Services.h"
 
+class BootloaderIsp;
 class ComLed;
 class PortComboBox;
 class QProgressBar;
@@ -90,6 +91,10 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void ComLed1Click();
   void ComComboBox1Change(int index);
 
+ public:
+  void FlashBootloaderIsp(const QString& path);
+  BootloaderIsp& isp() { return *isp_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -117,4 +122,5 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   std::unique_ptr<fk::FirmwareImage> firmwareImage_;
   std::unique_ptr<fk::BootloaderLink> bootloader_;
   std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
+  std::unique_ptr<BootloaderIsp> isp_;
 };

@@ -1,5 +1,7 @@
 #include "WindowSet.h"
 
+#include <QGuiApplication>
+
 #include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "debug/Udebug.h"
@@ -11,6 +13,8 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
       terminal(new TerminalPane),
       services{port, dispatcher, clock, dialogs, *terminal},
       main_(std::make_unique<TFMain>(services, *terminal, store)) {
+  // The window system's name for the program, and the caption of its error box.
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Flugkreisel Tool"));
   port.setTerminal(terminal);
   port.setPacketHandler([this](std::string_view packet) { dispatcher.ComDataPacket1Packet(packet); });
   FMain = main_.get();
@@ -18,6 +22,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FDebug = new TFDebug(services, *FMain, FMain);
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
+  FFK_Config->setDebugSession(&FDebug->session());
   FDebug->setSettingsWindow(FFK_Config);
 }
 

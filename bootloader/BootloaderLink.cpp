@@ -46,9 +46,9 @@ void BootloaderLink::WaitForBytes(std::uint32_t n) {
 
 // Any first byte is the answer: the buffer only grows until the next write, so a first byte
 // other than a carriage return can never turn into an acknowledgement.
-bool BootloaderLink::WaitForAck() {
+bool BootloaderLink::WaitForAck(int limitMs) {
   s_.clock.processEvents();
-  s_.clock.waitUntil([&] { return s_.port.RxCount() > 0; }, kAckMs);
+  s_.clock.waitUntil([&] { return s_.port.RxCount() > 0; }, limitMs);
   return s_.port.RxBuffer()[0] == kCr;
 }
 
@@ -121,10 +121,12 @@ bool BootloaderLink::ConnectBootloader() {
     green(QStringLiteral("\n\rController: %1 unbekannt - ABBRUCH")
               .arg(QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'))));
     controllerKind_ = Controller::Unknown;
+    applicationFlash_ = 0;
     return false;
   }
   green(QStringLiteral("\n\rController: ") + QString::fromLatin1(entry->title));
   controllerKind_ = KindOf(*entry);
+  applicationFlash_ = fk::ApplicationFlashSize(*entry);
 
   port.purge(true, false);
   clock.pause(50);
@@ -145,9 +147,13 @@ bool BootloaderLink::ConnectBootloader() {
   }
   blockSize_ = static_cast<std::uint16_t>(rxAt(1) * 256 + rxAt(2));
   green(QStringLiteral("\n\rSende-Buffer: %1 Bytes").arg(blockSize_));
-  if (!usableBlockSize()) {
+  if (blockSize_ == 0 || blockSize_ > kMaxBlockSize) {
     // 0 would divide by zero; a read-back block has to fit RxBuffer.
     green(QStringLiteral(" - nicht unterstützt (1..%1) - ABBRUCH").arg(kMaxBlockSize));
+    return false;
+  }
+  if (!usableBlockSize()) {
+    green(QStringLiteral(" - ungerade, nicht unterstützt - ABBRUCH"));
     return false;
   }
   return true;
@@ -156,7 +162,7 @@ bool BootloaderLink::ConnectBootloader() {
 bool BootloaderLink::EraseFlash() {
   host_.progress(BootPhase::Erase, 0, 1);
   SendCommandByte('e');
-  const bool ok = WaitForAck();
+  const bool ok = WaitForAck(kEraseAckMs);
   if (ok) host_.progress(BootPhase::Erase, 1, 1);
   return ok;
 }
@@ -176,6 +182,12 @@ const std::uint8_t* BootloaderLink::blockAt(std::uint32_t offset) {
   return padded_.data();
 }
 
+bool BootloaderLink::setAddressZero() {
+  s_.port.clearRxBuffer();
+  send({'A', 0x00, 0x00});
+  return WaitForAck();
+}
+
 void BootloaderLink::sendBlockHeader(std::uint8_t command) {
   s_.port.clearRxBuffer();
   send({command, static_cast<std::uint8_t>(blockSize_ >> 8),
@@ -185,9 +197,7 @@ void BootloaderLink::sendBlockHeader(std::uint8_t command) {
 bool BootloaderLink::WriteFlash(std::uint32_t length) {
   if (!usableBlockSize()) return false;
   const std::uint32_t total = blockCount(length);
-  s_.port.clearRxBuffer();
-  send({'A', 0x00, 0x00});
-  if (!WaitForAck()) return false;
+  if (!setAddressZero()) return false;
   green(QStringLiteral("\n\rÜbertrage Daten."));
   host_.progress(BootPhase::Write, 0, total);
   for (std::uint32_t i = 0; i < total; ++i) {
@@ -205,9 +215,7 @@ bool BootloaderLink::VerifyFlash(std::uint32_t length) {
   if (!usableBlockSize()) return false;
   const std::uint32_t full = length / blockSize_;
   const std::uint32_t total = blockCount(length);
-  s_.port.clearRxBuffer();
-  send({'A', 0x00, 0x00});
-  if (!WaitForAck()) return false;
+  if (!setAddressZero()) return false;
   green(QStringLiteral("\n\rVergleiche Daten"));
   host_.progress(BootPhase::Verify, 0, total);
   for (std::uint32_t i = 0; i < total; ++i) {
@@ -234,6 +242,22 @@ bool BootloaderLink::CompareBlock(std::uint32_t offset) {
   return true;
 }
 
+void BootloaderLink::ReportStepFailure() {
+  if (s_.port.isOpen()) {
+    WriteColored(s_.terminal, TermColor::LightRed, QStringLiteral("FEHLER"));
+    return;
+  }
+  ReportPortLost();
+}
+
+bool BootloaderLink::ReportPortLost() {
+  if (!s_.port.lostPending()) return false;
+  WriteColored(s_.terminal, TermColor::LightRed,
+               QStringLiteral("FEHLER\n\rSchnittstelle verloren / port lost: ") +
+                   s_.port.takeLostReason());
+  return true;
+}
+
 void BootloaderLink::LeaveBootloader() {
   s_.clock.pause(100);
   SendCommandByte('E');
@@ -244,10 +268,21 @@ void BootloaderLink::LeaveBootloader() {
   host_.setOperationButtonsEnabled(true);
 }
 
-void BootloaderLink::WriteEepromInitBlock() {
-  send({'B', 0x00, 0x04, 'E'});
+bool BootloaderLink::WriteEepromInitBlock() {
+  if (!setAddressZero()) return false;
+  send({'B', 0x00, kEepromInitBytes, 'E'});
   green(QStringLiteral("\n\rEEPROM init. vorbereiten..."));
   send({0xFF, 0xFF, 0xFF, 0xFF});
+  if (!WaitForAck()) return false;
+
+  // Read back what was written: only bytes seen as 0xFF count as reset.
+  if (!setAddressZero()) return false;
+  send({'g', 0x00, kEepromInitBytes, 'E'});
+  WaitForBytes(kEepromInitBytes);
+  if (s_.port.RxCount() < kEepromInitBytes) return false;
+  for (std::uint32_t k = 0; k < kEepromInitBytes; ++k)
+    if (rxAt(k) != 0xFF) return false;
+  return true;
 }
 
 }  // namespace fk

@@ -37,16 +37,30 @@ class BootloaderLink {
   // Waits for the block read back after a 'g' command and compares it with the image.
   bool CompareBlock(std::uint32_t offset);
   void LeaveBootloader();
-  // Four 0xFF bytes into EEPROM at the bootloader's current EEPROM address; not acknowledged.
-  void WriteEepromInitBlock();
+  // Four 0xFF bytes into EEPROM from address 0, acknowledged and read back. The address is
+  // set first: a board that already sat in its bootloader took the reset frame as commands,
+  // and its 'R' moved the address. False when the bytes are not 0xFF.
+  bool WriteEepromInitBlock();
+
+  // A step failed: "FEHLER" in light red, with the system's reason when the port went away.
+  // Nothing while the port is closed for another reason (a failed write has shown its box).
+  void ReportStepFailure();
+  // When the port went away: "FEHLER" and the reason, once; true if it did.
+  bool ReportPortLost();
 
   // Kept after the connection ends.
   std::uint16_t BlockSize() const { return blockSize_; }
   Controller ControllerKind() const { return controllerKind_; }
+  // Bytes of flash below the bootloader section of the identified controller; 0 when none.
+  std::uint32_t ApplicationFlashSize() const { return applicationFlash_; }
 
   // Protocol limits, in milliseconds.
   static constexpr int kShortAnswerMs = 10 * 50;  // WaitForBytes: 10 pauses of 50 ms
   static constexpr int kAckMs = 200 * 5;          // WaitForAck: 200 pauses of 5 ms
+  // A chip erase takes up to 4.5 ms per page (240 pages on a MEGA644, about 1.1 s) and
+  // boards in the field can be slower; on Windows a 5 ms pause can last up to about 15 ms.
+  static constexpr int kEraseAckMs = 8000;
+  static constexpr std::uint8_t kEepromInitBytes = 4;
   static constexpr int kReadBackMs = 99 * 5;      // a block complete before the 100th pause
   static constexpr int kReadBackWaitMs = 150 * 5; // waiting goes on to the 150th pause
   static constexpr int kProbeCycles = 51;
@@ -57,13 +71,17 @@ class BootloaderLink {
   std::uint8_t rxAt(std::uint32_t k) const;
   void send(std::initializer_list<std::uint8_t> bytes);
   void WaitForBytes(std::uint32_t n);
-  bool WaitForAck();
+  bool WaitForAck(int limitMs = kAckMs);
+  bool setAddressZero();
   void settleThenSend(std::uint8_t command);
   void sendBlockHeader(std::uint8_t command);
   // The BlockSize bytes at offset, padded with 0xFF where the image ends.
   const std::uint8_t* blockAt(std::uint32_t offset);
   std::uint8_t imageByte(std::uint32_t offset) const;
-  bool usableBlockSize() const { return blockSize_ > 0 && blockSize_ <= kMaxBlockSize; }
+  // Flash is word-addressed: an odd block would leave a byte out after every block.
+  bool usableBlockSize() const {
+    return blockSize_ > 0 && blockSize_ <= kMaxBlockSize && blockSize_ % 2 == 0;
+  }
   std::uint32_t blockCount(std::uint32_t length) const;
   void green(const QString& text);
   void whenOpen(TermColor color, const QString& text);
@@ -74,6 +92,7 @@ class BootloaderLink {
   std::array<std::uint8_t, kMaxBlockSize> padded_{};
   std::uint16_t blockSize_ = 0;
   Controller controllerKind_ = Controller::Unknown;
+  std::uint32_t applicationFlash_ = 0;
 };
 
 }  // namespace fk

@@ -20,8 +20,15 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
 
   EepromInitResult result = EepromInitResult::NotConnected;
   if (link.ConnectBootloader()) {
-    link.WriteEepromInitBlock();
-    result = s.port.isOpen() ? EepromInitResult::Done : EepromInitResult::PortLost;
+    if (link.WriteEepromInitBlock()) {
+      WriteColored(s.terminal, TermColor::Yellow, QStringLiteral("OK"));
+      result = EepromInitResult::Done;
+    } else {
+      result = s.port.isOpen() ? EepromInitResult::Failed : EepromInitResult::PortLost;
+      link.ReportStepFailure();
+    }
+  } else if (link.ReportPortLost()) {
+    result = EepromInitResult::PortLost;
   }
   WriteColored(s.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
   link.LeaveBootloader();

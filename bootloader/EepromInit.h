@@ -6,10 +6,11 @@
 namespace fk {
 
 enum class EepromInitResult {
-  Done,          // the block was sent; the board acknowledges nothing
+  Done,          // the block was acknowledged and read back as 0xFF
   Declined,      // the person answered No: nothing was touched
   NotConnected,  // no usable bootloader; no EEPROM byte was written
-  PortLost,      // a write failed, the port is closed
+  PortLost,      // a write failed or the port went away, the port is closed
+  Failed,        // the block was not acknowledged or not read back as 0xFF
 };
 
 EepromInitResult InitEeprom(Services& services, BootloaderLink& link);

@@ -23,6 +23,7 @@ struct Request {
   QString file;
   QString port;
   bool verify = true;
+  bool force = false;  // send a file without end record or data all the same
   QString error;  // set when the arguments are not usable
 };
 
@@ -47,6 +48,8 @@ Request Parse(const QStringList& args) {
       else r.port = args[++i];
     } else if (a == QStringLiteral("--no-verify")) {
       r.verify = false;
+    } else if (a == QStringLiteral("--force")) {
+      r.force = true;
     } else {
       r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
     }
@@ -54,11 +57,13 @@ Request Parse(const QStringList& args) {
   if (r.error.isEmpty() && r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
   if (r.error.isEmpty() && !r.verify && r.kind != Request::Kind::Flash)
     r.error = QStringLiteral("--no-verify belongs to --flash");
+  if (r.error.isEmpty() && r.force && r.kind != Request::Kind::Flash)
+    r.error = QStringLiteral("--force belongs to --flash");
   return r;
 }
 
 const char* kUsage =
-    "usage: flugkreisel-tool --flash FILE --port NAME [--no-verify]\n"
+    "usage: flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force]\n"
     "       flugkreisel-tool --init-eeprom --port NAME\n"
     "NAME is a serial port (ttyUSB0, /dev/ttyUSB0, COM3) or SIM for the simulated board.\n";
 
@@ -67,8 +72,10 @@ int ExitFor(FirmwareUpdateResult r) {
     case FirmwareUpdateResult::Done: return kExitOk;
     case FirmwareUpdateResult::Cancelled:
     case FirmwareUpdateResult::BootloaderFile:
-    case FirmwareUpdateResult::FileError: return kExitFile;
-    case FirmwareUpdateResult::NotConnected: return kExitConnect;
+    case FirmwareUpdateResult::FileError:
+    case FirmwareUpdateResult::SuspiciousFile: return kExitFile;
+    case FirmwareUpdateResult::NotConnected:
+    case FirmwareUpdateResult::TooLarge: return kExitConnect;
     case FirmwareUpdateResult::EraseFailed: return kExitErase;
     case FirmwareUpdateResult::WriteFailed: return kExitWrite;
     case FirmwareUpdateResult::VerifyFailed: return kExitVerify;
@@ -120,13 +127,20 @@ int Run(const Request& req, const HcxKeys& keys) {
     FirmwareUpdate update(services, link, *image);
     update.setVerify(req.verify);
     update.setKeys(keys);
-    code = ExitFor(update.updateFromFile(req.file));
+    update.setSuspiciousFiles(req.force ? SuspiciousFiles::Send : SuspiciousFiles::Refuse);
+    const FirmwareUpdateResult result = update.updateFromFile(req.file);
+    code = ExitFor(result);
+    if (result == FirmwareUpdateResult::SuspiciousFile) {
+      terminal.finish();
+      terminal.printError(QStringLiteral("--force sendet sie trotzdem / --force sends it anyway"));
+    }
   } else {
     switch (InitEeprom(services, link)) {
       case EepromInitResult::Done: code = kExitOk; break;
       case EepromInitResult::NotConnected: code = kExitConnect; break;
       case EepromInitResult::Declined:
-      case EepromInitResult::PortLost: code = kExitWrite; break;
+      case EepromInitResult::PortLost:
+      case EepromInitResult::Failed: code = kExitWrite; break;
     }
   }
   terminal.finish();

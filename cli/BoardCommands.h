@@ -1,6 +1,6 @@
 #pragma once
 // Headless firmware update and EEPROM reset:
-//   --flash FILE --port NAME [--no-verify]
+//   --flash FILE --port NAME [--no-verify] [--force]
 //   --init-eeprom --port NAME
 #include <QStringList>
 

@@ -39,6 +39,8 @@ void DebugSession::setDisplayInterval(int ms) {
 void DebugSession::setAddress(int address) {
   address = std::clamp(address, 0, 26);
   if (address == address_) return;
+  // The board left behind would keep its motors running.
+  if (motor_.on() && timer_.active()) stopMotors();
   address_ = address;
   SEAdresseChange();
 }
@@ -96,7 +98,7 @@ void DebugSession::FormShow() {
 
 void DebugSession::FormCloseQuery() {
   // Stops the motors, whatever the motor test switch says.
-  sendMotorValues({0, 0, 0, 0});
+  stopMotors();
 }
 
 bool DebugSession::FormClose(bool closeComport) {
@@ -190,6 +192,8 @@ void DebugSession::sendMotorValues(const std::array<std::uint8_t, 4>& payload) {
   send(cmd::MotorValues, std::uint8_t(address_), payload.data(), 4);
 }
 
+void DebugSession::stopMotors() { sendMotorValues({0, 0, 0, 0}); }
+
 void DebugSession::sendQuietRequest() {
   const std::uint8_t payload[4] = {0, 0, 0, 0};
   send(cmd::QuietRequest, 0, payload, 4);
@@ -197,7 +201,7 @@ void DebugSession::sendQuietRequest() {
 
 void DebugSession::sendDebugRequest() {
   std::uint8_t payload[11] = {};
-  payload[2] = display_.keyBits();
+  payload[2] = display_.takeDebugKeyBits();
   send(cmd::DebugRequest, std::uint8_t(address_), payload, 11);
 }
 
@@ -272,6 +276,7 @@ void DebugSession::HandleVersionReply(const RxPayload& payload) {
           .arg(minor, 2, 10, QLatin1Char('0'))
           .arg(unsigned(kCompatibility))
           .arg(compat);
+  if (motor_.on()) stopMotors();  // the halted tick sends no more motor values
   stopTimer();
   setSettingsEnabled(false);
   services_.dialogs.message(QStringLiteral("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
@@ -297,13 +302,21 @@ void DebugSession::BTaste1MouseDown(int key) {
 }
 
 void DebugSession::BTaste1MouseUp(int key) {
+  // A release is honoured whatever state the link is in.
+  display_.releaseKey(key);
   if (!boardConnected_ || !timer_.active() || key < 0 || key >= RemoteDisplay::kKeys) return;
   RxSwitch17Click();
 }
 
 // --- Motor test ---
 
-void DebugSession::setMotorTestOn(bool on) { motor_.setOn(on); }
+void DebugSession::setMotorTestOn(bool on) {
+  const bool wasOn = motor_.on();
+  motor_.setOn(on);
+  // The motors keep their last values until told otherwise, and the schedule sends none
+  // while the link is down: so once now, connected or not.
+  if (wasOn && !on) stopMotors();
+}
 
 void DebugSession::setMotor(int m, int value) {
   const int before = motor_.motor(m);

@@ -103,6 +103,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
 
   // --- Motor test ---
   const MotorTest& motorTest() const { return motor_; }
+  // Switching it off stops the motors at once.
   void setMotorTestOn(bool on);
   void setMotor(int motor, int value);
   void Slider_ALLEChange(int value);
@@ -142,6 +143,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
  private:
   void send(char command, std::uint8_t address, const std::uint8_t* payload, std::uint32_t length);
   void sendMotorValues(const std::array<std::uint8_t, 4>& payload);
+  void stopMotors();
   void sendQuietRequest();
   void sendDebugRequest();
   void sendDisplayRequest();

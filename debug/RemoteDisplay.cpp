@@ -46,21 +46,35 @@ bool RemoteDisplay::HandleDisplayLine(int n, const RxPayload& payload) {
 }
 
 void RemoteDisplay::pressKey(int key) {
-  if (key >= 0 && key < kKeys) keys_[static_cast<std::size_t>(key)] = true;
+  if (key >= 0 && key < kKeys) keys_[static_cast<std::size_t>(key)] = {true, true, false};
 }
 
-std::uint8_t RemoteDisplay::keyBits() const {
+void RemoteDisplay::releaseKey(int key) {
+  if (key < 0 || key >= kKeys) return;
+  Key& k = keys_[static_cast<std::size_t>(key)];
+  k.held = false;
+  if (k.shown) k.pending = false;
+}
+
+std::uint8_t RemoteDisplay::takeDebugKeyBits() {
   std::uint8_t bits = 0;
-  for (int n = 0; n < kKeys; ++n)
-    if (keys_[static_cast<std::size_t>(n)]) bits |= static_cast<std::uint8_t>(1u << n);
+  for (int n = 0; n < kKeys; ++n) {
+    Key& k = keys_[static_cast<std::size_t>(n)];
+    if (!k.held || !k.pending) continue;
+    k.shown = true;
+    bits |= static_cast<std::uint8_t>(1u << n);
+  }
   return bits;
 }
 
 std::array<std::uint8_t, 3> RemoteDisplay::takeDisplayRequest(bool settingsVisible) {
-  const std::array<std::uint8_t, 3> payload{0, static_cast<std::uint8_t>(settingsVisible ? 255 : 5),
-                                            keyBits()};
-  keys_.fill(false);
-  return payload;
+  std::uint8_t bits = 0;
+  for (int n = 0; n < kKeys; ++n) {
+    Key& k = keys_[static_cast<std::size_t>(n)];
+    if (k.pending) bits |= static_cast<std::uint8_t>(1u << n);
+    k.pending = false;
+  }
+  return {0, static_cast<std::uint8_t>(settingsVisible ? 255 : 5), bits};
 }
 
 }  // namespace fk

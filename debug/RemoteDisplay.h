@@ -28,21 +28,32 @@ class RemoteDisplay {
   // n outside 0..3 is ignored. Returns true when the line's text changed.
   bool HandleDisplayLine(int n, const RxPayload& payload);
 
-  // A press stays pending until a display request consumes it; letting the key go does
-  // not withdraw it. So a click shorter than a tick still reaches the board, and the board
-  // sees one unbroken run of the bit, never a second press.
+  // Per key: is it held, and was it pressed since the last display request. Debug
+  // requests report a held key until a display request consumed its press; a display
+  // request reports every press since the last one, so a click shorter than a tick still
+  // reaches the board. A press a debug request already showed ends with its release: the
+  // board never sees one click as two presses.
   void pressKey(int key);
-  void clearKeys() { keys_.fill(false); }
-  bool keyPressed(int key) const { return keys_[static_cast<std::size_t>(key)]; }
-  // Bit n for each key n pressed and not yet consumed.
-  std::uint8_t keyBits() const;
+  void releaseKey(int key);
+  void clearKeys() { keys_.fill({}); }
+  bool keyPressed(int key) const {
+    const Key& k = keys_[static_cast<std::size_t>(key)];
+    return k.held || k.pending;
+  }
+  // Key bits of a debug request.
+  std::uint8_t takeDebugKeyBits();
 
-  // "h" payload: 0, display mode, key bits. Consumes the pending key presses.
+  // "h" payload: 0, display mode, key bits. Consumes the presses.
   std::array<std::uint8_t, 3> takeDisplayRequest(bool settingsVisible);
 
  private:
   std::array<QString, kLines> lines_;
-  std::array<bool, kKeys> keys_{};
+  struct Key {
+    bool held = false;
+    bool pending = false;  // pressed since the last display request
+    bool shown = false;    // a debug request carried this press
+  };
+  std::array<Key, kKeys> keys_{};
 };
 
 }  // namespace fk

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressDialog>
@@ -276,6 +277,14 @@ void TFDebug::done(int result) {
   TerminalRequested = session_->TerminalRequested();
   if (endProgram) host_.closeMainWindow();  // may try to close this window again
   closing_ = false;
+}
+
+void TFDebug::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TFDebug::BitBtn4Click() {

@@ -85,8 +85,10 @@ class TFDebug : public QDialog {
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
-  // Every way of closing (close box, Escape, the buttons) ends here.
+  // Every way of closing (close box, the buttons) ends here.
   void done(int result) override;
+  // Escape does not close this window: closing it ends the program.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* buildControlBand();

@@ -37,8 +37,9 @@ FirmwareUpdateResult FirmwareUpdate::BFirmwareupdateClick() {
 }
 
 FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
-  // Case matters and folder names count: a "Bootloader" folder refuses every file in it.
-  if (path.contains(QStringLiteral("Boot"), Qt::CaseSensitive)) {
+  // Case matters and folder names count: a "Bootloader" folder refuses every file in it,
+  // also when the path was given relative to it.
+  if (QFileInfo(path).absoluteFilePath().contains(QStringLiteral("Boot"), Qt::CaseSensitive)) {
     s_.dialogs.message(QStringLiteral("FEHLER"),
                        QStringLiteral("Ein Bootloader muss mit einem ISP-Programm übertragen werden!"),
                        DlgIcon::Error, DlgButtons::Ok);
@@ -54,10 +55,15 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
   }
   s_.terminal.setColor(TermColor::White);
 
+  if (IsHcxPath(path) && !keys_.notice.isEmpty() && keys_.notice != keyNoticeShown_) {
+    WriteColored(s_.terminal, TermColor::Yellow, keys_.notice);
+    keyNoticeShown_ = keys_.notice;
+  }
   if (!ReadHexFile(path, image_, s_.terminal, s_.port.isOpen(), keys_))
     return FirmwareUpdateResult::FileError;
   WriteColored(s_.terminal, TermColor::Green,
                QStringLiteral("\n\rProgrammgröße: %1 Bytes").arg(image_.ProgramSize));
+  if (!acceptSuspicious()) return FirmwareUpdateResult::SuspiciousFile;
 
   const FirmwareUpdateResult result = talkToBootloader();
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
@@ -65,26 +71,62 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
   return result;
 }
 
+bool FirmwareUpdate::acceptSuspicious() {
+  QString what;
+  if (image_.ProgramSize == 0)
+    what = QStringLiteral("Die Datei enthält keine Daten.\nThe file holds no data.");
+  else if (!image_.EndRecordSeen)
+    what = QStringLiteral("Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig.\n"
+                          "The file has no end-of-file record; it may be cut off.");
+  if (what.isEmpty() || suspicious_ == SuspiciousFiles::Send) return true;
+  if (suspicious_ == SuspiciousFiles::Ask) {
+    const DlgAnswer answer = s_.dialogs.message(
+        QStringLiteral("Hinweis"),
+        what + QStringLiteral("\n\nTrotzdem übertragen?\nSend it to the board anyway?"),
+        DlgIcon::Question, DlgButtons::YesNo);
+    if (answer == DlgAnswer::Yes) return true;
+  }
+  QString line = what;
+  line.replace(QLatin1Char('\n'), QStringLiteral("\n\r"));
+  WriteColored(s_.terminal, TermColor::LightRed,
+               QStringLiteral("\n\r") + line + QStringLiteral("\n\rNicht übertragen / not sent."));
+  return false;
+}
+
 FirmwareUpdateResult FirmwareUpdate::talkToBootloader() {
   link_.setFlashImage(image_.flash);
-  if (!link_.ConnectBootloader()) return FirmwareUpdateResult::NotConnected;
+  if (!link_.ConnectBootloader()) {
+    link_.ReportPortLost();
+    return FirmwareUpdateResult::NotConnected;
+  }
+  // Beyond the application flash the image would run into the bootloader section.
+  if (image_.ProgramSize > link_.ApplicationFlashSize()) {
+    WriteColored(s_.terminal, TermColor::LightRed,
+                 QStringLiteral("\n\rProgramm zu groß für diesen Controller: %1 Bytes, "
+                                "höchstens %2 Bytes - ABBRUCH"
+                                "\n\rProgram too large for this controller: %1 bytes, "
+                                "at most %2 bytes - aborted")
+                     .arg(image_.ProgramSize)
+                     .arg(link_.ApplicationFlashSize()));
+    return FirmwareUpdateResult::TooLarge;
+  }
 
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rLösche Flash..."));
   if (!link_.EraseFlash()) {
-    writeIfOpen(TermColor::LightRed, QStringLiteral("FEHLER"));
+    link_.ReportStepFailure();
     return FirmwareUpdateResult::EraseFailed;
   }
   writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));
 
   if (!link_.WriteFlash(image_.ProgramSize)) {
-    writeIfOpen(TermColor::LightRed, QStringLiteral("FEHLER"));
+    link_.ReportStepFailure();
     return FirmwareUpdateResult::WriteFailed;
   }
   writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));
 
   if (verify_) {
     if (!link_.VerifyFlash(image_.ProgramSize)) {
-      writeIfOpen(TermColor::LightRed, QStringLiteral("FEHLER"));
+      link_.ReportStepFailure();
       return FirmwareUpdateResult::VerifyFailed;
     }
     writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));

@@ -13,10 +13,20 @@ enum class FirmwareUpdateResult {
   Cancelled,       // no file chosen
   BootloaderFile,  // the path names a bootloader: those go through the ISP programmer
   FileError,       // the reader stopped; the board was not contacted
+  SuspiciousFile,  // no end-of-file record or no data, and not to be sent: board not contacted
   NotConnected,    // no usable bootloader
+  TooLarge,        // the image does not fit the controller's application flash; nothing erased
   EraseFailed,
   WriteFailed,
   VerifyFailed,
+};
+
+// What to do with a file that reads without error but may be cut off (no end-of-file record)
+// or holds no data.
+enum class SuspiciousFiles {
+  Ask,     // "Hinweis", Yes/No (the window)
+  Refuse,  // headless, the default
+  Send,    // headless with --force
 };
 
 class FirmwareUpdate {
@@ -31,6 +41,7 @@ class FirmwareUpdate {
   QString& initialDir() { return initialDir_; }
   // The key strings of .hcx files, from the program's settings store.
   void setKeys(const HcxKeys& keys) { keys_ = keys; }
+  void setSuspiciousFiles(SuspiciousFiles policy) { suspicious_ = policy; }
 
   // Asks for the file, then runs the update.
   FirmwareUpdateResult BFirmwareupdateClick();
@@ -42,12 +53,16 @@ class FirmwareUpdate {
  private:
   bool writeIfOpen(TermColor color, const QString& text);
   FirmwareUpdateResult talkToBootloader();
+  // False when a file without an end record or without data is not to be sent.
+  bool acceptSuspicious();
 
   Services& s_;
   BootloaderLink& link_;
   FirmwareImage& image_;
   QString initialDir_;
   HcxKeys keys_ = HcxKeys::BuildDefaults();
+  QString keyNoticeShown_;  // a refused stored key is told once, not at every update
+  SuspiciousFiles suspicious_ = SuspiciousFiles::Ask;
   bool verify_ = true;
 };
 

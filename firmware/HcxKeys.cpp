@@ -21,11 +21,20 @@ QByteArray Bytes(const cp1252::Converted<N>& c) {
   return QByteArray(c.bytes.data(), static_cast<qsizetype>(c.length));
 }
 
-QByteArray Override(QSettings& store, const char* entry, int length, const QByteArray& fallback) {
+QByteArray Override(QSettings& store, const char* entry, int length, const QByteArray& fallback,
+                    QString& notice) {
   const QString stored = store.value(QLatin1String(entry)).toString();
   if (stored.isEmpty()) return fallback;
   const auto bytes = cp1252::FromQString(stored);
-  return bytes && bytes->size() == length ? *bytes : fallback;
+  if (bytes && bytes->size() == length) return *bytes;
+  notice += QStringLiteral(
+                "\n\rHinweis: Der gespeicherte Schlüssel %1 hat nicht die richtige Länge (%2 "
+                "Zeichen, Windows-1252); der eingebaute Schlüssel wird benutzt."
+                "\n\rNote: the stored key %1 does not have the right length (%2 characters, "
+                "Windows-1252); the built-in key is used.")
+                .arg(QLatin1String(entry))
+                .arg(length);
+  return fallback;
 }
 
 }  // namespace
@@ -35,8 +44,9 @@ HcxKeys HcxKeys::BuildDefaults() { return {Bytes(kDefault1), Bytes(kDefault2)}; 
 HcxKeys HcxKeys::FromSettings(QSettings& store) {
   const HcxKeys defaults = BuildDefaults();
   store.beginGroup(QLatin1String(kGroup));
-  HcxKeys keys{Override(store, kKey1Entry, kKey1Length, defaults.key1),
-               Override(store, kKey2Entry, kKey2Length, defaults.key2)};
+  HcxKeys keys;
+  keys.key1 = Override(store, kKey1Entry, kKey1Length, defaults.key1, keys.notice);
+  keys.key2 = Override(store, kKey2Entry, kKey2Length, defaults.key2, keys.notice);
   store.endGroup();
   return keys;
 }

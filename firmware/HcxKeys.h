@@ -20,6 +20,9 @@ struct HcxKeys {
   // Windows-1252 bytes, one per character.
   QByteArray key1;
   QByteArray key2;
+  // Set when a stored key was refused and the build's key is used instead: what to tell the
+  // person (never the key itself).
+  QString notice{};
 
   static HcxKeys BuildDefaults();
   // A stored key is used when it is 72 (41) printable Windows-1252 characters long; otherwise

@@ -1,6 +1,7 @@
 #include "firmware/HexFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "link/Cp1252.h"
 #include "firmware/HcxCodec.h"
@@ -76,29 +77,41 @@ class HexReader {
       case 0x01:
         if (length < 11) return tooShort(number);
         sum += HexPair(line + 9);
+        image_.EndRecordSeen = true;
         break;
-      case 0x02: {
+      case 0x02:
+      case 0x04: {
         if (length < 15) return tooShort(number);
         const std::uint8_t high = HexPair(line + 9);
         const std::uint8_t low = HexPair(line + 11);
-        base_ = (high * 256u + low) * 16u;
+        // Type 04 gives the upper 16 bits of the address; data behind a value above 0 lies
+        // beyond the image and is refused like any other record out of range.
+        base_ = type == 0x02 ? (high * 256u + low) * 16u : (high * 256u + low) << 16;
         sum += high + low + HexPair(line + 13);
         break;
       }
-      default:
+      default: {
+        // Ignored, but only when whole: a cut-off or garbled line must not pass as one.
+        const std::size_t checksumAt = 9 + 2 * std::size_t{count};
+        if (length < checksumAt + 2) return tooShort(number);
+        for (std::uint32_t k = 0; k <= count; ++k) sum += HexPair(line + 9 + 2 * k);
+        if (sum % 256 != 0) return checksumError(number);
         Say(terminal_, QStringLiteral("\n\rUnknown record type %1 in line %2 ignored.\n\r")
                            .arg(type)
                            .arg(number));
         return true;
+      }
     }
-    if (sum % 256 != 0) {
-      Say(terminal_, QStringLiteral("\r\n Checksum error in line %1 - FEHLER!").arg(number));
-      return false;
-    }
+    if (sum % 256 != 0) return checksumError(number);
     return true;
   }
 
  private:
+  bool checksumError(int number) {
+    Say(terminal_, QStringLiteral("\r\n Checksum error in line %1 - FEHLER!").arg(number));
+    return false;
+  }
+
   bool tooShort(int number) {
     Say(terminal_, QStringLiteral("\r\n Line %1 too short - FEHLER!").arg(number));
     return false;
@@ -126,33 +139,56 @@ bool ReadLines(const QByteArray& text, FirmwareImage& image, TerminalSink& termi
 }
 
 std::optional<QByteArray> LoadFile(const QString& path, TerminalSink& terminal) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Say(terminal, QStringLiteral("\r\nDatei kann nicht gelesen werden - Abort!\r\n"));
-    return std::nullopt;
-  }
-  if (file.size() > kMaxFileSize) {
-    Say(terminal, QStringLiteral("\r\nDatei zu groß - Abort!\r\n"));
-    return std::nullopt;
-  }
-  QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    Say(terminal, QStringLiteral("\r\nDatei kann nicht gelesen werden - Abort!\r\n"));
-    return std::nullopt;
-  }
+  QString why;
+  std::optional<QByteArray> text = ReadFirmwareFile(path, &why);
+  if (!text) Say(terminal, QStringLiteral("\r\n") + why + QStringLiteral(" - Abort!\r\n"));
   return text;
 }
 
 }  // namespace
 
+bool IsHcxPath(const QString& path) {
+  return path.contains(QLatin1String(".hcx")) || path.contains(QLatin1String(".HCX"));
+}
+
+std::optional<QByteArray> ReadFirmwareFile(const QString& path, QString* why) {
+  auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  // Checked before opening: a device has no size to guard with and a FIFO blocks in open.
+  const QFileInfo info(path);
+  if (!info.exists())
+    return fail(QStringLiteral("Datei nicht gefunden / file not found: %1").arg(path));
+  if (info.isDir())
+    return fail(QStringLiteral("%1 ist ein Ordner / is a folder, not a file").arg(path));
+  if (!info.isFile())
+    return fail(QStringLiteral("%1 ist keine gewöhnliche Datei / is not a regular file").arg(path));
+  if (info.size() > kMaxFileSize)
+    return fail(QStringLiteral("Datei zu groß / file too large: %1").arg(path));
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("Datei kann nicht gelesen werden / cannot read %1: %2")
+                    .arg(path, file.errorString()));
+  // At most one byte more than the limit, in case the file grew since it was looked at.
+  QByteArray text = file.read(kMaxFileSize + 1);
+  if (file.error() != QFileDevice::NoError)
+    return fail(QStringLiteral("Datei kann nicht gelesen werden / cannot read %1: %2")
+                    .arg(path, file.errorString()));
+  if (text.size() > kMaxFileSize)
+    return fail(QStringLiteral("Datei zu groß / file too large: %1").arg(path));
+  return text;
+}
+
 bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen,
                  const HcxKeys& keys) {
   Say(terminal, QStringLiteral("\n\rLese Datei..."));
   image.ProgramSize = 0;
+  image.EndRecordSeen = false;
 
   std::optional<QByteArray> text = LoadFile(path, terminal);
   if (!text) return false;
-  if (path.contains(QLatin1String(".hcx")) || path.contains(QLatin1String(".HCX"))) {
+  if (IsHcxPath(path)) {
     text = DecodeHcxText(*text, keys);
     if (!text) {
       Say(terminal, QStringLiteral("Fehler bei Dekodierung!"));

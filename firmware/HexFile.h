@@ -1,9 +1,11 @@
 #pragma once
 // Intel HEX files (record types 00, 01, 02) and .hcx files read into the flash image.
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "firmware/HcxKeys.h"
 
@@ -23,7 +25,16 @@ struct FirmwareImage {
   // One past the highest address written by a data record of the last file read; never
   // above kFlashImageSize.
   std::uint32_t ProgramSize = 0;
+  // The last file read had an end-of-file record (type 01); a file without one may be cut off.
+  bool EndRecordSeen = false;
 };
+
+// Whether a path selects deciphering: ".hcx" or ".HCX" anywhere in it.
+bool IsHcxPath(const QString& path);
+
+// The whole content of a regular file of at most 64 MiB. Anything else (missing, a folder, a
+// device, a FIFO, no permission, too large) gives nullopt and, in why, a German/English reason.
+std::optional<QByteArray> ReadFirmwareFile(const QString& path, QString* why);
 
 // Reads the file at path into image, deciphering it first when the path contains ".hcx" or
 // ".HCX". Writes its progress and errors to terminal; the final "OK" only when portOpen.

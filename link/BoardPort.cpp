@@ -1,6 +1,6 @@
 #include "BoardPort.h"
 
-#include <QScopedValueRollback>
+#include <cstring>
 
 #include "Clock.h"
 #include "Dialogs.h"
@@ -13,7 +13,12 @@ BoardPort::BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObje
     : QObject(parent), backend_(backend), clock_(clock), dialogs_(dialogs) {
   connect(&backend_, &PortBackend::readyRead, this, &BoardPort::onReadyRead);
   connect(&backend_, &PortBackend::inputNearlyFull, this, &BoardPort::ComPort1Rx80Full);
-  connect(&backend_, &PortBackend::closedByError, this, [this](const QString&) { notifyOpen(); });
+  connect(&backend_, &PortBackend::closedByError, this, [this](const QString& reason) {
+    lostReason_ = reason.isEmpty() ? QStringLiteral("?") : reason;
+    notifyOpen();
+    const QString copy = lostReason_;  // a receiver may take the reason
+    emit lost(copy);
+  });
 }
 
 bool BoardPort::setPortName(const QString& name, QString* error) {
@@ -31,6 +36,7 @@ bool BoardPort::open(QString* error) {
   if (backend_.isOpen()) return true;
   receiver_.reset();
   const bool ok = backend_.open(portName_, error);
+  if (ok) lostReason_.clear();
   notifyOpen();
   return ok;
 }
@@ -92,21 +98,42 @@ void BoardPort::ComPort1Rx80Full() { purge(true, false); }
 
 void BoardPort::onReadyRead() {
   // A packet handler that lets events run (a reply, a message box) can see further bytes
-  // announced; they belong behind the rest of this batch, which a second pass would
-  // overwrite in readChunk_. The running pass takes them in order.
-  if (reading_) return;
-  const QScopedValueRollback<bool> reading(reading_, true);
-  while (backend_.isOpen() && backend_.bytesAvailable() > 0) {
+  // announced. Such a nested pass first hands on the rest of the running batch, then reads
+  // the next one, so frames keep coming, in order, under a modal box; the outer pass finds
+  // the batch done when the handler returns.
+  while (backend_.isOpen()) {
+    if (batchPos_ < batchLen_) {
+      feedBatch();
+      continue;
+    }
+    if (backend_.bytesAvailable() <= 0) return;
     if (!linked()) {
       ComPort1RxChar(backend_.bytesAvailable());
-      break;
+      return;
     }
     // Linked: read each batch once and give the same bytes to every attached link.
     const qint64 n = backend_.read(readChunk_.data(), static_cast<qint64>(readChunk_.size()));
-    if (n <= 0) break;
-    if (terminalAttached_ && terminal_) terminal_->feedReceived(readChunk_.data(), std::size_t(n));
-    if (receiverAttached_) receiver_.feed(readChunk_.data(), std::size_t(n));
+    if (n <= 0) return;
+    batchPos_ = 0;
+    batchLen_ = std::size_t(n);
+    if (terminalAttached_ && terminal_) terminal_->feedReceived(readChunk_.data(), batchLen_);
   }
+  batchPos_ = batchLen_ = 0;  // a closed port drops what it had not handed on
+}
+
+void BoardPort::feedBatch() {
+  if (!receiverAttached_) {
+    batchPos_ = batchLen_;
+    return;
+  }
+  // Up to the end of the next packet: its handler may run a nested pass, which must find
+  // the batch moved on and can then reuse readChunk_.
+  const char* start = readChunk_.data() + batchPos_;
+  const std::size_t rest = batchLen_ - batchPos_;
+  const void* end = std::memchr(start, '\r', rest);
+  const std::size_t n = end ? std::size_t(static_cast<const char*>(end) - start) + 1 : rest;
+  batchPos_ += n;
+  receiver_.feed(start, n);
 }
 
 void BoardPort::ComPort1RxChar(qint64 count) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "FrameCodec.h"
 #include "FrameReceiver.h"
@@ -44,6 +45,9 @@ class BoardPort : public QObject {
   bool isOpen() const;
   void purge(bool input, bool output);
   QStringList portNames() const;
+  // Why the port closed itself (adapter pulled, line gone), until taken or reopened.
+  QString takeLostReason() { return std::exchange(lostReason_, QString()); }
+  bool lostPending() const { return !lostReason_.isEmpty(); }
 
   // Opening and closing "through the terminal pane": does nothing while it is detached.
   bool setTerminalConnected(bool connected, QString* error = nullptr);
@@ -76,9 +80,12 @@ class BoardPort : public QObject {
 
  signals:
   void openChanged(bool open);
+  // The port closed itself; reason is the system's.
+  void lost(const QString& reason);
 
  private:
   void onReadyRead();
+  void feedBatch();
   void ComPort1RxChar(qint64 count);
   void notifyOpen();
 
@@ -88,6 +95,7 @@ class BoardPort : public QObject {
   TerminalSink* terminal_ = nullptr;
   FrameReceiver receiver_;
   QString portName_;
+  QString lostReason_;
   TxBuffer tx_{};
   std::array<std::uint8_t, kRxBufferData + 1> rxBuffer_{};
   std::uint32_t rxCount_ = 0;
@@ -95,7 +103,9 @@ class BoardPort : public QObject {
   bool terminalAttached_ = true;
   bool receiverAttached_ = true;
   bool lastOpen_ = false;
-  bool reading_ = false;
+  // The linked batch in readChunk_ and how far the frame receiver has been given it.
+  std::size_t batchLen_ = 0;
+  std::size_t batchPos_ = 0;
 };
 
 }  // namespace fk

@@ -25,6 +25,7 @@ class TimerQueue {
     dueOf_.erase(it);
   }
   bool empty() const { return calls_.empty(); }
+  std::size_t size() const { return calls_.size(); }
   std::int64_t firstDueUs() const { return calls_.begin()->first.first; }
   Id firstId() const { return calls_.begin()->first.second; }
   Id nextId() const { return nextId_; }

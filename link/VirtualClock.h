@@ -17,6 +17,8 @@ class VirtualClock : public Clock {
   // Test helpers.
   void advanceMs(int ms) { pause(ms); }
   void advanceUs(std::int64_t us) { runUntil(now_ + us); }
+  // Calls scheduled and not yet run: stays flat while nothing leaks timers.
+  std::size_t pendingCalls() const { return queue_.size(); }
 
  private:
   // Runs every event due up to targetUs, in time order, then stands at targetUs.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: a normal build and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each tested with CTest.
+# UndefinedBehaviorSanitizer, each tested with CTest, then every fuzz target for a bounded
+# number of inputs (clang and libFuzzer; scripts/fuzz.sh runs them long).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -15,3 +16,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFK_SANITIZE=ON >/de
 cmake --build build-asan -j "$jobs"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFK_FUZZ=ON >/dev/null
+cmake --build build-fuzz --target fuzz -j "$jobs"
+ctest --test-dir build-fuzz -j "$jobs" --output-on-failure --timeout 300

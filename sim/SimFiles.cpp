@@ -1,5 +1,6 @@
 #include "SimFiles.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace fk::sim {
@@ -68,6 +69,46 @@ QByteArray ParameterSetsText(const SimBoard& board) {
 
 bool WriteParameterSetsFile(const QString& path, const SimBoard& board, QString* error) {
   return Save(path, ParameterSetsText(board), error);
+}
+
+bool ParseParameterSetsText(const QByteArray& text, std::vector<NumberedSet>& sets, QString* error) {
+  int lineNumber = 0;
+  for (const QByteArray& raw : text.split('\n')) {
+    ++lineNumber;
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    bool numberOk = false;
+    const int number = parts.size() == 2 ? parts[0].toInt(&numberOk) : 0;
+    const QByteArray hex = parts.size() == 2 ? parts[1] : QByteArray();
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    const bool hexOk = hex.size() == qsizetype(2 * kParameterSetSize) &&
+                       bytes.toHex() == hex.toLower();
+    if (!numberOk || number < 1 || number > kParameterSets || !hexOk) {
+      if (error)
+        *error = QStringLiteral("line %1: expected a set number 1-%2 and %3 hexadecimal digits")
+                     .arg(lineNumber).arg(kParameterSets).arg(2 * kParameterSetSize);
+      return false;
+    }
+    NumberedSet n{number, {}};
+    std::copy(bytes.begin(), bytes.end(), n.set.begin());
+    sets.push_back(n);
+  }
+  return true;
+}
+
+bool ReadParameterSetsFile(const QString& path, std::vector<NumberedSet>& sets, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return false;
+  }
+  QString reason;
+  if (!ParseParameterSetsText(file.readAll(), sets, &reason)) {
+    if (error) *error = path + QStringLiteral(": ") + reason;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace fk::sim

@@ -16,5 +16,13 @@ bool WriteMemoryFile(const QString& path, const std::vector<std::uint8_t>& memor
 // One line per set: its number and its 65 bytes in hexadecimal; "#" lines are comments.
 QByteArray ParameterSetsText(const SimBoard& board);
 bool WriteParameterSetsFile(const QString& path, const SimBoard& board, QString* error);
+// Reads that text back: sets 1 to 5, each line "N" and 130 hexadecimal digits. Set 0 is the
+// board's built-in default and cannot be loaded.
+struct NumberedSet {
+  int number;
+  ParameterSet set;
+};
+bool ParseParameterSetsText(const QByteArray& text, std::vector<NumberedSet>& sets, QString* error);
+bool ReadParameterSetsFile(const QString& path, std::vector<NumberedSet>& sets, QString* error);
 
 }  // namespace fk::sim

@@ -25,7 +25,9 @@ struct SimOptions {
   bool pacing = true;               // 57600 baud 8N1 line, flash and EEPROM times
   bool startInBootloader = false;
   std::uint32_t seed = 1;           // noise and the random debug channels
-  std::int64_t pageTimeUs = 3700;   // flash page erase and page write, with pacing on
+  // Flash page erase and page write, with pacing on: the data sheet's maximum (4.5 ms);
+  // slower chips take more.
+  std::int64_t pageTimeUs = 4500;
   // The line is served in slices of this many microseconds (0: byte by byte); for real
   // time, where waking for every byte only costs.
   std::int64_t lineSliceUs = 0;
@@ -38,6 +40,7 @@ struct SimOptions {
   int blockSize = -1;               // block size reported by 'b'; -1: one flash page
   int deviceCode = -1;              // answered to 't'; -1: the controller's own
   std::int64_t failAfterBytes = -1; // the port fails once this many bytes were written to it
+  std::int64_t loseAfterBytes = -1; // the port goes away (adapter pulled) after this many bytes
   bool readBackDiffers = false;     // flash read-back inverts the last byte of every block
 };
 

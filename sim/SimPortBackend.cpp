@@ -36,6 +36,15 @@ bool SimPortBackend::write(const char* data, qint64 count) {
   if (limit >= 0) take = std::clamp<qint64>(limit - written_, 0, count);
   if (take > 0) board_.receive(reinterpret_cast<const std::uint8_t*>(data), std::size_t(take));
   written_ += take;
+  const qint64 lose = board_.options().loseAfterBytes;
+  if (lose >= 0 && written_ >= lose) {
+    // Like a pulled USB adapter: the write went out, then the driver reports the device gone.
+    board_.clock().callAt(board_.clock().nowUs(), [this] {
+      if (!open_) return;
+      close();
+      emit closedByError(QStringLiteral("Das Gerät wurde entfernt / the device was removed"));
+    });
+  }
   return take == count;
 }
 

@@ -30,6 +30,7 @@ void OnSignal(int) {
 struct Args {
   fk::sim::SimOptions options;
   QString flashOut, eepromOut, setsOut;
+  std::vector<fk::sim::NumberedSet> sets;  // --sets-in
   bool trace = false;
 };
 
@@ -46,7 +47,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption version("version", "Firmware version the board reports (default 0.74).", "major.minor", "0.74");
   const QCommandLineOption address("address", "The board's own address in its answers (0-26).", "n", "0");
   const QCommandLineOption noPacing("no-pacing", "No 57600 baud line and no flash or EEPROM times.");
-  const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 3700).", "us", "3700");
+  const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).", "us", "4500");
   const QCommandLineOption seed("seed", "Seed of the noise and the random channels.", "n", "1");
   const QCommandLineOption silent("silent", "Fault: the board answers nothing.");
   const QCommandLineOption noise("noise", "Fault: share of line bytes that arrive corrupted (0-1).", "rate", "0");
@@ -59,10 +60,11 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption flashOut("flash-out", "Write the flash here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption eepromOut("eeprom-out", "Write the EEPROM here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption setsOut("sets-out", "Write the five parameter sets here on exit (text).", "file");
+  const QCommandLineOption setsIn("sets-in", "Start with the parameter sets of this file (as --sets-out writes it).", "file");
   const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
   p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, seed, silent,
                 noise, foreign, noBlock, blockSize, deviceCode, failAfter, readBack, flashOut,
-                eepromOut, setsOut, trace});
+                eepromOut, setsOut, setsIn, trace});
   p.process(app);
 
   auto fail = [](const QString& text) {
@@ -112,6 +114,9 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   out.eepromOut = p.value(eepromOut);
   out.setsOut = p.value(setsOut);
   out.trace = p.isSet(trace);
+  QString setsError;
+  if (p.isSet(setsIn) && !fk::sim::ReadParameterSetsFile(p.value(setsIn), out.sets, &setsError))
+    return fail(QStringLiteral("--sets-in: ") + setsError);
   return ok;
 }
 
@@ -274,6 +279,7 @@ int main(int argc, char** argv) {
 
   fk::RealClock clock;
   fk::sim::SimBoard board(clock, args.options);
+  for (const auto& s : args.sets) board.setParameterSet(s.number, s.set);
   PtyLink link(master, slave, board, args.options.failAfterBytes, args.trace);
 
   std::printf("%s\n", name);

@@ -130,3 +130,32 @@ TEST(PortLed, showsOpenStateTogglesOnClickAndIgnoresClicksInRawMode) {
 
 }  // namespace
 }  // namespace fk::test
+
+namespace fk::test {
+namespace {
+
+// The adapter is pulled while the terminal has the port: the terminal says so in light red,
+// with the system's reason, and the LED goes out.
+TEST(PortFailure, portGoneAwayIsToldInTheTerminalAndTheLedGoesOut) {
+  AppRig rig;
+  rig.build();
+  rig.startToTerminal();
+  ASSERT_TRUE(rig.main().ComLed1->isLit());
+
+  rig.line.close();
+  emit rig.line.closedByError(QStringLiteral("Input/output error"));
+  QCoreApplication::processEvents();
+
+  TerminalPane& t = rig.term();
+  int row = -1;
+  for (int r = 0; r < 25 && row < 0; ++r)
+    if (t.rowText(r).startsWith(QStringLiteral("Schnittstelle verloren"))) row = r;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(t.rowText(row), QStringLiteral("Schnittstelle verloren / port lost: Input/output error"));
+  EXPECT_EQ(t.foregroundAt(row, 0), kLightRed);
+  EXPECT_FALSE(rig.main().ComLed1->isLit());
+  EXPECT_TRUE(rig.dialogs.asked.empty());
+}
+
+}  // namespace
+}  // namespace fk::test

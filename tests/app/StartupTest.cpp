@@ -1,6 +1,7 @@
 // The start-up course: banner, the debug window opening by itself, and the ways out of it.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +17,18 @@ namespace {
 const QString kBanner = QStringLiteral("---== www.flugkreisel-tool.example ==---");
 const QColor kGreen(0, 255, 0);
 const QColor kWhite(255, 255, 255);
+
+TEST(Startup, programIsNamedAtStartAndItsErrorBoxCarriesTheName) {
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("unnamed"));
+  AppRig rig;
+  rig.line.failOpen = true;
+  rig.build();
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Flugkreisel Tool"));
+  rig.start([&] { rig.debug().BitBtn4->click(); });
+  DropPendingWatchers();
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);  // "Debug..." could not open the port
+  EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("Flugkreisel Tool"));
+}
 
 TEST(Startup, firstShow_writesGreenBannerOpensPortAndOpensDebugWindowByItself) {
   AppRig rig;
@@ -111,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, LeavingDebug,
     ::testing::Values(WayOut{"Exit", [](TFDebug& d) { d.BitBtn5->click(); }},
                       WayOut{"CloseBox", [](TFDebug& d) { d.close(); }},
-                      WayOut{"Escape", [](TFDebug& d) { QTest::keyClick(&d, Qt::Key_Escape); }}),
+                      // Escape is no way out; the close box after it still is.
+                      WayOut{"CloseBoxAfterEscape",
+                             [](TFDebug& d) {
+                               QTest::keyClick(&d, Qt::Key_Escape);
+                               d.close();
+                             }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, debugAgainFromTerminal_startsClearedAndItsCloseBoxEndsProgram) {

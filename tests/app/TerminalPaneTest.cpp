@@ -17,6 +17,7 @@ const QColor kBlack(0, 0, 0);
 void Feed(TerminalPane& t, const QByteArray& bytes) { t.feedReceived(bytes.constData(), bytes.size()); }
 
 bool IsRedish(const QColor& c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; }
+bool IsGreenish(const QColor& c) { return c.green() > 150 && c.red() < 60 && c.blue() < 60; }
 
 TEST(TerminalPane, boardEscapes_colourCellsMoveCursorAndLongLinesWrap) {
   TerminalPane t;
@@ -137,6 +138,28 @@ TEST(TerminalPane, typedKeys_goOutUnchangedWithoutEcho) {
   for (const QList<QVariant>& args : typed) sent += args.at(0).toByteArray();
   EXPECT_EQ(sent, QByteArray("aZ1\r\t\x03\xfc"));
   EXPECT_TRUE(t.rowText(0).isEmpty());
+}
+
+// libvterm 0.1.4 repeats the last character for CSI b; with none before it, it never returned.
+TEST(TerminalPane, repeatSequence_isIgnoredAsOnAVt100EvenWithNothingBeforeIt) {
+  TerminalPane t;
+  Feed(t, "\x1b[b");
+  Feed(t, "\x1b[3bA\x1b");  // the last sequence is cut between two batches
+  Feed(t, "[5b\x1b[32mB\x1b[0mC\x1b[2;1HD");
+
+  EXPECT_EQ(t.rowText(0), QStringLiteral("ABC"));
+  EXPECT_TRUE(IsGreenish(t.foregroundAt(0, 1)));
+  EXPECT_EQ(t.rowText(1), QStringLiteral("D"));
+}
+
+TEST(TerminalPane, cutOrCancelledSequences_passOnUnchanged) {
+  TerminalPane t;
+  Feed(t, "\x1b[3");
+  Feed(t, "1mR\x1b[\x18X\x1b[1;\r32mG");  // CAN ends a sequence; CR acts inside one
+
+  EXPECT_EQ(t.rowText(0), QStringLiteral("GX"));
+  EXPECT_TRUE(IsGreenish(t.foregroundAt(0, 0)));
+  EXPECT_TRUE(IsRedish(t.foregroundAt(0, 1)));
 }
 
 }  // namespace

@@ -88,6 +88,11 @@ const ConnectCase kConnectCases[] = {
      "\n\rSende-Buffer: 0 Bytes - nicht unterstützt (1..1000) - ABBRUCH"},
     {"blockSizeAboveReceiveBuffer", [](LinkRig& r) { r.board().knobs().blockSize = 1001; }, false,
      "\n\rSende-Buffer: 1001 Bytes - nicht unterstützt (1..1000) - ABBRUCH"},
+    // Flash is word-addressed: an odd block leaves a gap behind every block.
+    {"blockSizeOne", [](LinkRig& r) { r.board().knobs().blockSize = 1; }, false,
+     "\n\rSende-Buffer: 1 Bytes - ungerade, nicht unterstützt - ABBRUCH"},
+    {"blockSizeOdd", [](LinkRig& r) { r.board().knobs().blockSize = 255; }, false,
+     "\n\rSende-Buffer: 255 Bytes - ungerade, nicht unterstützt - ABBRUCH"},
     {"blockSizeOfReceiveBuffer", [](LinkRig& r) { r.board().knobs().blockSize = 1000; }, true,
      "\n\rSende-Buffer: 1000 Bytes"},
     {"portCannotBeOpened", [](LinkRig& r) { r.port.setPortName(QStringLiteral("COM9")); }, false,

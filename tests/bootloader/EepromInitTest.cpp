@@ -35,14 +35,19 @@ TEST(InitEeprom, yesWritesFourErasedBytesThroughTheBootloader) {
     EXPECT_EQ(rig.dialogs.asked[0].icon, DlgIcon::Question);
     EXPECT_EQ(rig.dialogs.asked[0].buttons, DlgButtons::YesNo);
 
-    // After the block-size query: header, data, and 100 ms later the exit.
+    // After the block-size query: address 0, header, data, the read-back from address 0,
+    // and 100 ms later the exit.
     const auto& w = rig.line.writes;
-    ASSERT_GE(w.size(), 4u);
-    EXPECT_EQ(w[w.size() - 4].bytes, QByteArray("b"));
-    EXPECT_EQ(w[w.size() - 3].bytes, QByteArray("B\x00\x04" "E", 4));
-    EXPECT_EQ(w[w.size() - 2].bytes, QByteArray(4, '\xFF'));
-    EXPECT_EQ(w[w.size() - 1].bytes, QByteArray("E"));
-    EXPECT_EQ(w[w.size() - 1].atUs - w[w.size() - 2].atUs, 100'000);
+    ASSERT_GE(w.size(), 7u);  // "b" and the six below
+    const std::size_t at = w.size() - 6;
+    EXPECT_EQ(w[at - 1].bytes, QByteArray("b"));
+    EXPECT_EQ(w[at].bytes, QByteArray("A\x00\x00", 3));
+    EXPECT_EQ(w[at + 1].bytes, QByteArray("B\x00\x04" "E", 4));
+    EXPECT_EQ(w[at + 2].bytes, QByteArray(4, '\xFF'));
+    EXPECT_EQ(w[at + 3].bytes, QByteArray("A\x00\x00", 3));
+    EXPECT_EQ(w[at + 4].bytes, QByteArray("g\x00\x04" "E", 4));
+    EXPECT_EQ(w[at + 5].bytes, QByteArray("E"));
+    EXPECT_EQ(w[at + 5].atUs - w[at + 4].atUs >= 100'000, true);
 
     // The firmware found its EEPROM erased and went back to its defaults.
     EXPECT_FALSE(rig.board().inBootloader());
@@ -53,7 +58,7 @@ TEST(InitEeprom, yesWritesFourErasedBytesThroughTheBootloader) {
     const QString tagged = Tagged(rig.terminal);
     EXPECT_EQ(tagged.startsWith(QStringLiteral("<R>EEPROM neu initalisieren:</R>")), openBefore);
     EXPECT_TRUE(tagged.endsWith(
-        QStringLiteral("Bytes\n\rEEPROM init. vorbereiten...\n\rReset...</G>")));
+        QStringLiteral("Bytes\n\rEEPROM init. vorbereiten...</G><Y>OK</Y><G>\n\rReset...</G>")));
     EXPECT_EQ(rig.terminal.clears, 1);
     EXPECT_TRUE(rig.host.buttons == (std::vector<bool>{false, true}));
   }
@@ -86,6 +91,77 @@ TEST(InitEeprom, withoutABootloaderNoEepromByteIsSent) {
   EXPECT_TRUE(rig.terminal.text().endsWith(QStringLiteral("\n\rTIMEOUT!\n\rReset...")));
   EXPECT_EQ(rig.line.lastCommand(), 'E');
   EXPECT_EQ(rig.host.buttons.back(), true);
+}
+
+TEST(InitEeprom, boardAlreadyInItsBootloaderIsResetFromAddressZero) {
+  // The reset frame reaches the bootloader as commands; its 'R' moves the address.
+  EepromRig rig;
+  rig.board().powerOn(true);
+  rig.dialogs.answers.push_back(DlgAnswer::Yes);
+  ASSERT_TRUE(rig.port.open());
+
+  EXPECT_EQ(InitEeprom(rig.services, rig.link), EepromInitResult::Done);
+
+  // The firmware found its EEPROM erased and went back to its defaults.
+  sim::SimBoard fresh(rig.clock);
+  EXPECT_EQ(rig.board().parameterSet(2), fresh.parameterSet(2));
+  EXPECT_TRUE(rig.terminal.text().endsWith(QStringLiteral("vorbereiten...OK\n\rReset...")));
+}
+
+struct EepromFault {
+  const char* name;
+  char answeredCommand;  // the board's answer to the write that starts with this byte
+  int byte;              // this byte of the answer (counted from 1) ...
+  int becomes;           // ... becomes this; -1: the answer stops before it
+};
+
+TEST(InitEeprom, blockNotAcknowledgedOrNotErasedIsAnError) {
+  const EepromFault cases[] = {
+      {"blockNotAcknowledged", '\xFF', 1, '?'},
+      {"readBackNotErased", 'g', 3, 0x00},
+      {"readBackShort", 'g', 3, -1},
+  };
+  for (const EepromFault& c : cases) {
+    SCOPED_TRACE(c.name);
+    EepromRig rig;
+    rig.dialogs.answers.push_back(DlgAnswer::Yes);
+    ASSERT_TRUE(rig.port.open());
+    rig.line.filter = [&rig, &c, n = 0](const QByteArray& b) mutable {
+      if (rig.line.lastCommand() != c.answeredCommand) return b;
+      QByteArray out;
+      for (char ch : b) {
+        if (++n == c.byte) {
+          if (c.becomes < 0) break;
+          ch = char(c.becomes);
+        }
+        if (c.becomes < 0 && n > c.byte) break;
+        out.append(ch);
+      }
+      return out;
+    };
+    EXPECT_EQ(InitEeprom(rig.services, rig.link), EepromInitResult::Failed);
+    EXPECT_TRUE(Tagged(rig.terminal).endsWith(
+        QStringLiteral("vorbereiten...</G><R>FEHLER</R><G>\n\rReset...</G>")))
+        << Tagged(rig.terminal).toStdString();
+    EXPECT_EQ(rig.line.lastCommand(), 'E');
+  }
+}
+
+TEST(InitEeprom, portPulledDuringTheResetIsReportedWithItsReason) {
+  EepromRig rig;
+  rig.dialogs.answers.push_back(DlgAnswer::Yes);
+  ASSERT_TRUE(rig.port.open());
+  rig.line.onWrite = [&rig](const QByteArray& bytes) {
+    if (bytes.startsWith("B\x00\x04")) rig.board().knobs().loseAfterBytes = 0;
+  };
+  EXPECT_EQ(InitEeprom(rig.services, rig.link), EepromInitResult::PortLost);
+  EXPECT_TRUE(Tagged(rig.terminal).endsWith(
+      QStringLiteral("<R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät wurde entfernt "
+                     "/ the device was removed</R><G>\n\rReset...</G>")))
+      << Tagged(rig.terminal).toStdString();
+  EXPECT_EQ(rig.terminal.text().count(QStringLiteral("FEHLER")), 1);
+  EXPECT_TRUE(rig.dialogs.asked.size() == 1u);  // only the question, no write-error box
+  EXPECT_FALSE(rig.port.isOpen());
 }
 
 }  // namespace

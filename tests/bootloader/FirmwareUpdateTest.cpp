@@ -1,6 +1,10 @@
 // The serial firmware update from file to board, against the simulated board in virtual time.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
 #include "BootTestKit.h"
 #include "firmware/FirmwareUpdate.h"
 #include "firmware/HcxCodec.h"
@@ -217,8 +221,9 @@ TEST(FirmwareUpdate, portFailingInTheMiddleOfTheWriteEndsCleanlyAndTheToolGoesOn
   EXPECT_TRUE(rig.terminal.text().endsWith(QStringLiteral("OK\n\rReset...")));
 }
 
-TEST(FirmwareUpdate, fileWithoutDataErasesAndSendsOnlyTheAddress) {
+TEST(FirmwareUpdate, fileWithoutDataErasesAndSendsOnlyTheAddressWhenTheUserSaysYes) {
   UpdateRig rig;
+  rig.dialogs.answers.push_back(DlgAnswer::Yes);
   ASSERT_TRUE(rig.port.open());
   EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("empty.hex"), ":00000001FF\r\n")),
             FirmwareUpdateResult::Done);
@@ -227,6 +232,182 @@ TEST(FirmwareUpdate, fileWithoutDataErasesAndSendsOnlyTheAddress) {
   EXPECT_EQ(wire.substr(wire.size() - 8), std::string("e" "A\0\0" "A\0\0" "E", 8));
   EXPECT_TRUE(std::all_of(rig.board().flash().begin(), rig.board().flash().begin() + 1024,
                           [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+// A cut-off file (no end record) or one without data is asked about before the board is
+// touched; No leaves the board as it was.
+TEST(FirmwareUpdate, suspiciousFilesAreAskedAboutFirst) {
+  const QByteArray cut = HexText(Firmware(600)).replace(":00000001FF\r\n", "");
+  struct Case {
+    const char* name;
+    QByteArray text;
+    const char* reason;
+  } cases[] = {
+      {"noEndRecord", cut, "Die Datei hat keinen Ende-Datensatz"},
+      {"emptyFile", "", "Die Datei enthält keine Daten."},
+      {"onlyTheEndRecord", ":00000001FF\r\n", "Die Datei enthält keine Daten."},
+  };
+  for (const Case& c : cases) {
+    for (const DlgAnswer answer : {DlgAnswer::No, DlgAnswer::Yes}) {
+      SCOPED_TRACE(std::string(c.name) + (answer == DlgAnswer::Yes ? " yes" : " no"));
+      UpdateRig rig;
+      rig.dialogs.answers.push_back(answer);
+      ASSERT_TRUE(rig.port.open());
+      const FirmwareUpdateResult r =
+          rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), c.text));
+      ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+      const auto& box = rig.dialogs.asked[0];
+      EXPECT_EQ(box.caption, QStringLiteral("Hinweis"));
+      EXPECT_EQ(box.buttons, DlgButtons::YesNo);
+      EXPECT_EQ(box.icon, DlgIcon::Question);
+      EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(c.reason))) << box.text.toStdString();
+      EXPECT_TRUE(box.text.endsWith(QStringLiteral("Trotzdem übertragen?\nSend it to the board anyway?")));
+      if (answer == DlgAnswer::No) {
+        EXPECT_EQ(r, FirmwareUpdateResult::SuspiciousFile);
+        EXPECT_TRUE(rig.line.writes.empty());
+        EXPECT_TRUE(rig.toBoard().empty());
+        EXPECT_TRUE(rig.terminal.text().endsWith(QStringLiteral("Nicht übertragen / not sent.")));
+      } else {
+        EXPECT_EQ(r, FirmwareUpdateResult::Done);
+        EXPECT_EQ(rig.line.lastCommand(), 'E');
+      }
+    }
+  }
+}
+
+TEST(FirmwareUpdate, suspiciousFilesHeadlessAreRefusedOrSentAsTold) {
+  const QString file = WriteTempFile(QStringLiteral("fw.hex"), "");
+  for (const SuspiciousFiles policy : {SuspiciousFiles::Refuse, SuspiciousFiles::Send}) {
+    UpdateRig rig;
+    rig.update.setSuspiciousFiles(policy);
+    ASSERT_TRUE(rig.port.open());
+    EXPECT_EQ(rig.update.updateFromFile(file), policy == SuspiciousFiles::Send
+                                                    ? FirmwareUpdateResult::Done
+                                                    : FirmwareUpdateResult::SuspiciousFile);
+    EXPECT_TRUE(rig.dialogs.asked.empty());
+    EXPECT_EQ(rig.line.writes.empty(), policy == SuspiciousFiles::Refuse);
+  }
+}
+
+// The chip erase of a MEGA644 takes 240 pages of up to 4.5 ms, boards in the field longer.
+TEST(FirmwareUpdate, slowEraseIsWaitedForWithinItsLimit) {
+  struct Case {
+    std::int64_t pageTimeUs;
+    FirmwareUpdateResult result;
+  } cases[] = {
+      {4500, FirmwareUpdateResult::Done},    // the data sheet's maximum, about 1.08 s
+      {12500, FirmwareUpdateResult::Done},   // 3 s
+      {40000, FirmwareUpdateResult::EraseFailed},  // 9.6 s: beyond the limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pageTimeUs);
+    sim::SimOptions o;
+    o.pageTimeUs = c.pageTimeUs;
+    UpdateRig rig(o);
+    ASSERT_TRUE(rig.port.open());
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600)))),
+              c.result);
+    EXPECT_EQ(Tagged(rig.terminal).contains(QStringLiteral("Lösche Flash...</G><R>FEHLER</R>")),
+              c.result == FirmwareUpdateResult::EraseFailed);
+  }
+}
+
+// Beyond the application flash the image would run into the bootloader section.
+TEST(FirmwareUpdate, imageLargerThanTheControllersFlashIsRefusedBeforeErasing) {
+  struct Case {
+    sim::Controller controller;
+    int size;
+    FirmwareUpdateResult result;
+  } cases[] = {
+      {sim::Controller::Mega32, 41000, FirmwareUpdateResult::TooLarge},
+      {sim::Controller::Mega8, 7168, FirmwareUpdateResult::Done},
+      {sim::Controller::Mega8, 7169, FirmwareUpdateResult::TooLarge},
+      {sim::Controller::Mega644, 61441, FirmwareUpdateResult::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    sim::SimOptions o;
+    o.controller = c.controller;
+    UpdateRig rig(o);
+    rig.update.setVerify(false);
+    const auto flashBefore = rig.board().flash();
+    ASSERT_TRUE(rig.port.open());
+    EXPECT_EQ(rig.update.updateFromFile(
+                  WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(c.size)))),
+              c.result);
+    if (c.result == FirmwareUpdateResult::TooLarge) {
+      EXPECT_EQ(rig.board().flash(), flashBefore);
+      for (const auto& w : rig.line.writes) EXPECT_NE(w.bytes, QByteArray("e"));
+      EXPECT_TRUE(Tagged(rig.terminal).contains(
+          QStringLiteral("<R>\n\rProgramm zu groß für diesen Controller: %1 Bytes").arg(c.size)))
+          << Tagged(rig.terminal).toStdString();
+      EXPECT_TRUE(rig.terminal.text().endsWith(QStringLiteral("aborted\n\rReset...")));
+    }
+  }
+}
+
+TEST(FirmwareUpdate, oddBlockSizeIsRefusedBeforeErasing) {
+  for (const int size : {1, 3, 255}) {
+    SCOPED_TRACE(size);
+    sim::SimOptions o;
+    o.blockSize = size;
+    UpdateRig rig(o);
+    const auto flashBefore = rig.board().flash();
+    ASSERT_TRUE(rig.port.open());
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600)))),
+              FirmwareUpdateResult::NotConnected);
+    EXPECT_EQ(rig.board().flash(), flashBefore);
+    EXPECT_TRUE(rig.terminal.text().endsWith(
+        QStringLiteral("\n\rSende-Buffer: %1 Bytes - ungerade, nicht unterstützt - ABBRUCH\n\rReset...")
+            .arg(size)));
+  }
+}
+
+TEST(FirmwareUpdate, bootloaderFolderCountsAlsoForARelativePath) {
+  const QString file = WriteTempFile(QStringLiteral("Bootloader/fw.hex"), HexText(Firmware(64)));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QFileInfo(file).absolutePath()));
+  UpdateRig rig;
+  const FirmwareUpdateResult r = rig.update.updateFromFile(QStringLiteral("fw.hex"));
+  QDir::setCurrent(before);
+  EXPECT_EQ(r, FirmwareUpdateResult::BootloaderFile);
+  EXPECT_TRUE(rig.line.writes.empty());
+}
+
+TEST(FirmwareUpdate, refusedStoredKeyIsToldOnceForHcxFiles) {
+  QSettings store(WriteTempFile(QStringLiteral("store.ini"), "[Setup]\nHcxKey1=tooShort\n"),
+                  QSettings::IniFormat);
+  const HcxKeys keys = HcxKeys::FromSettings(store);
+  ASSERT_EQ(keys.key1, HcxKeys::BuildDefaults().key1);
+  const QString hcx = WriteTempFile(QStringLiteral("fw.hcx"),
+                                    *EncodeHcxText(HexText(Firmware(64)), HcxKeys::BuildDefaults()));
+  UpdateRig rig;
+  rig.update.setKeys(keys);
+  ASSERT_TRUE(rig.port.open());
+  EXPECT_EQ(rig.update.updateFromFile(hcx), FirmwareUpdateResult::Done);
+  const QString first = rig.terminal.text();
+  EXPECT_EQ(first.count(QStringLiteral("HcxKey1")), 2) << first.toStdString();  // German, English
+  EXPECT_TRUE(first.contains(QStringLiteral("der eingebaute Schlüssel wird benutzt")));
+  EXPECT_FALSE(first.contains(QStringLiteral("tooShort")));
+  EXPECT_EQ(rig.update.updateFromFile(hcx), FirmwareUpdateResult::Done);
+  EXPECT_FALSE(rig.terminal.text().contains(QStringLiteral("HcxKey1")));
+}
+
+TEST(FirmwareUpdate, portPulledInTheMiddleIsReportedOnceWithItsReason) {
+  UpdateRig rig;
+  int blocks = 0;
+  rig.line.onWrite = [&](const QByteArray& b) {
+    if (b.startsWith("B\x01\x00" "F") && ++blocks == 2) rig.board().knobs().loseAfterBytes = 0;
+  };
+  ASSERT_TRUE(rig.port.open());
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000)))),
+            FirmwareUpdateResult::WriteFailed);
+  EXPECT_TRUE(Tagged(rig.terminal).endsWith(QStringLiteral(
+      "<G>\n\rÜbertrage Daten..</G><R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät "
+      "wurde entfernt / the device was removed</R><G>\n\rReset...</G>")))
+      << Tagged(rig.terminal).toStdString();
+  EXPECT_TRUE(rig.dialogs.asked.empty());
+  EXPECT_EQ(rig.host.buttons.back(), true);
 }
 
 }  // namespace

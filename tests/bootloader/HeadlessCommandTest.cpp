@@ -2,51 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "BootTestKit.h"
+#include "ToolProcess.h"
 
 namespace fk::test {
 namespace {
-
-struct ToolRun {
-  int exitCode;
-  QString out;
-  QString err;
-};
-
-ToolRun Tool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(FK_TOOL_PATH), args);
-  if (!p.waitForFinished(120000)) p.kill();
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-// boardsim serving on a pty until it is stopped; then its files are written.
-class Boardsim {
- public:
-  explicit Boardsim(const QStringList& args) {
-    p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p_.start(QStringLiteral(FK_BOARDSIM_PATH), args);
-    if (!p_.waitForStarted(5000)) return;
-    while (!p_.canReadLine() && p_.waitForReadyRead(5000)) {
-    }
-    pty_ = QString::fromLocal8Bit(p_.readLine()).trimmed();
-  }
-  ~Boardsim() { stop(); }
-  const QString& pty() const { return pty_; }
-  void stop() {
-    if (p_.state() == QProcess::NotRunning) return;
-    p_.terminate();
-    if (!p_.waitForFinished(10000)) p_.kill();
-  }
-
- private:
-  QProcess p_;
-  QString pty_;
-};
 
 TEST(HeadlessCommand, flashesTheFileIntoBoardsimOverAPty) {
   QTemporaryDir dir;
@@ -70,7 +34,7 @@ TEST(HeadlessCommand, flashesTheFileIntoBoardsimOverAPty) {
   EXPECT_EQ(f.readAll().left(firmware.size()), firmware);
 
   EXPECT_EQ(eeprom.exitCode, 0) << eeprom.err.toStdString();
-  EXPECT_TRUE(eeprom.out.contains(QStringLiteral("\n\rEEPROM init. vorbereiten...\n\rReset...")));
+  EXPECT_TRUE(eeprom.out.contains(QStringLiteral("\n\rEEPROM init. vorbereiten...OK\n\rReset...")));
   EXPECT_FALSE(eeprom.err.contains(QStringLiteral("EEPROM initalisieren")));  // nothing asked
 }
 
@@ -86,6 +50,23 @@ TEST(HeadlessCommand, exitCodeNamesTheFailingStep) {
   } cases[] = {
       {"noPort", {QStringLiteral("--flash"), QStringLiteral("x.hex")}, 2, "--port NAME is missing"},
       {"unknownArgument", {QStringLiteral("--init-eeprom"), QStringLiteral("--port"), QStringLiteral("SIM"), QStringLiteral("-x")}, 2, "unknown argument"},
+      // A typo must not open the window, where a script would wait for ever.
+      {"unknownLongOption", {QStringLiteral("--read-param"), QStringLiteral("--port"), QStringLiteral("SIM")}, 2,
+       "unknown option \"--read-param\"\nusage: flugkreisel-tool"},
+      {"headlessOptionWithoutItsCommand", {QStringLiteral("--force")}, 2, "usage: flugkreisel-tool"},
+      {"forceWithEepromReset", {QStringLiteral("--init-eeprom"), QStringLiteral("--force"), QStringLiteral("--port"), QStringLiteral("SIM")}, 2,
+       "--force belongs to --flash"},
+      {"deviceAsFile", {QStringLiteral("--flash"), QStringLiteral("/dev/zero"), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
+       "failed at step: Datei"},
+      {"noEndRecord", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("cut.hex"), HexText(Firmware(64)).replace(":00000001FF\r\n", "")), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
+       "--force sends it anyway"},
+      {"emptyFile", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("empty.hex"), ""), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
+       "--force sends it anyway"},
+      {"emptyFileForced", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("empty.hex"), ""), QStringLiteral("--force"), QStringLiteral("--port"), QStringLiteral("SIM")}, 0,
+       ""},
+      // 70,000 bytes do not fit the 61,440 of a MEGA644 below its bootloader.
+      {"imageTooLarge", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("big.hex"), HexText(Firmware(70000))), QStringLiteral("--no-verify"), QStringLiteral("--port"), QStringLiteral("SIM")}, 4,
+       "connecting to the bootloader"},
       {"bootloaderFile", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("Boot/fw.hex"), good), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
        "FEHLER: Ein Bootloader muss mit einem ISP-Programm übertragen werden!"},
       {"checksumError", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("fw.hex"), bad), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
@@ -99,6 +80,41 @@ TEST(HeadlessCommand, exitCodeNamesTheFailingStep) {
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.errText))) << r.err.toStdString();
   }
+}
+
+TEST(HeadlessCommand, relativePathInABootloaderFolderIsRefused) {
+  const QString file = WriteTempFile(QStringLiteral("Bootloader/fw.hex"), HexText(Firmware(64)));
+  QProcess p;
+  p.setWorkingDirectory(QFileInfo(file).absolutePath());
+  p.start(QStringLiteral(FK_TOOL_PATH),
+          {QStringLiteral("--flash"), QStringLiteral("fw.hex"), QStringLiteral("--port"), QStringLiteral("SIM")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 3);
+  EXPECT_TRUE(p.readAllStandardError().contains("ISP-Programm"));
+}
+
+// tool ... | head -c 40: the reader goes away after the first line.
+TEST(HeadlessCommand, closedOutputPipeDoesNotStopTheFlash) {
+  const QString hex = WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(3000)));
+  QProcess p;
+  p.start(QStringLiteral("/bin/sh"),
+          {QStringLiteral("-c"), QStringLiteral("(\"$0\" \"$@\"; echo \"exit=$?\" >&2) | head -c 40 >/dev/null"),
+           QStringLiteral(FK_TOOL_PATH), QStringLiteral("--flash"), hex, QStringLiteral("--port"),
+           QStringLiteral("SIM")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("exit=0"))) << err.toStdString();  // 141: SIGPIPE
+}
+
+TEST(HeadlessCommand, portGoingAwayNamesTheReason) {
+  Boardsim board({QStringLiteral("--fail-after"), QStringLiteral("2000")});
+  if (!board.pty().startsWith(QLatin1Char('/'))) GTEST_SKIP() << "no pseudo-terminal here";
+  const QString hex = WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(8000)));
+  const ToolRun r = Tool({QStringLiteral("--flash"), hex, QStringLiteral("--port"), board.pty()});
+  EXPECT_EQ(r.exitCode, 6) << r.out.toStdString() << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("FEHLER\n\rSchnittstelle verloren / port lost: ")))
+      << r.out.toStdString();
+  EXPECT_TRUE(r.out.endsWith(QStringLiteral("\n\rReset...\n")));
 }
 
 }  // namespace

@@ -192,7 +192,8 @@ TEST(DebugSchedule, motorTestSendsOnlyMotorValuesAndTheWatchdogKeepsCounting) {
   EXPECT_EQ(motor[140], (std::vector<std::uint8_t>{100, 100, 100, 100, 0, 0}));
   EXPECT_EQ(r.session.display().line(2), QStringLiteral("  Keine Verbindung  "));
 
-  r.session.setMotorTestOn(false);  // the handshake resumes
+  r.session.setMotorTestOn(false);  // the motors stop, then the handshake resumes
+  EXPECT_EQ(r.commands(), "t");
   EXPECT_EQ(r.tick(), "g");
 }
 

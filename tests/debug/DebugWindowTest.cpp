@@ -234,6 +234,18 @@ TEST(DebugWindow, exitEndsTheProgramAndTheTerminalButtonDoesNot) {
   EXPECT_EQ(r.host.mainClosed, 1);
 }
 
+TEST(DebugWindow, escapeLeavesTheWindowOpenAndTheCloseBoxEndsTheProgram) {
+  WindowRig r;
+  r.connect();
+  QTest::keyClick(r.window.get(), Qt::Key_Escape);
+  QTest::keyClick(r.window->ChkMotorTest, Qt::Key_Escape);  // from a control inside too
+  EXPECT_TRUE(r.window->isVisible());
+  EXPECT_EQ(r.host.mainClosed, 0);
+  r.window->close();  // the close box
+  EXPECT_FALSE(r.window->isVisible());
+  EXPECT_EQ(r.host.mainClosed, 1);
+}
+
 TEST(DebugWindow, settingsAreKeptInSectionDebugBetweenRuns) {
   WindowRig r;
   r.window->show();

@@ -68,7 +68,7 @@ TEST(RemoteDisplayKeys, keysDoNothingBeforeTheBoardAnswers) {
   EXPECT_FALSE(r.session.display().keyPressed(1));
 }
 
-TEST(RemoteDisplayKeys, keyIsReportedUpToAndIncludingTheNextDisplayRequestHeldOrNot) {
+TEST(RemoteDisplayKeys, keyIsReportedWhileHeldUpToTheNextDisplayRequestAndAClickInThatRequest) {
   for (const bool held : {true, false}) {
     SCOPED_TRACE(held ? "held" : "clicked");
     DebugRig r;
@@ -81,12 +81,34 @@ TEST(RemoteDisplayKeys, keyIsReportedUpToAndIncludingTheNextDisplayRequestHeldOr
     for (auto& f : r.take())
       if (f.command == 'c' || f.command == 'h' || f.command == 'k')
         keyBytes.push_back({f.command, f.payload[2]});
-    // 7 bus poll, 8 c, 9 k, 10 c, 11 k, 12 c+h (the last to carry it), 13 k, 14 c, 15 k
+    // 7 bus poll, 8 c, 9 k, 10 c, 11 k, 12 c+h (the last to carry it), 13 k, 14 c, 15 k;
+    // the click no debug request saw reaches the board in the display request.
+    const std::uint8_t bit = held ? 4 : 0;
     const std::vector<std::pair<char, std::uint8_t>> expected = {
-        {'k', 0}, {'c', 4}, {'k', 0}, {'c', 4}, {'k', 0}, {'c', 4},
+        {'k', 0}, {'c', bit}, {'k', 0}, {'c', bit}, {'k', 0}, {'c', bit},
         {'h', 4}, {'k', 0}, {'c', 0}, {'k', 0}};
     EXPECT_EQ(keyBytes, expected);
   }
+}
+
+TEST(RemoteDisplayKeys, releaseEndsTheReportAtOnceEvenWithALongDisplayInterval) {
+  DebugRig r;
+  r.session.setDisplayInterval(2000);  // a display request every 40 ticks
+  r.showAndConnect();
+  while (r.session.TickCount() < 5) r.tick();
+  r.session.BTaste1MouseDown(0);  // tick 6 sends a debug request
+  r.clock.advanceMs(4 * 50);
+  r.session.BTaste1MouseUp(0);    // tick 11
+  std::string bits;
+  for (const auto& f : r.take())
+    if (f.command == 'c') bits += char('0' + (f.payload[2] & 1));
+  EXPECT_EQ(bits, "111");  // ticks 6, 8, 10
+  r.clock.advanceMs(29 * 50);  // to tick 40, the display request
+  bits.clear();
+  for (const auto& f : r.take())
+    if (f.command == 'c' || f.command == 'h') bits += std::string(1, f.command) + char('0' + (f.payload[2] & 1));
+  EXPECT_EQ(bits.find('1'), std::string::npos) << bits;
+  EXPECT_NE(bits.find('h'), std::string::npos) << "the display request came";
 }
 
 TEST(RemoteDisplayKeys, oneClickIsOnePressForTheBoard) {
@@ -102,9 +124,11 @@ TEST(RemoteDisplayKeys, oneClickIsOnePressForTheBoard) {
     std::string bits;
     for (auto& f : r.take())
       if (f.command == 'c' || f.command == 'h') bits += (f.payload[2] & 2) ? '1' : '0';
-    EXPECT_EQ(bits.find("10"), bits.rfind("10")) << bits;
-    EXPECT_EQ(bits.find("01"), std::string::npos) << bits;
-    EXPECT_EQ(bits.front(), '1') << bits;
+    // One unbroken run of the bit.
+    const std::size_t first = bits.find('1');
+    ASSERT_NE(first, std::string::npos) << bits;
+    const std::size_t after = bits.find('0', first);
+    EXPECT_TRUE(after == std::string::npos || bits.find('1', after) == std::string::npos) << bits;
   }
 }
 
@@ -168,4 +192,58 @@ TEST(MotorTestSliders, alleMovesAllFourAndOneSliderOnlyItself) {
   auto frames = r.take();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{100, 7, 100, 100, 0, 0}));
+}
+
+TEST(MotorTestStop, switchingOffSendsZerosOnceAlsoAfterTheWatchdogDroppedTheLink) {
+  DebugRig r;
+  r.session.Slider_ALLEChange(80);
+  r.session.setMotorTestOn(true);
+  r.session.FormShow();
+  r.clock.advanceMs(7000);  // no answers: the watchdog has given the link up
+  ASSERT_EQ(r.session.display().line(2), QStringLiteral("  Keine Verbindung  "));
+  r.take();
+
+  r.session.setMotorTestOn(false);
+  auto frames = r.take();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].command, 't');
+  EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(r.tick(), "g");  // then the handshake, as before
+  r.session.setMotorTestOn(false);
+  EXPECT_TRUE(r.take().empty()) << "only when it goes off";
+}
+
+TEST(MotorTestStop, boardsTheLinkLeavesGetZerosFirst) {
+  {
+    SCOPED_TRACE("address change");
+    DebugRig r;
+    r.session.Slider_ALLEChange(80);
+    r.session.setMotorTestOn(true);
+    r.session.setAddress(3);
+    r.session.FormShow();
+    r.clock.advanceMs(500);
+    r.take();
+    r.session.setAddress(5);
+    const auto frames = r.take();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].raw.substr(0, 3), "#dt");  // to the old address
+    EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(frames[1].command, 'i');
+  }
+  {
+    SCOPED_TRACE("incompatible board");
+    DebugRig r;
+    r.showAndConnect();
+    r.session.Slider_ALLEChange(80);
+    r.session.setMotorTestOn(true);
+    r.clock.advanceMs(500);
+    r.take();
+    r.reply('V', {1, 5, 5});
+    const auto frames = r.take();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].command, 't');
+    EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(r.dialogs.asked.size(), 1u);
+    EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("WARNUNG"));
+  }
 }

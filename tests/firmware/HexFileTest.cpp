@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "HexText.h"
 #include "Recorders.h"
 #include "firmware/HcxCodec.h"
@@ -80,12 +83,25 @@ std::vector<HexCase> Cases() {
        {{0x0100, 0x5A}, {0x010F, 0x5A}, {0x0110, 0xEE}}},
       {"ProgramSizeIsTheHighestNotTheLast",
        HexRecord(0, 0x0200, {1, 2}) + "\n" + HexRecord(0, 0x0000, {3}), true, "OK", 0x0202, {}},
-      {"UnknownTypesIgnoredEvenWithBadChecksum",
-       HexRecord(0x03, 0, {0, 0, 0, 0}, 1) + "\n" + HexRecord(0x04, 0, {0, 1}) + "\n" + kData,
+      {"UnknownTypesIgnored",
+       HexRecord(0x03, 0, {0, 0, 0, 0}) + "\n" + HexRecord(0x05, 0, {0, 0, 1, 0}) + "\n" + kData,
        true,
        "\n\rUnknown record type 3 in line 1 ignored.\n\r"
-       "\n\rUnknown record type 4 in line 2 ignored.\n\rOK",
+       "\n\rUnknown record type 5 in line 2 ignored.\n\rOK",
        0x13, {{0x10, 0x11}}},
+      // A cut-off file's garbled last line must not pass as an unknown record.
+      {"UnknownTypeWithBadChecksumRefused", kData + HexRecord(0x07, 0, {0x12}, 1), false,
+       "\r\n Checksum error in line 2 - FEHLER!", 0x13, {}},
+      {"UnknownTypeCut", kData + ":0400000300", false, "\r\n Line 2 too short - FEHLER!", 0x13, {}},
+      {"LinearAddressZeroChangesNothing", ":020000040000FA\r\n" + kData + EndRecord(), true, "OK",
+       0x13, {{0x10, 0x11}}},
+      {"LinearAddressIsTheUpper16Bits", HexRecord(0x04, 0, {0x00, 0x01}) + "\n" + kData, true, "OK",
+       0x10013, {{0x10010, 0x11}, {0x10012, 0x33}, {0x10, 0xEE}}},
+      {"LinearAddressBeyondImageIsRefused",
+       HexRecord(0x04, 0, {0x00, 0x02}) + "\n" + HexRecord(0, 0, {0x01}), false,
+       "\r\n Address out of range in line 2 - FEHLER!", 0, {{0, 0xEE}}},
+      {"LinearAddressWithBadChecksum", HexRecord(0x04, 0, {0x00, 0x01}, 1), false,
+       "\r\n Checksum error in line 1 - FEHLER!", 0, {}},
       {"NoOkWhilePortClosed", kData, true, "", 0x13, {{0x10, 0x11}}, false},
       {"ChecksumErrorAfterStoring", kData + HexRecord(0, 0x0040, {0x77, 0x78}, 1) + "\n" + kData,
        false, "\r\n Checksum error in line 2 - FEHLER!", 0x42, {{0x40, 0x77}, {0x41, 0x78}}},
@@ -166,10 +182,38 @@ TEST_F(HexFileTest, secondFileKeepsBytesOfTheFirstOutsideItsRecords) {
   EXPECT_EQ(image->flash[600], 0);
 }
 
-TEST_F(HexFileTest, missingFileIsReported) {
-  EXPECT_FALSE(read(dir.filePath(QStringLiteral("none.hex"))));
-  EXPECT_EQ(terminal.text(), kStart + "\r\nDatei kann nicht gelesen werden - Abort!\r\n");
-  EXPECT_EQ(image->ProgramSize, 0u);
+TEST_F(HexFileTest, endRecordIsNoted) {
+  ASSERT_TRUE(read(write(QStringLiteral("a.hex"), kData + EndRecord())));
+  EXPECT_TRUE(image->EndRecordSeen);
+  ASSERT_TRUE(read(write(QStringLiteral("b.hex"), kData)));
+  EXPECT_FALSE(image->EndRecordSeen);
+}
+
+// Only regular files are read, and the text says why another is not.
+TEST_F(HexFileTest, unreadableFilesSayWhy) {
+  const QString fifo = dir.filePath(QStringLiteral("pipe.hex"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString locked = write(QStringLiteral("locked.hex"), kData);
+  QFile::setPermissions(locked, QFileDevice::WriteOwner);
+  struct Case {
+    QString path;
+    QString text;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("none.hex")), QStringLiteral("Datei nicht gefunden / file not found: ")},
+      {dir.path(), QStringLiteral(" ist ein Ordner / is a folder, not a file")},
+      {QStringLiteral("/dev/zero"), QStringLiteral(" ist keine gewöhnliche Datei / is not a regular file")},
+      {fifo, QStringLiteral(" ist keine gewöhnliche Datei / is not a regular file")},  // no hang
+      {locked, QStringLiteral("Datei kann nicht gelesen werden / cannot read ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    if (c.path == locked && ::geteuid() == 0) continue;  // root reads it anyway
+    EXPECT_FALSE(read(c.path));
+    EXPECT_TRUE(terminal.text().startsWith(kStart + "\r\n")) << terminal.text().toStdString();
+    EXPECT_TRUE(terminal.text().contains(c.text)) << terminal.text().toStdString();
+    EXPECT_TRUE(terminal.text().endsWith(QStringLiteral(" - Abort!\r\n")));
+    EXPECT_EQ(image->ProgramSize, 0u);
+  }
 }
 
 // Only ".hcx" and ".HCX", anywhere in the path, select deciphering.

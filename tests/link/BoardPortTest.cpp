@@ -105,6 +105,24 @@ TEST(BoardPortRouting, bytesArrivingWhileAHandlerRunsFollowTheRestOfTheBatch) {
   EXPECT_EQ(r.terminal.received, QByteArray("#aV\r#cX\r#bDDDDDDDD\r"));
 }
 
+TEST(BoardPortRouting, framesKeepFlowingWhileAHandlerShowsABox) {
+  Rig r;
+  // The first packet's handler shows a modal box; the board goes on sending meanwhile.
+  std::vector<std::string> seenUnderBox;
+  r.port.setPacketHandler([&r, &seenUnderBox](std::string_view p) {
+    r.packets.emplace_back(p);
+    if (p != "aV") return;
+    r.backend.deliver("D1\r#cD2\r");
+    r.backend.deliver("#dD3\r");
+    seenUnderBox = r.packets;
+  });
+  r.backend.deliver("#aV\r#bX\r#cD");  // the last frame ends in the next batch
+  const std::vector<std::string> all{"aV", "bX", "cDD1", "cD2", "dD3"};
+  EXPECT_EQ(seenUnderBox, all);
+  EXPECT_EQ(r.packets, all);
+  EXPECT_EQ(r.terminal.received, QByteArray("#aV\r#bX\r#cDD1\r#cD2\r#dD3\r"));
+}
+
 TEST(BoardPortWrite, writeEmptiesRawBufferAndSendsFrame) {
   Rig r;
   r.raw();

@@ -5,6 +5,7 @@
 
 #include "SimHarness.h"
 #include "sim/SimApplication.h"
+#include "sim/SimFiles.h"
 
 namespace fk::sim::test {
 namespace {
@@ -277,3 +278,25 @@ TEST(SimApplication, fullSendBufferLosesAnswersInsteadOfQueueingForever) {
 
 }  // namespace
 }  // namespace fk::sim::test
+
+TEST(SimParameterSetsFile, readsWhatItWritesAndRefusesSetZeroAndBrokenLines) {
+  fk::VirtualClock clock;
+  fk::sim::SimBoard board(clock);
+  fk::sim::ParameterSet s{};
+  s.fill(0x5A);
+  board.setParameterSet(4, s);
+  std::vector<fk::sim::NumberedSet> sets;
+  QString error;
+  ASSERT_TRUE(fk::sim::ParseParameterSetsText(fk::sim::ParameterSetsText(board), sets, &error));
+  ASSERT_EQ(sets.size(), 5u);
+  EXPECT_EQ(sets[3].number, 4);
+  EXPECT_EQ(sets[3].set, s);
+  const QByteArray hex = QByteArray(130, 'a');
+  for (const QByteArray& bad : {"0 " + hex, "6 " + hex, "1 " + hex.left(128), "1 " + hex + "zz",
+                                "x " + hex, QByteArray("1")}) {
+    SCOPED_TRACE(bad.left(12).toStdString());
+    sets.clear();
+    EXPECT_FALSE(fk::sim::ParseParameterSetsText(bad, sets, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("line 1:")));
+  }
+}

@@ -190,15 +190,16 @@ TEST(SimBootloader, eraseAndPageWritesTakeTheirTime) {
   h.send("e");
   h.settle();
   ASSERT_EQ(h.arrivals.size(), 1u);
-  // 240 application pages of 3.7 ms, plus the command byte and the answer on the line.
-  const std::int64_t eraseUs = 240 * 3700 + 2 * SimBoard::LineTimeUs(1);
+  // 240 application pages of 4.5 ms (the data sheet's maximum), plus the command byte and
+  // the answer on the line.
+  const std::int64_t eraseUs = 240 * 4500 + 2 * SimBoard::LineTimeUs(1);
   EXPECT_EQ(h.arrivals[0].first, eraseUs);
   h.take();
   const std::int64_t start = h.clock.nowUs();
   h.send(Bytes({'B', 0x01, 0x00, 'F'}) + Pattern(256, 5));
   h.settle();
   ASSERT_EQ(h.arrivals.size(), 1u);
-  EXPECT_EQ(h.arrivals[0].first - start, SimBoard::LineTimeUs(260) + 3700 + SimBoard::LineTimeUs(1));
+  EXPECT_EQ(h.arrivals[0].first - start, SimBoard::LineTimeUs(260) + 4500 + SimBoard::LineTimeUs(1));
 }
 
 TEST(SimBootloader, bytesSentDuringAWriteBeyondThreeAreLost) {

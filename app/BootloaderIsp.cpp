@@ -1,0 +1,85 @@
+#include "app/BootloaderIsp.h"
+
+#include <QPushButton>
+
+#include "link/BoardPort.h"
+#include "link/Clock.h"
+#include "link/Dialogs.h"
+#include "link/TerminalSink.h"
+
+BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
+                             std::function<void(const QString&)> showError, QObject* parent)
+    : QObject(parent),
+      s_(services),
+      button_(button),
+      bootloaderDir_(bootloaderDir),
+      showError_(std::move(showError)),
+      job_(services.terminal, services.dialogs, fk::AvrdudePlaces::ForThisProgram()) {
+  connect(&job_, &fk::IspFlashJob::errorOutput, this, &BootloaderIsp::showPiece);
+  connect(&job_, &fk::IspFlashJob::ended, this, &BootloaderIsp::onEnded);
+}
+
+const QString& BootloaderIsp::Caption() {
+  static const QString caption = QStringLiteral("FLASH Bootloader (ISP)...");
+  return caption;
+}
+
+const QString& BootloaderIsp::StopCaption() {
+  static const QString caption = QStringLiteral("! STOP !");
+  return caption;
+}
+
+const QString& BootloaderIsp::DialogFilter() {
+  static const QString filter = QStringLiteral("HEX-Dateien (*.hex)");
+  return filter;
+}
+
+void BootloaderIsp::Button1Click() {
+  if (stopping_ || shutDown_) return;
+  if (button_.text() == StopCaption()) {
+    stopping_ = true;
+    job_.stop();
+    fk::WriteColored(s_.terminal, fk::TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
+    s_.clock.pause(500);
+    stopping_ = false;
+    if (!shutDown_) openPort();
+    return;
+  }
+  s_.terminal.clear();
+  const QString path = s_.dialogs.openFile(QString(), bootloaderDir_, DialogFilter());
+  if (path.isEmpty()) return;
+  // A programmer on the same serial port needs it.
+  s_.port.setTerminalConnected(false);
+  FlashBootloaderIsp(path);
+}
+
+void BootloaderIsp::FlashBootloaderIsp(const QString& path) {
+  if (job_.running()) return;  // one avrdude at a time
+  decoder_.resetState();
+  button_.setText(StopCaption());
+  if (!job_.start(path, s_.port.portName())) onEnded();
+}
+
+void BootloaderIsp::showPiece(const QByteArray& piece) {
+  // avrdude ends its lines with a bare line feed, which the VT100 pane does not return on.
+  QString text = decoder_(piece);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+  fk::WriteColored(s_.terminal, fk::TermColor::Green, text);
+}
+
+void BootloaderIsp::onEnded() {
+  if (shutDown_) return;
+  button_.setText(Caption());
+  openPort();
+}
+
+void BootloaderIsp::openPort() {
+  QString error;
+  if (!s_.port.setTerminalConnected(true, &error))
+    showError_(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+}
+
+void BootloaderIsp::shutdown() {
+  shutDown_ = true;
+  job_.stop();
+}

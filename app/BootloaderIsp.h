@@ -1,0 +1,47 @@
+#pragma once
+// "FLASH Bootloader (ISP)...": flashes a HEX file through avrdude with the serial port
+// closed, shows avrdude's error output in the terminal as it comes and turns the button
+// into "! STOP !" meanwhile.
+#include <QObject>
+#include <QString>
+#include <QStringDecoder>
+#include <functional>
+
+#include "firmware/IspFlashJob.h"
+#include "link/Services.h"
+
+class QPushButton;
+
+class BootloaderIsp : public QObject {
+  Q_OBJECT
+ public:
+  // bootloaderDir is OpenDialog1's starting folder; showError reports a port that does not
+  // open again.
+  BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
+                std::function<void(const QString&)> showError, QObject* parent = nullptr);
+
+  static const QString& Caption();
+  static const QString& StopCaption();
+  static const QString& DialogFilter();
+
+  void Button1Click();
+  void FlashBootloaderIsp(const QString& path);
+  // The program closes: avrdude is ended, the port left as it is.
+  void shutdown();
+
+  fk::IspFlashJob& job() { return job_; }
+
+ private:
+  void showPiece(const QByteArray& piece);
+  void onEnded();
+  void openPort();
+
+  fk::Services& s_;
+  QPushButton& button_;
+  QString& bootloaderDir_;
+  std::function<void(const QString&)> showError_;
+  fk::IspFlashJob job_;
+  QStringDecoder decoder_{QStringDecoder::System};
+  bool stopping_ = false;
+  bool shutDown_ = false;
+};

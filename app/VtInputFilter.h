@@ -1,0 +1,20 @@
+#pragma once
+// Sits before libvterm on the way from the board: drops the repeat sequence CSI Pn b. A
+// VT100 has no such sequence, and libvterm 0.1.4 loops forever on it when no character
+// precedes it (its repeat width is then 0). Sequences may be split across batches.
+#include <QByteArray>
+#include <cstddef>
+
+class VtInputFilter {
+ public:
+  // Appends to out the bytes of data that may go on.
+  void feed(const char* data, std::size_t count, QByteArray& out);
+
+ private:
+  enum class State { Text, Escape, Csi };
+  // Lets the held bytes go on and takes c as if no sequence had begun.
+  void flushThenText(char c, QByteArray& out);
+
+  State state_ = State::Text;
+  QByteArray held_;  // the sequence so far, until its final byte decides
+};

@@ -1,0 +1,33 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace fk::cli {
+
+QString FirstUnknownOption(const QStringList& arguments) {
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (!a.startsWith(QLatin1String("--"))) continue;
+    const qsizetype eq = a.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? a : a.left(eq);
+    const auto* known = std::find_if(std::begin(kKnownOptions), std::end(kKnownOptions),
+                                     [&](const KnownOption& o) { return name == QLatin1String(o.name); });
+    if (known == std::end(kKnownOptions)) return a;
+    if (eq < 0) i += known->values;
+  }
+  return {};
+}
+
+const char* UsageText() {
+  return "usage: flugkreisel-tool [--port NAME] [/no_fk]\n"
+         "       flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force]\n"
+         "       flugkreisel-tool --init-eeprom --port NAME\n"
+         "       flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n"
+         "       flugkreisel-tool --isp FILE [--port NAME]\n"
+         "       flugkreisel-tool --read-params N|all --out FILE|DIR --port NAME\n"
+         "       flugkreisel-tool --write-params N --in FILE --port NAME\n"
+         "       flugkreisel-tool --help | --version\n";
+}
+
+}  // namespace fk::cli

@@ -1,0 +1,44 @@
+#pragma once
+// The board connection of a headless command: a real-time clock, the console as terminal
+// and dialogs, the port ("SIM" is the simulated board) with its dispatcher.
+#include <QCoreApplication>
+#include <memory>
+
+#include "cli/ConsoleDialogs.h"
+#include "cli/ConsoleTerminal.h"
+#include "link/BoardPort.h"
+#include "link/PacketDispatcher.h"
+#include "link/PortBackend.h"
+#include "link/RealClock.h"
+#include "link/Services.h"
+
+namespace fk::cli {
+
+class HeadlessLink {
+ public:
+  explicit HeadlessLink(const QString& portName);
+  ~HeadlessLink();
+  HeadlessLink(const HeadlessLink&) = delete;
+  HeadlessLink& operator=(const HeadlessLink&) = delete;
+
+  // Opens the port; on failure prints why and returns false.
+  bool open();
+
+ private:
+  std::unique_ptr<QCoreApplication> ownApp_;
+
+ public:
+  RealClock clock;
+  ConsoleTerminal terminal;
+  ConsoleDialogs dialogs;
+
+ private:
+  std::unique_ptr<PortBackend> backend_;
+
+ public:
+  BoardPort port;
+  PacketDispatcher dispatcher;
+  Services services;
+};
+
+}  // namespace fk::cli

@@ -1,0 +1,121 @@
+#include "IspCommand.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "cli/ConsoleDialogs.h"
+#include "cli/ConsoleTerminal.h"
+#include "firmware/IspFlashJob.h"
+
+namespace fk::cli {
+
+namespace {
+
+const char* kUsage = "usage: flugkreisel-tool --isp FILE [--port NAME]\n";
+
+std::atomic<bool> gInterrupted{false};
+
+extern "C" void OnInterrupt(int) { gInterrupted = true; }
+
+struct Request {
+  QString file;
+  QString port;
+  QString error;
+};
+
+Request Parse(const QStringList& args) {
+  Request r;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == QLatin1String(kIspOption)) {
+      if (!r.file.isEmpty()) r.error = QStringLiteral("--isp given twice");
+      else if (!hasValue) r.error = QStringLiteral("--isp needs a file");
+      else r.file = args[++i];
+    } else if (a == QStringLiteral("--port")) {
+      if (!hasValue) r.error = QStringLiteral("--port needs a name");
+      else r.port = args[++i];
+    } else {
+      r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
+    }
+    if (!r.error.isEmpty()) break;
+  }
+  return r;
+}
+
+int Run(const Request& req) {
+  static int argc = 1;
+  static char name[] = "flugkreisel-tool";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> ownApp;
+  if (!QCoreApplication::instance()) ownApp = std::make_unique<QCoreApplication>(argc, argv);
+
+  ConsoleTerminal terminal = ConsoleTerminal::ForStandardStreams();
+  ConsoleDialogs dialogs(terminal);
+  IspFlashJob job(terminal, dialogs, AvrdudePlaces::ForThisProgram());
+  QObject::connect(&job, &IspFlashJob::errorOutput, [](const QByteArray& piece) {
+    std::fwrite(piece.constData(), 1, std::size_t(piece.size()), stderr);
+    std::fflush(stderr);
+  });
+  int exitCode = 1;
+  bool stopped = false;
+  QEventLoop loop;
+  QObject::connect(&job, &IspFlashJob::ended, &loop, [&](int code, bool crashed) {
+    exitCode = crashed ? 1 : code;
+    loop.quit();
+  });
+
+  gInterrupted = false;
+  const auto oldInt = std::signal(SIGINT, OnInterrupt);
+  const auto oldTerm = std::signal(SIGTERM, OnInterrupt);
+  // The handler may only set a flag; the loop looks at it.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!gInterrupted || stopped) return;
+    stopped = true;
+    job.stop();
+    WriteColored(terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
+  });
+  watch.start(50);
+
+  int result = kIspExitNotFound;
+  if (job.start(req.file, req.port)) {
+    loop.exec();
+    // Ctrl+C on a terminal reaches avrdude too, which may end before the flag is seen.
+    if (gInterrupted && !stopped)
+      WriteColored(terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
+    result = gInterrupted ? kIspExitInterrupted : exitCode;
+  }
+  watch.stop();
+  std::signal(SIGINT, oldInt);
+  std::signal(SIGTERM, oldTerm);
+  terminal.finish();
+  return result;
+}
+
+}  // namespace
+
+int RunIspCommand(const QStringList& arguments, const QString& storedPort) {
+  if (!arguments.contains(QLatin1String(kIspOption))) return -1;
+  Request req = Parse(arguments);
+  if (!req.error.isEmpty()) {
+    std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    return kIspExitUsage;
+  }
+  const QFileInfo file(req.file);
+  if (!file.isFile() || !file.isReadable()) {
+    std::fprintf(stderr, "flugkreisel-tool: cannot read \"%s\"\n", req.file.toUtf8().constData());
+    return kIspExitFile;
+  }
+  req.file = file.absoluteFilePath();
+  if (req.port.isEmpty()) req.port = storedPort;
+  return Run(req);
+}
+
+}  // namespace fk::cli

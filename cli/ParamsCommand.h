@@ -1,0 +1,24 @@
+#pragma once
+// Headless backup and restore of parameter sets:
+//   --read-params N|all --out FILE|DIR --port NAME
+//   --write-params N --in FILE --port NAME
+#include <QStringList>
+
+namespace fk::cli {
+
+enum ParamsExit : int {
+  kParamsOk = 0,
+  kParamsUsage = 2,
+  kParamsFile = 3,          // parameter file not readable or not writable
+  kParamsNoReply = 4,       // port not opened or the board did not answer
+  kParamsReadBack = 7,      // the set read back differs from the one written
+  kParamsRefused = 8,       // set number refused (0 is the read-only default set)
+  kParamsIncompatible = 9,  // the board's compatibility number is not the tool's
+};
+
+// The options of these commands, for the program's list of known options.
+const QStringList& ParamsOptions();
+// -1 when the arguments ask for neither command.
+int RunParamsCommand(const QStringList& arguments);
+
+}  // namespace fk::cli

@@ -1,0 +1,35 @@
+#include "VersionProbe.h"
+
+#include "link/BoardPort.h"
+#include "link/Clock.h"
+#include "link/CommandCatalogue.h"
+
+namespace fk::cli {
+
+VersionProbe::VersionProbe(Services& services) : services_(services) {
+  services_.dispatcher.on(cmd::VersionReply, [this](char, const RxPayload& payload) { HandleVersionReply(payload); });
+}
+
+VersionProbe::~VersionProbe() { services_.dispatcher.off(cmd::VersionReply); }
+
+std::optional<std::uint8_t> VersionProbe::compatibility(int attempts) {
+  for (int i = 0; i < attempts && !answered_; ++i) {
+    services_.port.SendFrame(cmd::VersionRequest, 0, nullptr, 0);
+    services_.clock.waitUntil([this] { return answered_; }, kReplyMs);
+  }
+  if (!answered_) return std::nullopt;
+  return version_[2];
+}
+
+QString VersionProbe::incompatibleText() const {
+  return QString::asprintf(
+      "Steuer-Kern V%d.%02d ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%d != uC:%d)",
+      version_[0], version_[1], kCompatibility, version_[2]);
+}
+
+void VersionProbe::HandleVersionReply(const RxPayload& payload) {
+  for (int i = 0; i < 3; ++i) version_[i] = payload[std::size_t(i)];
+  answered_ = true;
+}
+
+}  // namespace fk::cli

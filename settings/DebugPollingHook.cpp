@@ -1,0 +1,19 @@
+#include "DebugPollingHook.h"
+
+#include "debug/DebugSession.h"
+
+namespace fk {
+
+void DebugPollingHook::stopPolling() {
+  wasRunning_ = session_.timerActive();
+  session_.stopTimer();
+}
+
+// A link that had halted (an incompatible board) stays halted.
+void DebugPollingHook::restartPolling() {
+  if (wasRunning_) session_.startTimer();
+}
+
+int DebugPollingHook::deviceAddress() const { return session_.address(); }
+
+}  // namespace fk

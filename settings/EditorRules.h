@@ -1,0 +1,66 @@
+#pragma once
+// The settings editor's rules without any widget: the 38 value fields, how a byte is shown
+// and read back, the input filter and exit check of a value field, the dependent-option
+// questions and the caption.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "settings/ParameterSet.h"
+
+namespace fk {
+
+class EditorRules {
+ public:
+  struct ValueField {
+    const char* control;
+    std::size_t byte;
+    const char* page;   // the page's tab text
+    const char* label;  // empty for none
+    const char* note;   // a second label under the first, or empty
+    bool poti;          // offers "Poti 1" ... "Poti 4"
+    const char* start;  // start text
+  };
+  static constexpr int kValueFields = 38;
+  static constexpr int kPotis = 4;
+  static const std::array<ValueField, kValueFields>& ValueFields();
+  static const QStringList& PotiItems();
+  // Item texts of CBGlobalConfig, in bit order.
+  static const QStringList& GlobalConfigItems();
+
+  // How a value byte is shown: a "Poti" entry (0-3) or a text. A 255 becomes 250, in the
+  // record too.
+  struct Shown {
+    QString text;
+    int poti = -1;
+  };
+  static Shown ShowValue(std::uint8_t& v, bool potiField);
+  // The byte a field gives back; nothing when its text is not an integer.
+  static std::optional<std::uint8_t> BuildValue(const QString& text, int poti);
+  static std::optional<int> ParseDecimal(const QString& text);
+  // Only digits and backspace can be typed into a value field.
+  static bool AcceptsKey(QChar c);
+  // Leaving a value field without a "Poti" entry: empty gives "0", above 250 or unreadable
+  // gives "250".
+  static QString ExitCheck(const QString& text);
+  static const QString& ValueErrorText();
+
+  // A switch that only makes sense with another one.
+  struct Question {
+    int dependent;  // item of CBGlobalConfig
+    int required;
+    QString text;
+  };
+  static const std::array<Question, 2>& Questions();
+
+  static QString Caption(int setNumber, const QString& name);
+  static const QString& DesignCaption();
+
+  // What showing the record and building it again does to its bytes, without the questions;
+  // for the headless write.
+  static void NormalizeAsEditor(ParameterSet& set);
+};
+
+}  // namespace fk

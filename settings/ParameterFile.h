@@ -1,0 +1,37 @@
+#pragma once
+// A parameter set on disk (".fkp"): an INI file carrying the name and 48 of the record's
+// bytes. Byte 27, the reserved bytes 49-52 and the terminator 64 are not in the file.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "settings/ParameterSet.h"
+
+namespace fk {
+
+class ParameterFile {
+ public:
+  struct Row {
+    const char* section;
+    const char* key;
+    std::size_t byte;
+    int fallback;  // when the key is missing or not an integer
+  };
+  static constexpr std::size_t kNumericRows = 48;
+  // In the order "Save..." writes them; the name ("Setup"/"Name") comes first.
+  static const std::array<Row, kNumericRows>& Rows();
+  static const QString& UnnamedText();
+
+  static const QString& LoadCaption();
+  static const QString& SaveCaption();
+  static const QString& Filter();
+
+  // A missing or unreadable file gives the defaults. Bytes the file does not carry keep
+  // what they held.
+  static void Load(const QString& path, ParameterSet& set);
+  // Updates the file in place (other sections, keys and comments stay); the file is
+  // replaced as a whole, so a failed write leaves the previous one.
+  static bool Save(const QString& path, const ParameterSet& set, QString* error);
+};
+
+}  // namespace fk

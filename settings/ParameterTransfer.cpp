@@ -1,0 +1,138 @@
+#include "ParameterTransfer.h"
+
+#include <cstring>
+
+#include "link/BoardPort.h"
+#include "link/CommandCatalogue.h"
+#include "link/Dialogs.h"
+#include "settings/PollingHook.h"
+
+namespace fk {
+
+ParameterTransfer::ParameterTransfer(Services& services, ParameterStore& store, QObject* parent)
+    : QObject(parent), services_(services), store_(store) {}
+
+ParameterTransfer::~ParameterTransfer() {
+  if (timeoutId_ != 0) services_.clock.cancel(timeoutId_);
+}
+
+const QString& ParameterTransfer::NoDataText() {
+  static const QString text = QStringLiteral(
+      "Keine Daten von Steuer-Kern empfangen !\n\nNo data received from Steuer-Kern !");
+  return text;
+}
+
+const QString& ParameterTransfer::DefaultSetText() {
+  static const QString text = QStringLiteral(
+      "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!");
+  return text;
+}
+
+void ParameterTransfer::setSetNumber(int number) {
+  if (number == setNumber_) return;
+  setNumber_ = number;
+  emit setNumberChanged(number);
+}
+
+void ParameterTransfer::setPageVisible(bool visible) {
+  if (visible == pageVisible_) return;
+  pageVisible_ = visible;
+  emit pageStateChanged();
+}
+
+void ParameterTransfer::setPageEnabled(bool enabled) {
+  if (enabled == pageEnabled_) return;
+  pageEnabled_ = enabled;
+  emit pageStateChanged();
+}
+
+void ParameterTransfer::send(char command, const std::uint8_t* payload, std::uint32_t length) {
+  const int address = hook_ ? hook_->deviceAddress() : 0;
+  services_.port.SendFrame(static_cast<std::uint8_t>(command), static_cast<std::uint8_t>(address),
+                           payload, length);
+}
+
+void ParameterTransfer::stopPolling() {
+  if (hook_) hook_->stopPolling();
+  services_.clock.pause(kQuietMs);
+}
+
+void ParameterTransfer::restartPolling() {
+  services_.clock.pause(kQuietMs);
+  if (hook_) hook_->restartPolling();
+}
+
+void ParameterTransfer::FK_ReadParam() {
+  const std::uint8_t number = static_cast<std::uint8_t>(setNumber_ & 0xFF);
+  stopPolling();
+  setPageEnabled(false);
+  send(cmd::ParameterRequest, &number, 1);
+  // A second click while it runs keeps the first deadline.
+  if (timeoutId_ == 0)
+    timeoutId_ = services_.clock.callAfterMs(kReplyTimeoutMs, [this] { onReplyTimeout(); });
+  restartPolling();
+}
+
+void ParameterTransfer::onReplyTimeout() {
+  timeoutId_ = 0;
+  if (pageEnabled_) return;
+  services_.dialogs.message(QStringLiteral("FEHLER"), NoDataText(), DlgIcon::Error, DlgButtons::Ok);
+  setPageEnabled(true);
+}
+
+void ParameterTransfer::requestOnOpening() {
+  const std::uint8_t current = kCurrentSet;
+  send(cmd::ParameterRequest, &current, 1);
+}
+
+bool ParameterTransfer::FK_WriteParam() { return writeSet(setNumber_); }
+
+bool ParameterTransfer::writeSet(int number) {
+  if (number <= 0) {
+    services_.dialogs.message(QStringLiteral("FEHLER"), DefaultSetText(), DlgIcon::Error,
+                              DlgButtons::Ok);
+    return false;
+  }
+  stopPolling();
+  // Copied first: frames dispatched during the send may replace the working record.
+  const ParameterSet record = store_.working();
+  send(cmd::WriteParameterSet(number), record.data(), ParameterSet::kSize);
+  restartPolling();
+  return true;
+}
+
+bool ParameterTransfer::readSet(int number, int timeoutMs) {
+  const std::uint8_t byte = static_cast<std::uint8_t>(number & 0xFF);
+  const std::uint64_t before = setsReceived_;
+  if (hook_) hook_->stopPolling();
+  send(cmd::ParameterRequest, &byte, 1);
+  const bool got = services_.clock.waitUntil(
+      [&] { return setsReceived_ != before && lastSet_ == number; }, timeoutMs);
+  if (hook_) hook_->restartPolling();
+  return got;
+}
+
+void ParameterTransfer::HandleParameterSet(int set, const RxPayload& payload) {
+  // All six slots from the start of the payload buffer; slot 0 takes the first 65 bytes.
+  static_assert(sizeof(ParameterSet) == ParameterSet::kSize);
+  static_assert(sizeof(ParameterStore::sets) <= sizeof(RxPayload));
+  std::memcpy(store_.sets.data(), payload.data(), sizeof(ParameterStore::sets));
+  ++setsReceived_;
+  lastSet_ = set;
+  setSetNumber(set);
+  emit setReceived(set);
+  setPageVisible(true);
+  setPageEnabled(true);
+}
+
+void ParameterTransfer::HandleChannelValues(const RxPayload& payload) {
+  if (!windowVisible_ || !windowVisible_()) return;
+  ChannelValues values{};
+  for (int i = 0; i < kChannels; ++i) {
+    const std::size_t at = 2 + 2 * std::size_t(i);
+    values[std::size_t(i)] = static_cast<std::int16_t>(payload[at] | (payload[at + 1] << 8));
+  }
+  emit channelValuesReceived(values);
+}
+
+}  // namespace fk

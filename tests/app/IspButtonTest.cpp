@@ -1,0 +1,212 @@
+// "FLASH Bootloader (ISP)..." in the main window, offscreen: with a stand-in avrdude in a
+// scratch program folder, and with Debian's avrdude against boardsim on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <random>
+
+#include <csignal>
+
+#include "AppRig.h"
+#include "StandInAvrdude.h"
+#include "app/BootloaderIsp.h"
+#include "sim/SimFiles.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace fk::test {
+namespace {
+
+const QColor kGreen(0, 255, 0);
+const QColor kLightRed(255, 80, 80);
+
+
+// Everything the terminal holds, scrolled-off lines first, trailing blanks dropped.
+QStringList TerminalLines(TerminalPane& t) {
+  QStringList all;
+  for (std::size_t i = 0; i < t.scrollbackCount(); ++i) all << t.scrollbackText(i);
+  for (int r = 0; r < TerminalPane::kRows; ++r) all << t.rowText(r);
+  for (QString& l : all)
+    while (l.endsWith(u' ')) l.chop(1);
+  return all;
+}
+
+bool ProcessGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0; }
+
+class IspButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.buildWithSim(QStringLiteral("SIM"));
+    rig.startToTerminal();
+    ASSERT_TRUE(port().isOpen());
+    rig.main().isp().job().places() = AvrdudePlaces{avrdude.dir(), {}, {}};
+  }
+
+  BoardPort& port() { return rig.windows->port; }
+  QPushButton& button() { return *rig.main().Button1; }
+  bool idle() { return button().text() == QStringLiteral("FLASH Bootloader (ISP)..."); }
+  bool waitIdle(int ms = 30000) { return WaitForEvents([this] { return idle(); }, ms); }
+
+  QStringList lines() { return TerminalLines(rig.term()); }
+  bool shows(const QString& text) { return lines().join(u'\n').contains(text); }
+  // Row and colour of the first visible row that starts with text.
+  QColor colourOf(const QString& text) {
+    TerminalPane& t = rig.term();
+    for (int r = 0; r < TerminalPane::kRows; ++r)
+      if (t.rowText(r).startsWith(text)) return t.foregroundAt(r, 0);
+    return {};
+  }
+  // A file the dialog will answer with.
+  QString chooseFile(const QString& relative) {
+    const QString path = WriteTestFile(files.filePath(relative), ":00000001FF\n");
+    rig.dialogs.files << path;
+    return path;
+  }
+
+  AppRig rig;
+  StandInAvrdude avrdude;
+  QTemporaryDir files;
+};
+
+TEST_F(IspButton, errorOutputStreamsIntoTheTerminalInGreenAndStandardOutputIsNotShown) {
+  avrdude.write(QStringLiteral("printf 'Teil eins\\n' >&2\necho STDOUT-HIDDEN\ngo\n"
+                               "printf 'Teil zwei\\n' >&2\nexit 1\n"));
+  const QString file = chooseFile(QStringLiteral("kit/fc.hex"));
+  button().click();
+
+  EXPECT_EQ(button().text(), QStringLiteral("! STOP !"));
+  EXPECT_FALSE(port().isOpen()) << "a programmer on the same port needs it";
+  ASSERT_TRUE(WaitForEvents([this] { return shows(QStringLiteral("Teil eins")); }));
+  EXPECT_TRUE(rig.main().isp().job().running());
+  EXPECT_EQ(colourOf(QStringLiteral("Teil eins")), kGreen);
+  avrdude.release();
+  ASSERT_TRUE(waitIdle());
+
+  const QStringList all = lines();
+  // 80 columns: the command line wraps once.
+  EXPECT_EQ(all.value(0) + all.value(1), QStringLiteral("avrdude.exe -c ponyser -P /dev/SIM  -p m644 -U "
+                                         "flash:w:fc.hex -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m "
+                                         "-U efuse:w:0xfd:m"));
+  EXPECT_EQ(colourOf(QStringLiteral("avrdude.exe")), kGreen);
+  // Each of avrdude's lines starts at the left edge.
+  EXPECT_EQ(all.value(2), QStringLiteral("Teil eins"));
+  EXPECT_EQ(all.value(3), QStringLiteral("Teil zwei"));
+  EXPECT_FALSE(shows(QStringLiteral("STDOUT-HIDDEN")));
+  EXPECT_TRUE(port().isOpen());
+  EXPECT_EQ(rig.main().bootloaderDir(), QFileInfo(file).absolutePath());
+  EXPECT_TRUE(rig.dialogs.asked.empty()) << "avrdude's exit code is not evaluated";
+}
+
+TEST_F(IspButton, stopEndsASilentAvrdudeAtOnceAndTheButtonAndPortComeBack) {
+  avrdude.write(QStringLiteral("printf 'warte\\n' >&2\ngo\nprintf 'weiter\\n' >&2\n"));
+  chooseFile(QStringLiteral("Bootloader/Boot_MEGA8.hex"));
+  button().click();
+  ASSERT_TRUE(WaitForEvents([this] { return shows(QStringLiteral("warte")); }));
+  EXPECT_EQ(colourOf(QStringLiteral("Datei: BOOTLOADER für Antrieb")), kLightRed);
+
+  button().click();
+  EXPECT_TRUE(shows(QStringLiteral("ABBRUCH.")));
+  EXPECT_EQ(colourOf(QStringLiteral("ABBRUCH.")), kLightRed);
+  EXPECT_TRUE(port().isOpen()) << "opened again by the stop itself";
+  ASSERT_TRUE(waitIdle());
+  EXPECT_TRUE(ProcessGone(avrdude.pid()));
+  EXPECT_FALSE(shows(QStringLiteral("weiter")));
+  EXPECT_TRUE(port().isOpen());
+}
+
+TEST_F(IspButton, missingAvrdudeGivesTheBoxAndTheButtonAndPortComeBack) {
+  chooseFile(QStringLiteral("fc.hex"));
+  button().click();
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
+  EXPECT_EQ(rig.dialogs.asked[0].text, QStringLiteral("Datei 'avrdude.exe' nicht gefunden!"));
+  EXPECT_TRUE(idle());
+  EXPECT_TRUE(port().isOpen());
+  EXPECT_TRUE(shows(QDir(avrdude.dir()).filePath(QStringLiteral("avrdude"))))
+      << lines().join(u'\n').toStdString();
+
+  // Cancelling the dialog starts nothing and leaves the port alone.
+  button().click();
+  EXPECT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_TRUE(idle());
+  EXPECT_TRUE(port().isOpen());
+}
+
+TEST_F(IspButton, fileNameWithBlanksAndQuotesReachesAvrdudeAsOneArgument) {
+  avrdude.write(QStringLiteral("exit 0"));
+  chooseFile(QStringLiteral("my kit/fc \"neu\" 'v2'.hex"));
+  button().click();
+  ASSERT_TRUE(waitIdle());
+  EXPECT_TRUE(avrdude.args().contains(QStringLiteral("flash:w:fc \"neu\" 'v2'.hex")))
+      << avrdude.args().join(u'|').toStdString();
+  EXPECT_EQ(avrdude.fileFirstLine(), QStringLiteral(":00000001FF"));
+  EXPECT_TRUE(port().isOpen());
+}
+
+TEST_F(IspButton, closingTheWindowEndsAvrdudeAndLeavesThePortClosed) {
+  avrdude.write(QStringLiteral("printf 'warte\\n' >&2\ngo\n"));
+  chooseFile(QStringLiteral("fc.hex"));
+  button().click();
+  ASSERT_TRUE(WaitForEvents([this] { return shows(QStringLiteral("warte")); }));
+  const qint64 pid = avrdude.pid();
+  rig.main().close();
+  ASSERT_TRUE(WaitForEvents([&] { return !rig.main().isp().job().running() && ProcessGone(pid); }));
+  EXPECT_FALSE(port().isOpen());
+}
+
+// Debian's avrdude as the programmer, boardsim's bootloader as the board.
+TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress) {
+  const QString avrdude = QStandardPaths::findExecutable(QStringLiteral("avrdude"));
+  if (avrdude.isEmpty()) GTEST_SKIP() << "avrdude is not installed (scripts/deps.sh test)";
+  QTemporaryDir dir;
+  const QString flashOut = dir.filePath(QStringLiteral("flash.bin"));
+  QProcess sim;
+  sim.start(QStringLiteral(BOARDSIM_PATH),
+            {QStringLiteral("--bootloader"), QStringLiteral("--flash-out"), flashOut});
+  ASSERT_TRUE(sim.waitForStarted(5000));
+  ASSERT_TRUE(WaitForEvents([&] { return sim.canReadLine() || sim.state() != QProcess::Running; }));
+  const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+  if (pty.isEmpty()) GTEST_SKIP() << "no pseudo-terminal here";
+
+  std::mt19937 rng(7);
+  std::vector<std::uint8_t> image(3000);
+  for (auto& b : image) b = static_cast<std::uint8_t>(rng() % 255);
+  const QString program = dir.filePath(QStringLiteral("program"));
+  WriteTestFile(program + QStringLiteral("/avrdude_programmer.txt"),
+            "[avrdude-config]\nProgrammer=avr109\nPort=" + pty.toUtf8() +
+                "\nParameter=-b 57600\n");
+  const QString file = WriteTestFile(dir.filePath(QStringLiteral("fw/fc.hex")), sim::ToIntelHex(image));
+
+  AppRig rig;
+  rig.buildWithSim(QStringLiteral("SIM"));
+  rig.startToTerminal();
+  AvrdudePlaces places = AvrdudePlaces::ForThisProgram();
+  places.programDir = program;
+  places.userConfigDir.clear();
+  rig.main().isp().job().places() = places;
+  rig.dialogs.files << file;
+  rig.main().Button1->click();
+  ASSERT_EQ(rig.main().Button1->text(), QStringLiteral("! STOP !"));
+  ASSERT_TRUE(WaitForEvents(
+      [&] { return rig.main().Button1->text() == BootloaderIsp::Caption(); }, 90000));
+  const QString text = TerminalLines(rig.term()).join(u'\n');
+  EXPECT_TRUE(text.contains(QStringLiteral("-c avr109 -P %1 -b 57600 -p m644 -U flash:w:fc.hex").arg(pty)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Writing | ####"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("3000 bytes of flash verified"))) << text.toStdString();
+  EXPECT_TRUE(rig.windows->port.isOpen());
+
+  sim.terminate();
+  ASSERT_TRUE(WaitForEvents([&] { return sim.state() == QProcess::NotRunning; }, 10000));
+  QFile f(flashOut);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().left(3000), QByteArray(reinterpret_cast<const char*>(image.data()), 3000));
+}
+
+}  // namespace
+}  // namespace fk::test

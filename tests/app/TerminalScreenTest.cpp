@@ -1,0 +1,85 @@
+// The terminal's screen on its own, without a widget: what a flood of bytes leaves on it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "app/TerminalScreen.h"
+
+namespace fk::test {
+namespace {
+
+// Every line the screen holds, scroll-back first.
+QStringList AllLines(TerminalScreen& s) {
+  s.drainAll();
+  QStringList lines;
+  for (int line = 0; line < s.totalLines(); ++line) lines << s.lineText(line);
+  return lines;
+}
+
+void Feed(TerminalScreen& s, const QByteArray& bytes) { s.feedReceived(bytes.constData(), bytes.size()); }
+
+// More text in one batch than libvterm takes in one call without running out of stack.
+TEST(TerminalScreen, megabytesOfTextInOneBatch_endWithTheNewestTextOnScreen) {
+  TerminalScreen s;
+  Feed(s, QByteArray(6 * 1024 * 1024, 'A') + "\r\nend");
+  const QStringList lines = AllLines(s);
+  const int row = int(s.scrollbackCount()) + s.cursor().row;
+  EXPECT_EQ(lines.at(row).toStdString(), "end");
+  const std::string before = lines.at(row - 1).toStdString();
+  EXPECT_TRUE(!before.empty() && before.find_first_not_of('A') == std::string::npos) << before;
+}
+
+TEST(TerminalScreen, whenTheScreenCannotKeepUp_theOldestTextGivesWayToAMark) {
+  TerminalScreen s;
+  Feed(s, "first\r\n");
+  // Two-byte characters, so a cut in the queue could split one.
+  const QByteArray line = QByteArray(70, '\xe4') + "\r\n";
+  qsizetype most = 0;
+  for (int i = 0; i < 40000; ++i) {
+    Feed(s, line);
+    most = std::max(most, s.pendingBytes());
+  }
+  Feed(s, "last\r\n");
+  EXPECT_LE(most, TerminalScreen::kMaxPending);
+  EXPECT_GT(s.droppedBytes(), 0u);
+
+  const QStringList lines = AllLines(s);
+  EXPECT_FALSE(lines.contains(QStringLiteral("first")));
+  const QStringList marks = lines.filter(QStringLiteral("Bytes verworfen"));
+  ASSERT_EQ(marks.size(), 1) << "one mark for one flood";
+  EXPECT_TRUE(marks[0].contains(QString::number(s.droppedBytes()))) << marks[0].toStdString();
+  const QString umlauts(70, QChar(u'ä'));
+  for (const QString& l : lines)
+    if (!l.isEmpty() && l != QStringLiteral("last") && !marks.contains(l)) {
+      ASSERT_EQ(l.toStdString(), umlauts.toStdString()) << "every kept line is whole";
+    }
+  EXPECT_EQ(lines.at(int(s.scrollbackCount()) + s.cursor().row - 1).toStdString(), "last");
+}
+
+// A flood is fed a share at a time; the event loop (the board's frames, the debug tick)
+// runs between the shares.
+TEST(TerminalScreen, aFloodIsFedAShareAtATimeWithOtherEventsBetween) {
+  TerminalScreen s;
+  const QByteArray flood(TerminalScreen::kMaxPending / 2, 'x');
+  Feed(s, flood);
+  EXPECT_EQ(s.pendingBytes(), flood.size()) << "nothing is fed while the bytes come in";
+
+  int polls = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { ++polls; });
+  poll.start(0);
+  int rounds = 0;
+  qsizetype before = s.pendingBytes();
+  while (s.pendingBytes() > 0 && rounds < 10000) {
+    QCoreApplication::processEvents();
+    ++rounds;
+    EXPECT_LE(before - s.pendingBytes(), TerminalScreen::kDrainBytes);
+    before = s.pendingBytes();
+  }
+  EXPECT_EQ(s.pendingBytes(), 0);
+  EXPECT_GE(polls, int(flood.size() / TerminalScreen::kDrainBytes) - 1);
+}
+
+}  // namespace
+}  // namespace fk::test

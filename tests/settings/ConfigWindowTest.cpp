@@ -1,0 +1,382 @@
+// The settings window offscreen, against the simulated board in virtual time: what the user
+// sees in the controls and what the board keeps.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "settings/ChannelBars.h"
+#include "settings/EditorRules.h"
+#include "sim/SimApplication.h"
+#include "settings/CheckGroup.h"
+#include "settings/LoopArrow.h"
+#include "settings/ParameterFile.h"
+#include "settings/Ufk_config.h"
+#include "settings/ValueField.h"
+#include "tests/settings/SettingsRig.h"
+
+using namespace fk;
+
+namespace {
+
+struct Rig : test::SimLink {
+  TFFK_Config window{services};
+
+  explicit Rig(const QString& firstArgument = {}) { window.setFirstArgument(firstArgument); }
+  ~Rig() { window.hide(); }
+  // The board's current set (3) holds s; opening the window fetches it.
+  void openWith(const ParameterSet& s) {
+    board().setParameterSet(3, test::ToSim(s));
+    open();
+  }
+  void open() {
+    window.show();
+    clock.advanceMs(100);
+  }
+  void click(QPushButton* b) {
+    b->click();
+    clock.advanceMs(100);
+  }
+  ParameterSet boardSet(int n) { return test::FromSim(board().parameterSet(n)); }
+  ValueField* field(const char* name) { return window.field(name); }
+};
+
+void Leave(QWidget* w) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(w, &out);
+}
+
+struct ValueCase {
+  const char* name;
+  const char* control;
+  std::uint8_t received;
+  const char* shown;
+  int poti;  // selected entry, -1 for none
+  std::uint8_t written;
+};
+
+class ValueFields : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueFields, showTheReceivedByteAndWriteItBack) {
+  const ValueCase& c = GetParam();
+  Rig r;
+  ParameterSet s = test::Distinct();
+  const std::size_t byte = [&] {
+    for (const auto& f : EditorRules::ValueFields())
+      if (std::strcmp(f.control, c.control) == 0) return f.byte;
+    return std::size_t(0);
+  }();
+  s[byte] = c.received;
+  r.openWith(s);
+  ValueField* f = r.field(c.control);
+  EXPECT_EQ(f->currentText(), QString::fromLatin1(c.shown));
+  EXPECT_EQ(f->selectedPoti(), c.poti);
+  if (c.received == 255) EXPECT_EQ(r.window.store().working()[byte], 250);  // at once
+  r.click(r.window.FK_WriteParam);
+  const ParameterSet written = r.boardSet(3);
+  EXPECT_EQ(written[byte], c.written);
+  s[byte] = c.written;
+  EXPECT_EQ(written, s);  // every other byte goes back as it came
+  EXPECT_TRUE(r.dialogs.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Received, ValueFields,
+    testing::Values(ValueCase{"potiFieldShowsPoti3", "CBGyro_P", 253, "Poti 3", 2, 253},
+                    ValueCase{"plainFieldShows127", "CBStick_P", 253, "127", -1, 127},
+                    ValueCase{"potiField255Is250", "CBGyro_P", 255, "250", -1, 250},
+                    ValueCase{"plainField255Is250", "CBSchubMax", 255, "250", -1, 250},
+                    ValueCase{"potiFieldPlainNumber", "CBLoopGasLimit", 17, "17", -1, 17},
+                    ValueCase{"zero", "CBHoeheMinSchub", 0, "0", -1, 0},
+                    ValueCase{"hiddenAusrichtungKeeps45", "CBAusrichtung", 45, "45", -1, 45}),
+    [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+
+struct TypedCase {
+  const char* name;
+  const char* control;
+  const char* keys;
+  const char* left;  // the text once the field is left
+};
+
+class TypedInput : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedInput, isFilteredAndCheckedWhenTheFieldIsLeft) {
+  const TypedCase& c = GetParam();
+  Rig r;
+  r.open();
+  ValueField* f = r.field(c.control);
+  f->setEditText({});
+  QTest::keyClicks(f->lineEdit(), QString::fromLatin1(c.keys));
+  Leave(f->lineEdit());
+  EXPECT_EQ(f->currentText(), QString::fromLatin1(c.left));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedInput,
+    testing::Values(TypedCase{"above250", "CBSchubMax", "300", "250"},
+                    TypedCase{"empty", "CBSchubMax", "", "0"},
+                    TypedCase{"lettersRefused", "CBGyro_P", "a1b2", "12"},
+                    TypedCase{"signAndSpaceRefused", "CBNotSchub", "- 5", "5"},
+                    TypedCase{"tooLargeForAnInteger", "CBUserParam1", "99999999999", "250"},
+                    TypedCase{"kept", "CBStick_D", "250", "250"}),
+    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+struct QuestionCase {
+  const char* name;
+  std::uint8_t checked;
+  std::vector<DlgAnswer> answers;
+  std::uint8_t written;
+};
+
+class DependentOptions : public testing::TestWithParam<QuestionCase> {};
+
+TEST_P(DependentOptions, areAskedBeforeTheWrite) {
+  const QuestionCase& c = GetParam();
+  Rig r;
+  r.openWith(test::Distinct());
+  for (int i = 0; i < 8; ++i) r.window.CBGlobalConfig->setItemChecked(i, (c.checked >> i) & 1);
+  r.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+  r.click(r.window.FK_WriteParam);
+  ASSERT_EQ(r.dialogs.asked.size(), c.answers.size());
+  for (const auto& a : r.dialogs.asked) {
+    EXPECT_EQ(a.caption, QStringLiteral("Hinweis"));
+    EXPECT_EQ(a.icon, DlgIcon::Question);
+    EXPECT_EQ(a.buttons, DlgButtons::YesNo);
+  }
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::GlobalConfig], c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DependentOptions,
+    testing::Values(QuestionCase{"switchAloneNo", 0x02, {DlgAnswer::No}, 0x02},
+                    QuestionCase{"switchAloneYes", 0x02, {DlgAnswer::Yes}, 0x03},
+                    QuestionCase{"fixedCompassAloneYes", 0x10, {DlgAnswer::Yes}, 0x18},
+                    QuestionCase{"bothNoThenYes", 0x12, {DlgAnswer::No, DlgAnswer::Yes}, 0x1A},
+                    QuestionCase{"nothingToAsk", 0x1B, {}, 0x1B}),
+    [](const testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
+
+TEST(ConfigWindow, theFirstQuestionNamesTheAltitudeControl) {
+  Rig r;
+  r.openWith(test::Distinct());
+  for (int i = 0; i < 8; ++i) r.window.CBGlobalConfig->setItemChecked(i, i == 1);
+  r.click(r.window.BParamSave);  // asked before the save dialog too; cancelled
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_TRUE(r.dialogs.asked[0].text.startsWith(
+      QStringLiteral("'Höhenfunktion als Schalter' macht nur Sinn")));
+  EXPECT_EQ(r.dialogs.fileCaptions, QStringList{QStringLiteral("Parameter sichern")});
+}
+
+TEST(ConfigWindow, loopArrowsTakeTheLowBitsAndWriteOnlyThem) {
+  Rig r;
+  ParameterSet s = test::Distinct();
+  s[ParameterSet::LoopConfig] = 0xF5;
+  r.openWith(s);
+  EXPECT_TRUE(r.window.LoopUp->active());
+  EXPECT_FALSE(r.window.LoopDown->active());
+  EXPECT_TRUE(r.window.LoopLeft->active());
+  EXPECT_FALSE(r.window.LoopRight->active());
+  EXPECT_EQ(r.window.LoopUp->color(), QColor(Qt::red));
+  EXPECT_EQ(r.window.LoopDown->color(), QColor(192, 192, 192));
+  r.click(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::LoopConfig], 0x05);
+  QTest::mouseClick(r.window.LoopRight, Qt::LeftButton);  // nothing is sent
+  r.click(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::LoopConfig], 0x0D);
+}
+
+TEST(ConfigWindow, elevenCharacterNameWithoutZeroAndTheCaption) {
+  Rig r;
+  ParameterSet s = test::Distinct();
+  for (std::size_t i = 0; i < 11; ++i) s[ParameterSet::Name + i] = std::uint8_t('A' + i);
+  s[ParameterSet::NameEnd] = 'Z';
+  r.openWith(s);
+  EXPECT_EQ(r.window.EName->text(), QStringLiteral("ABCDEFGHIJK"));
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : ABCDEFGHIJK"));
+  r.click(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::NameEnd], 0);
+}
+
+TEST(ConfigWindow, writeBeforeAnySetSendsTheStartValues) {
+  Rig r;
+  r.board().knobs().silent = true;  // the request on opening goes unanswered
+  r.open();
+  r.board().knobs().silent = false;
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Flugkreisel Parametereinstellungen"));
+  EXPECT_FALSE(r.window.PageControl1->isVisible());
+  r.click(r.window.FK_WriteParam);
+  const ParameterSet s = r.boardSet(1);
+  EXPECT_EQ(s.name(), QStringLiteral("leer"));
+  const std::uint8_t channels[8] = {3, 4, 1, 2, 5, 6, 7, 8};  // Nick, Roll, Gas, Gier, Poti 1-4
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s[std::size_t(i)], channels[i]) << i;
+  EXPECT_EQ(s[ParameterSet::GlobalConfig], 0);
+  for (const auto& f : EditorRules::ValueFields())
+    EXPECT_EQ(s[f.byte], std::atoi(f.start)) << f.control;
+  EXPECT_EQ(s[ParameterSet::LoopConfig], 0);
+  EXPECT_EQ(s[ParameterSet::ServoNickInvert], 0);
+}
+
+TEST(ConfigWindow, readEditWriteReadBackThroughTheButtons) {
+  Rig r;
+  r.open();
+  r.window.SE_ParamSet->setValue(2);
+  r.click(r.window.FK_ReadParam);
+  EXPECT_EQ(r.window.EName->text(), QStringLiteral("Standard"));
+  r.window.SE_ParamSet->setValue(1);
+  r.click(r.window.FK_ReadParam);
+  EXPECT_EQ(r.window.EName->text(), QStringLiteral("Akro"));
+  r.window.SE_ParamSet->setValue(3);
+  r.click(r.window.FK_ReadParam);
+  ASSERT_EQ(r.window.EName->text(), QStringLiteral("Sanft"));
+  r.window.EName->setText(QStringLiteral("Geändert"));
+  r.field("CBStick_P")->setEditText(QStringLiteral("77"));
+  r.field("CBKompassWirkung")->showPoti(3);
+  r.window.ChkServoNickInvert->setChecked(true);
+  r.window.ChannelFields[0]->setValue(6);
+  r.click(r.window.FK_WriteParam);
+  r.field("CBStick_P")->setEditText(QStringLiteral("1"));
+  r.click(r.window.FK_ReadParam);
+  EXPECT_EQ(r.window.EName->text(), QStringLiteral("Geändert"));
+  EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("77"));
+  EXPECT_EQ(r.field("CBKompassWirkung")->currentText(), QStringLiteral("Poti 4"));
+  EXPECT_TRUE(r.window.ChkServoNickInvert->isChecked());
+  EXPECT_EQ(r.window.ChannelFields[0]->value(), 6);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::KompassWirkung], 254);
+  EXPECT_EQ(r.boardSet(2), test::FromSim(sim::SimApplication::DefaultSet(2)));
+  EXPECT_TRUE(r.dialogs.asked.empty());
+}
+
+TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
+  Rig r;
+  r.openWith(test::Distinct());
+  ParameterFile::Save(r.path("other.fkp"), test::Distinct("Datei"), nullptr);
+  QFile::resize(r.path("other.fkp"), 0);  // an empty file: every key its default
+  r.dialogs.files << r.path("other");      // without extension: ".fkp" is added
+  r.click(r.window.BParamLoad);
+  EXPECT_EQ(r.window.EName->text(), QStringLiteral("<unbenannt>"));
+  r.click(r.window.FK_WriteParam);
+  const ParameterSet s = r.boardSet(3);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(s[ParameterSet::Reserved + i], test::Distinct()[ParameterSet::Reserved + i]);
+  EXPECT_EQ(s[ParameterSet::Ausrichtung], test::Distinct()[ParameterSet::Ausrichtung]);
+  EXPECT_EQ(s[ParameterSet::Gyro_P], 120);
+}
+
+TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
+  Rig r;
+  r.openWith(test::Distinct("Runde"));
+  r.dialogs.files << r.path("a.fkp");
+  r.click(r.window.BParamSave);
+  r.field("CBGier_P")->setEditText(QStringLiteral("3"));
+  r.click(r.window.BParamLoad);  // cancelled: the controls show the working record again
+  EXPECT_EQ(r.field("CBGier_P")->currentText(), QString::number(test::Distinct()[ParameterSet::Gier_P]));
+  r.dialogs.files << r.path("a.fkp");
+  r.click(r.window.BParamLoad);
+  EXPECT_EQ(r.window.EName->text(), QStringLiteral("Runde"));
+
+  const QString longName = r.dir.path() + QLatin1Char('/') + QString(248, QLatin1Char('x')) + QStringLiteral(".fkp");
+  QFile previous(longName);
+  ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+  previous.write("[Setup]\r\nName=vorher\r\n");
+  previous.close();
+  r.dialogs.files << longName;
+  r.click(r.window.BParamSave);
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
+  ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+  EXPECT_EQ(previous.readAll(), "[Setup]\r\nName=vorher\r\n");
+}
+
+TEST(ConfigWindow, aFieldThatIsNotAnIntegerIsReportedByItsIndex) {
+  Rig r;
+  r.openWith(test::Distinct());
+  r.window.CBAusrichtung->setEditText(QStringLiteral("Nord"));  // no filter on the hidden field
+  r.click(r.window.FK_WriteParam);
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("18"));
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("Fehler in Wert"));
+  EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::None);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::Ausrichtung], test::Distinct()[ParameterSet::Ausrichtung]);
+}
+
+TEST(ConfigWindow, pagesInOrderAndThePlainFieldsLoseTheirLists) {
+  Rig r;
+  const QStringList pages = {"Configuration", "Channels", "Stick", "Ausrichtung", "Höhe (Altitude)",
+                             "Gyro", "Looping", "Camera", "Sonstiges", "User", "Coupling"};
+  ASSERT_EQ(r.window.PageControl1->count(), pages.size());
+  for (int i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(r.window.PageControl1->tabText(i), pages[i]);
+    EXPECT_EQ(r.window.PageControl1->isTabVisible(i), i != TFFK_Config::kAusrichtungPage);
+  }
+  EXPECT_EQ(r.window.PageControl1->tabToolTip(0), QStringLiteral("Grundkonfiguration"));
+  EXPECT_EQ(r.window.PageControl1->tabToolTip(1), QStringLiteral("Kanalbelegung"));
+  EXPECT_EQ(r.window.CBAusrichtung->count(), 3);  // its design list until the first opening
+  r.window.PageControl1->setCurrentIndex(5);
+  r.open();
+  EXPECT_EQ(r.window.PageControl1->currentIndex(), 0);
+  int potis = 0;
+  for (ValueField* f : r.window.ValueFields) {
+    EXPECT_EQ(f->count(), f->poti() ? 4 : 0) << f->objectName().toStdString();
+    EXPECT_EQ(f->property("tag").toInt(), f->poti() ? 1 : 0);
+    potis += f->poti();
+  }
+  EXPECT_EQ(potis, 18);
+  EXPECT_FALSE(r.field("CBDriftkomp")->isEnabled());
+  EXPECT_EQ(r.window.CBGlobalConfig->title(), QStringLiteral(" Active Components / Functions"));
+  EXPECT_EQ(r.window.CBGlobalConfig->item(7)->text(),
+            QStringLiteral("Drehratenbegrenzung / rotationrate limiter"));
+}
+
+TEST(ConfigWindow, pageAreaFollowsOpeningClosingAndReceivedSets) {
+  struct Case {
+    const char* name;
+    QString argument;
+    bool visibleAtFirstOpening;
+  } cases[] = {{"plain", {}, false}, {"noFk", QStringLiteral("/no_fk"), true},
+               {"noFkIsCaseSensitive", QStringLiteral("/NO_FK"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r(c.argument);
+    r.board().knobs().silent = true;
+    r.open();
+    EXPECT_EQ(r.window.PageControl1->isVisible(), c.visibleAtFirstOpening);
+    EXPECT_EQ(r.window.LNoData->isVisible(), !c.visibleAtFirstOpening);
+    r.window.BOk->click();
+    // A set received while the window is closed fills the controls.
+    r.window.transfer().HandleParameterSet(4, [] {
+      RxPayload p{};
+      const ParameterSet s = test::Distinct("Zu");
+      std::copy(s.bytes.begin(), s.bytes.end(), p.begin());
+      return p;
+    }());
+    EXPECT_EQ(r.window.EName->text(), QStringLiteral("Zu"));
+    EXPECT_EQ(r.window.SE_ParamSet->value(), 4);
+    EXPECT_TRUE(r.window.transfer().pageVisible());
+    r.open();  // hidden again until the next set
+    EXPECT_EQ(r.window.PageControl1->isVisible(), c.visibleAtFirstOpening);
+  }
+}
+
+TEST(ConfigWindow, channelBarsFollowTheBoardOnlyWhileTheWindowIsVisible) {
+  Rig r;
+  const std::uint8_t request[3] = {0, 255, 0};  // the display request of an open window
+  auto askForChannels = [&] {
+    r.services.port.SendFrame('h', 0, request, 3);
+    r.clock.advanceMs(100);
+  };
+  askForChannels();
+  EXPECT_EQ(r.window.RxChannels->position(4), 0);  // hidden: ignored
+  r.open();
+  askForChannels();
+  EXPECT_EQ(r.window.RxChannels->position(4), -100);
+  EXPECT_EQ(r.window.RxChannels->position(6), 50);
+  EXPECT_EQ(r.window.RxChannels->position(7), 127);
+}
+
+}  // namespace

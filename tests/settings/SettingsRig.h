@@ -1,0 +1,73 @@
+#pragma once
+// The settings logic, and optionally its window, against the simulated board in virtual time.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Recorders.h"
+#include "link/BoardPort.h"
+#include "link/PacketDispatcher.h"
+#include "link/VirtualClock.h"
+#include "settings/ParameterTransfer.h"
+#include "settings/SettingsFrameAdapter.h"
+#include "sim/SimPortBackend.h"
+
+namespace fk::test {
+
+// A set whose every byte is told apart from the defaults.
+inline ParameterSet Distinct(const char* name = "Testsatz") {
+  ParameterSet s;
+  for (std::size_t i = 0; i < ParameterSet::kSize; ++i) s[i] = std::uint8_t(20 + i);
+  for (std::size_t i = 0; i < 8; ++i) s[i] = std::uint8_t(8 - i);  // channels 1-8
+  s[ParameterSet::GlobalConfig] = 0x05;
+  s[ParameterSet::LoopConfig] = 0x0A;
+  s[ParameterSet::ServoNickInvert] = 1;
+  s[ParameterSet::Reserved] = 0xDE;
+  s[ParameterSet::Reserved + 3] = 0xAD;
+  s.setName(QString::fromLatin1(name));
+  return s;
+}
+
+inline sim::ParameterSet ToSim(const ParameterSet& s) {
+  sim::ParameterSet out{};
+  std::copy(s.bytes.begin(), s.bytes.end(), out.begin());
+  return out;
+}
+
+inline ParameterSet FromSim(const sim::ParameterSet& s) {
+  ParameterSet out;
+  std::copy(s.begin(), s.end(), out.bytes.begin());
+  return out;
+}
+
+struct SimLink {
+  VirtualClock clock;
+  sim::SimPortBackend backend{clock};
+  ScriptedDialogs dialogs;
+  RecordingTerminal terminal;
+  BoardPort port{backend, clock, dialogs};
+  PacketDispatcher dispatcher;
+  Services services{port, dispatcher, clock, dialogs, terminal};
+  QTemporaryDir dir;
+
+  SimLink() {
+    port.setTerminal(&terminal);
+    port.setPacketHandler([this](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
+    port.setPortName(QStringLiteral("SIM"));
+    port.open();
+  }
+  ~SimLink() { port.setPacketHandler({}); }
+  sim::SimBoard& board() { return backend.board(); }
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  // Frames the board took since the last call, as command letters.
+  std::string boardCommands() {
+    std::string s;
+    const std::string& log = board().inputLog();
+    for (std::size_t at = log.find('#'); at != std::string::npos; at = log.find('#', at + 1))
+      if (at + 2 < log.size()) s += log[at + 2];
+    board().clearLogs();
+    return s;
+  }
+};
+
+}  // namespace fk::test
