@@ -1,5 +1,6 @@
 #include "ScopeChartMenu.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -44,18 +45,21 @@ void ScopeChartMenu::save(const QString& caption, const QString& suffix,
 }
 
 bool ScopeChartMenu::WritePng(ScopeChart& chart, const QString& path, QString* error) {
-  const QImage image = chart.toPixmap().toImage();
+  // Encoded in memory first: the image writer, failing in the middle, would lose track of
+  // its buffers; the file reports a full disk by itself.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!chart.toPixmap().toImage().save(&buffer, "PNG")) {
+    *error = QStringLiteral("PNG");
+    return false;
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     *error = file.errorString();
     return false;
   }
-  if (!image.save(&file, "PNG")) {
-    *error = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("PNG");
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
+  if (file.write(png) != png.size() || !file.commit()) {
     *error = file.errorString();
     return false;
   }
