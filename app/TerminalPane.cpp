@@ -1,8 +1,13 @@
 #include "TerminalPane.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QGlyphRun>
 #include <QPaintEvent>
@@ -13,7 +18,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/SessionFile.h"
 #include "app/TerminalKeys.h"
+#include "link/Dialogs.h"
 
 namespace {
 
@@ -114,6 +121,7 @@ void TerminalPane::setColor(fk::TermColor color) { screen_.setColor(color); }
 
 void TerminalPane::clear() {
   screen_.clear();
+  selection_.clear();
   followBottom_ = true;
   scrollBarTimer_.stop();
   updateScrollBar();
@@ -121,7 +129,10 @@ void TerminalPane::clear() {
   viewport()->update();
 }
 
+// The selection stays on its text while new text comes in, until that text leaves the
+// scroll-back.
 void TerminalPane::onScrolled(int, int dropped) {
+  selection_.linesDropped(dropped);
   // Keep a reader who scrolled up looking at the same lines.
   QScrollBar* bar = verticalScrollBar();
   if (!followBottom_ && dropped > 0) {
@@ -213,6 +224,8 @@ void TerminalPane::paintEvent(QPaintEvent*) {
   if (area.width() > textWidth)
     for (int y = 0; y < area.height(); y += cellHeight_)
       p.fillRect(textWidth, y, area.width() - textWidth, cellHeight_, Qt::black);
+
+  drawSelection(p, first, rows);
 
   const VTermPos cursor = screen_.cursor();
   const int cursorRow = int(screen_.scrollbackCount()) + cursor.row - first;
@@ -384,4 +397,121 @@ void TerminalPane::focusInEvent(QFocusEvent* event) {
 void TerminalPane::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   viewport()->update();
+}
+
+// ---- selecting and the context menu
+
+namespace {
+const QString kTextFilter = QStringLiteral("*.txt (*.txt);;*.* (*.*)");
+}  // namespace
+
+TerminalSelection::Border TerminalPane::borderAt(QPoint pos) const {
+  const int row = pos.y() >= 0 ? pos.y() / cellHeight_ : -1;
+  const int line = std::clamp(firstShownLine() + row, 0, totalLines() - 1);
+  const int col = std::clamp((pos.x() + cellWidth_ / 2) / cellWidth_, 0, int(kColumns));
+  return {line, col};
+}
+
+// Selected cells show inverted; the cached line pictures stay as they are.
+void TerminalPane::drawSelection(QPainter& p, int first, int rows) {
+  if (selection_.isEmpty()) return;
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_Difference);
+  for (int r = 0; r < rows; ++r) {
+    int from = 0, to = 0;
+    if (selection_.columns(screen_, first + r, from, to))
+      p.fillRect(from * cellWidth_, r * cellHeight_, (to - from) * cellWidth_, cellHeight_, Qt::white);
+  }
+  p.restore();
+}
+
+void TerminalPane::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  drainNow();
+  selection_.start(borderAt(event->position().toPoint()));
+  selecting_ = true;
+  viewport()->update();
+}
+
+void TerminalPane::mouseMoveEvent(QMouseEvent* event) {
+  if (!selecting_) return QAbstractScrollArea::mouseMoveEvent(event);
+  // Dragging past the top or bottom scrolls on, a line per move.
+  const QPoint pos = event->position().toPoint();
+  QScrollBar* bar = verticalScrollBar();
+  if (pos.y() < 0) bar->setValue(bar->value() - 1);
+  else if (pos.y() >= viewport()->height()) bar->setValue(bar->value() + 1);
+  selection_.extendTo(borderAt(pos));
+  viewport()->update();
+}
+
+void TerminalPane::mouseReleaseEvent(QMouseEvent* event) {
+  if (!selecting_ || event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+  selecting_ = false;
+  selection_.extendTo(borderAt(event->position().toPoint()));
+  viewport()->update();
+}
+
+void TerminalPane::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+  drainNow();
+  const QPoint pos = event->position().toPoint();
+  const TerminalSelection::Border at = borderAt(QPoint(pos.x() - cellWidth_ / 2, pos.y()));
+  selection_.selectWord(screen_, at.line, std::min(at.col, int(kColumns) - 1));
+  selecting_ = false;
+  viewport()->update();
+}
+
+QString TerminalPane::selectedText() const {
+  drainNow();
+  return selection_.text(screen_);
+}
+
+void TerminalPane::copySelection() {
+  if (!selection_.isEmpty()) QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void TerminalPane::copyAll() {
+  drainNow();
+  QGuiApplication::clipboard()->setText(screen_.allText());
+}
+
+void TerminalPane::saveSession() {
+  if (!dialogs_) return;
+  QString path = dialogs_->saveFile(QStringLiteral("Sitzung speichern..."), fileDir_, kTextFilter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
+  drainNow();
+  fk::SaveSession(path, screen_.allText(), *dialogs_);
+}
+
+void TerminalPane::startLog() {
+  if (!dialogs_ || screen_.logging()) return;
+  QString path = dialogs_->saveFile(QStringLiteral("Protokoll starten..."), fileDir_, kTextFilter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
+  QString error;
+  if (!screen_.startLog(path, &error))
+    dialogs_->message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, fk::DlgIcon::Error,
+                      fk::DlgButtons::Ok);
+}
+
+void TerminalPane::stopLog() { screen_.stopLog(); }
+
+QMenu* TerminalPane::makeContextMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  menu->addAction(QStringLiteral("Kopieren"), this, &TerminalPane::copySelection)->setEnabled(!selection_.isEmpty());
+  menu->addAction(QStringLiteral("Alles kopieren"), this, &TerminalPane::copyAll);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Sitzung speichern..."), this, &TerminalPane::saveSession)->setEnabled(dialogs_);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Protokoll starten..."), this, &TerminalPane::startLog)
+      ->setEnabled(dialogs_ && !screen_.logging());
+  menu->addAction(QStringLiteral("Protokoll beenden"), this, &TerminalPane::stopLog)->setEnabled(screen_.logging());
+  return menu;
+}
+
+void TerminalPane::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = makeContextMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }

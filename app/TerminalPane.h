@@ -1,6 +1,7 @@
 #pragma once
 // The VT100/ANSI terminal pane: draws the terminal screen cell by cell, with the lines that
-// scrolled off its top above it, and sends what the user types.
+// scrolled off its top above it, and sends what the user types. The mouse selects text; the
+// context menu copies it, saves the session and starts or stops the log file.
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QColor>
@@ -18,9 +19,15 @@
 #include <vterm.h>
 
 #include "app/TerminalScreen.h"
+#include "app/TerminalSelection.h"
 #include "link/TerminalSink.h"
 
+class QMenu;
 class QPainter;
+
+namespace fk {
+class Dialogs;
+}
 
 class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   Q_OBJECT
@@ -57,6 +64,21 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   QString scrollbackText(std::size_t index) const;
   TerminalScreen& screen() { return screen_; }
 
+  // Where the context menu asks for files and tells of errors; without it those entries are
+  // off.
+  void setDialogs(fk::Dialogs* dialogs) { dialogs_ = dialogs; }
+  const TerminalSelection& selection() const { return selection_; }
+  QString selectedText() const;
+  // One character cell on the viewport, in pixels.
+  QSize cellSize() const { return {cellWidth_, cellHeight_}; }
+  // The context menu as it stands now ("Kopieren" only with a selection, and so on).
+  QMenu* makeContextMenu(QWidget* parent);
+  void copySelection();
+  void copyAll();
+  void saveSession();
+  void startLog();
+  void stopLog();
+
   QSize sizeHint() const override;
 
  signals:
@@ -71,6 +93,11 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   struct Look {
@@ -96,6 +123,8 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   void updateScrollBar();
   int firstShownLine() const;
   void measureFont();
+  TerminalSelection::Border borderAt(QPoint pos) const;
+  void drawSelection(QPainter& p, int first, int rows);
 
   TerminalScreen screen_;
   QTimer scrollBarTimer_;
@@ -111,4 +140,8 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   int cellWidth_ = 8;
   int cellHeight_ = 14;
   int ascent_ = 11;
+  TerminalSelection selection_;
+  bool selecting_ = false;
+  fk::Dialogs* dialogs_ = nullptr;
+  QString fileDir_;
 };

@@ -105,6 +105,9 @@ void TerminalScreen::clear() {
 // go at most ten times a second, which is as fast as a reader follows streaming text. A
 // lone echo after a quiet spell is shown at once.
 void TerminalScreen::write(const QByteArray& utf8) {
+  // Logged as it comes in, so the stamps are the arrival times and a flood the screen has to
+  // drop is still logged whole.
+  if (log_ && !log_->append(utf8.constData(), utf8.size())) logBroke();
   pending_.append(utf8);
   if (pendingBytes() > kMaxPending) dropOldest();
   if (drainTimer_.isActive()) return;
@@ -233,9 +236,9 @@ VTermScreenCell TerminalScreen::cellAt(int line, int col) const {
   return cell;
 }
 
-QString TerminalScreen::lineText(int line) const {
+QString TerminalScreen::lineText(int line, int fromCol, int toCol) const {
   QString text;
-  for (int col = 0; col < kColumns; ++col) {
+  for (int col = std::max(0, fromCol); col < std::min(toCol, int(kColumns)); ++col) {
     const VTermScreenCell cell = cellAt(line, col);
     if (cell.chars[0] == 0xFFFFFFFFu) continue;  // right half of a wide character
     if (cell.chars[0] == 0) {
@@ -249,7 +252,39 @@ QString TerminalScreen::lineText(int line) const {
   return text;
 }
 
+QString TerminalScreen::allText() const {
+  int last = totalLines() - 1;
+  while (last >= 0 && lineText(last).isEmpty()) --last;
+  QString text;
+  for (int line = 0; line <= last; ++line) text += lineText(line) + QLatin1Char('\n');
+  return text;
+}
+
 std::uint32_t TerminalScreen::rgb(VTermColor color) const {
   if (!VTERM_COLOR_IS_RGB(&color)) vterm_screen_convert_color_to_rgb(screen_, &color);
   return (std::uint32_t(color.rgb.red) << 16) | (std::uint32_t(color.rgb.green) << 8) | color.rgb.blue;
+}
+
+// ---- log
+
+bool TerminalScreen::startLog(const QString& path, QString* error) {
+  auto log = std::make_unique<TerminalLog>(logClock_);
+  if (!log->open(path, error)) return false;
+  log_ = std::move(log);
+  return true;
+}
+
+void TerminalScreen::stopLog() {
+  if (log_ && !log_->close()) logBroke();
+  log_.reset();
+}
+
+// The log is gone before the message is written, so the message cannot fail again.
+void TerminalScreen::logBroke() {
+  const QString path = log_->path(), reason = log_->error();
+  log_.reset();
+  fk::WriteColored(*this, fk::TermColor::LightRed,
+                   QStringLiteral("\n\rFEHLER: Protokoll beendet, Datei nicht schreibbar: ") + path +
+                       QStringLiteral("\n\r") + reason + QStringLiteral("\n\r"));
+  emit logFailed(path, reason);
 }

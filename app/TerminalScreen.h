@@ -7,16 +7,20 @@
 // queue without end: when the queue is full the oldest text is dropped and a mark on the
 // screen says how much.
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <vterm.h>
 
+#include "app/TerminalLog.h"
 #include "app/VtInputFilter.h"
 #include "link/TerminalSink.h"
 
@@ -56,11 +60,25 @@ class TerminalScreen : public QObject, public fk::TerminalSink {
   int totalLines() const { return int(scrollback_.size()) + kRows; }
   std::size_t scrollbackCount() const { return scrollback_.size(); }
   VTermScreenCell cellAt(int line, int col) const;
-  QString lineText(int line) const;
+  QString lineText(int line) const { return lineText(line, 0, kColumns); }
+  // The characters of cells fromCol up to toCol (not included), without trailing blanks.
+  QString lineText(int line, int fromCol, int toCol) const;
+  // The scroll-back and the screen, one line each, up to the last line that holds text.
+  QString allText() const;
   // 0xRRGGBB
   std::uint32_t rgb(VTermColor color) const;
   VTermPos cursor() const { return cursor_; }
   bool cursorVisible() const { return cursorVisible_; }
+
+  // A log file that receives every text the screen is given, as it comes in. It is
+  // independent of the port: it runs until stopLog() or until a write fails, which stops it
+  // and says so in the terminal once (logFailed follows).
+  bool startLog(const QString& path, QString* error);
+  void stopLog();
+  bool logging() const { return log_ != nullptr; }
+  QString logPath() const { return log_ ? log_->path() : QString(); }
+  // Local time for the log's stamps; tests set their own.
+  void setLogClock(TerminalLog::WallClock clock) { logClock_ = std::move(clock); }
 
  signals:
   // Cells changed or the cursor moved.
@@ -68,6 +86,8 @@ class TerminalScreen : public QObject, public fk::TerminalSink {
   // count lines went into the scroll-back; dropped of the oldest left it.
   void scrolled(int count, int dropped);
   void bell();
+  // A log write failed; the log has stopped.
+  void logFailed(const QString& path, const QString& reason);
 
  private:
   using Line = std::vector<VTermScreenCell>;
@@ -83,6 +103,7 @@ class TerminalScreen : public QObject, public fk::TerminalSink {
   void drain();
   void feedSlices(qsizetype budget);
   void input(const char* data, qsizetype count);
+  void logBroke();
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -99,4 +120,6 @@ class TerminalScreen : public QObject, public fk::TerminalSink {
   bool damaged_ = false;
   int pushed_ = 0;
   int poppedOff_ = 0;
+  std::unique_ptr<TerminalLog> log_;
+  TerminalLog::WallClock logClock_;
 };

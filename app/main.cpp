@@ -10,7 +10,6 @@
 
 #include "FkVersion.h"
 #include "app/MainSettings.h"
-#include "app/PortSwitch.h"
 #include "app/QtDialogs.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
@@ -27,42 +26,47 @@ struct StartOptions {
   int exitCode = -1;  // set when the program ends before any window
 };
 
-// Reads --help, --version and --port. Runs before any window system is touched, so help
-// works on a machine without a desktop.
-StartOptions ParseCommandLine(const QStringList& arguments) {
-  StartOptions start;
-  QCommandLineParser parser;
+// The options of a run with windows; returns --port.
+QCommandLineOption AddWindowOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
-      "Service tool for the flight-control board Steuer-Kern: terminal, debug values, "
-      "parameter sets, firmware update.\nThe port \"SIM\" is a simulated board.\n\n"
-      "Without a window:\n"
-      "  --flash FILE --port NAME [--no-verify] [--force]\n"
-      "                                           update the firmware (.hex or .hcx); --force\n"
-      "                                           sends a file without end record or data\n"
-      "  --init-eeprom --port NAME                reset the board's parameters\n"
-      "  --encode-hcx IN.hex OUT.hcx              encipher a firmware file\n"
-      "  --isp FILE [--port NAME]                 flash a bootloader through avrdude\n"
-      "  --read-params N|all --out FILE.fkp|DIR --port NAME\n"
-      "                                           back up set N (1-5), or all five as\n"
-      "                                           DIR/set1.fkp ... set5.fkp\n"
-      "  --write-params N --in FILE.fkp --port NAME\n"
-      "                                           write set N from a file, read back, compare\n\n"
-      "Exit codes: 0 done; 2 wrong arguments; 3 file not readable or not writable;\n"
-      "4 port not opened, bootloader or board not answering, image too large; 5, 6, 7\n"
-      "erasing, writing, verifying failed (6 also: EEPROM reset not confirmed; 7 also:\n"
-      "parameter set read back differs); 8 set number refused (0 is the read-only default\n"
-      "set); 9 board not compatible. --isp exits with avrdude's code (4: avrdude not found;\n"
-      "130: stopped with Ctrl+C)."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
+      "Service tool for the flight-control board Steuer-Kern: terminal, debug values,\n"
+      "scope, parameter sets, firmware update. The port \"SIM\" is a simulated board.\n"
+      "An option of a command without a window runs that command, then the program exits."));
+  parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption port(QStringList{QStringLiteral("p"), QStringLiteral("port")},
                                 QStringLiteral("Serial port for this run (e.g. SIM, ttyUSB0, "
-                                               "/dev/pts/3); the stored port stays unchanged."),
+                                               "COM3, /dev/pts/3); the stored port stays "
+                                               "unchanged."),
                                 QStringLiteral("name"));
   parser.addOption(port);
   parser.addPositionalArgument(QStringLiteral("/no_fk"),
                                QStringLiteral("Show the settings pages before a parameter set arrives."),
                                QStringLiteral("[/no_fk]"));
+  return port;
+}
+
+// --help: the window options, every headless option from the list of known options, the
+// exit codes. Its own parser: the headless options stay unknown to the one that starts the
+// windows, so a lone --force is still refused.
+QString HelpText() {
+  QCommandLineParser parser;
+  AddWindowOptions(parser);
+  for (const fk::cli::KnownOption& o : fk::cli::kKnownOptions) {
+    if (o.help == nullptr) continue;
+    QCommandLineOption option(QString::fromLatin1(o.name).mid(2), QString::fromLatin1(o.help));
+    if (o.valueNames != nullptr) option.setValueName(QString::fromLatin1(o.valueNames));
+    parser.addOption(option);
+  }
+  return parser.helpText() + QLatin1Char('\n') + fk::cli::ExitCodesText();
+}
+
+// Reads --help, --version and --port. Runs before any window system is touched, so help
+// works on a machine without a desktop.
+StartOptions ParseCommandLine(const QStringList& arguments) {
+  StartOptions start;
+  QCommandLineParser parser;
+  QCommandLineOption port = AddWindowOptions(parser);
   if (!parser.parse(arguments)) {
     // A long option here is a headless one without its command (e.g. a lone --force): a script
     // would wait for a window. Unknown short options of other versions are let pass.
@@ -78,10 +82,10 @@ StartOptions ParseCommandLine(const QStringList& arguments) {
     for (const QString& name : unknown)
       std::fprintf(stderr, "flugkreisel-tool: ignoring unknown option '%s'\n", qPrintable(name));
   }
-  if (parser.isSet(help)) {
-    std::fputs(qPrintable(parser.helpText()), stdout);
+  if (parser.isSet(QStringLiteral("help"))) {
+    std::fputs(qPrintable(HelpText()), stdout);
     start.exitCode = 0;
-  } else if (parser.isSet(version)) {
+  } else if (parser.isSet(QStringLiteral("version"))) {
     std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                 qPrintable(QCoreApplication::applicationVersion()));
     start.exitCode = 0;
@@ -98,11 +102,11 @@ int RunWindows(QApplication& app, const QString& portOverride) {
   fk::sim::SimOptions simOptions;
   // Like a USB adapter: bytes come in slices, not with a wake-up for every one.
   simOptions.lineSliceUs = 8000;
-  fk::sim::SimPortBackend sim(clock, simOptions);
-  PortSwitch line(serial, sim);
   const std::unique_ptr<QSettings> store = OpenProgramSettings();
 
-  WindowSet windows(line, clock, dialogs, *store, portOverride);
+  WindowSet windows(serial, clock, dialogs, *store, portOverride, [&](fk::BoardConnection& c) {
+    fk::sim::OfferSimulatedBoard(c, clock, simOptions);
+  });
   dialogs.setParent(windows.FMain);
   QObject::connect(windows.FMain, &TFMain::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);

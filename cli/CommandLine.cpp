@@ -30,4 +30,24 @@ const char* UsageText() {
          "       flugkreisel-tool --help | --version\n";
 }
 
+QString ExitCodesText() {
+  // Each meaning wrapped at 79 columns, its lines below the first indented under it.
+  constexpr qsizetype kWidth = 79;
+  const QString indent(7, QLatin1Char(' '));
+  QString text = QStringLiteral("Exit codes of the commands without a window:\n");
+  for (const ExitCode& e : kExitCodes) {
+    QString line = QStringLiteral("  %1  ").arg(e.code, 3);
+    for (const QString& word : QString::fromLatin1(e.meaning).split(QLatin1Char(' '))) {
+      if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+        text += line + QLatin1Char('\n');
+        line = indent;
+      }
+      if (line.size() > indent.size() && !line.endsWith(QLatin1Char(' '))) line += QLatin1Char(' ');
+      line += word;
+    }
+    text += line + QLatin1Char('\n');
+  }
+  return text;
+}
+
 }  // namespace fk::cli

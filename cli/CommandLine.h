@@ -9,24 +9,54 @@ namespace fk::cli {
 struct KnownOption {
   const char* name;
   int values;  // arguments that follow it
+  const char* valueNames = nullptr;  // shown in --help, e.g. "file"
+  const char* help = nullptr;        // its line in --help; --help, --version and --port have theirs
 };
 
-// One line per option; a new headless option is added here.
+// One line per option; a new headless option is added here, with its text for --help.
 inline constexpr KnownOption kKnownOptions[] = {
     {"--help", 0},
     {"--help-all", 0},
     {"--version", 0},
     {"--port", 1},
-    {"--flash", 1},
-    {"--no-verify", 0},
-    {"--force", 0},
-    {"--init-eeprom", 0},
-    {"--encode-hcx", 2},
-    {"--isp", 1},
-    {"--read-params", 1},
-    {"--write-params", 1},
-    {"--out", 1},
-    {"--in", 1},
+    {"--flash", 1, "file",
+     "Update the firmware from a .hex or .hcx file through the bootloader (needs --port)."},
+    {"--no-verify", 0, nullptr, "With --flash: do not read the flash back and compare."},
+    {"--force", 0, nullptr,
+     "With --flash: send a file without end-of-file record or without data."},
+    {"--init-eeprom", 0, nullptr, "Re-initialise the board's EEPROM (needs --port)."},
+    {"--encode-hcx", 2, "in.hex> <out.hcx", "Encipher a HEX file into an .hcx file."},
+    {"--isp", 1, "file",
+     "Flash a file (usually a bootloader) through avrdude; --port is optional."},
+    {"--read-params", 1, "N|all",
+     "Back up parameter set N (1-5) into --out FILE.fkp, or all five as DIR/set1.fkp ... "
+     "set5.fkp (needs --port)."},
+    {"--write-params", 1, "N",
+     "Write parameter set N (1-5) from --in FILE.fkp, read it back and compare (needs --port)."},
+    {"--out", 1, "file|dir", "With --read-params: the file or folder written."},
+    {"--in", 1, "file", "With --write-params: the parameter file read."},
+};
+
+struct ExitCode {
+  int code;
+  const char* meaning;
+};
+
+// What the headless commands' exit codes mean, as --help lists them.
+inline constexpr ExitCode kExitCodes[] = {
+    {0, "done"},
+    {1, "--encode-hcx: input not readable, enciphering failed or output not written"},
+    {2, "wrong arguments (also any unknown option that starts with --)"},
+    {3, "file not readable or not writable; --flash: no valid HEX file, or without end "
+        "record or data and no --force"},
+    {4, "port not opened, bootloader or board not answering, image too large; --isp: "
+        "avrdude not found"},
+    {5, "--flash: erasing failed"},
+    {6, "--flash: writing failed; --init-eeprom: reset not confirmed or not read back erased"},
+    {7, "--flash: read-back differs; --write-params: set read back differs"},
+    {8, "--read-params, --write-params: set number refused (0 is the read-only default set)"},
+    {9, "--read-params, --write-params: board not compatible"},
+    {130, "--isp: stopped with Ctrl+C; otherwise --isp exits with avrdude's code"},
 };
 
 // The first argument that starts with "--" and is not known ("--port=X" counts as "--port");
@@ -35,5 +65,8 @@ QString FirstUnknownOption(const QStringList& arguments);
 
 // Lines that say how the program is called, ending in a line break.
 const char* UsageText();
+
+// The "Exit codes:" block of --help, from kExitCodes, ending in a line break.
+QString ExitCodesText();
 
 }  // namespace fk::cli

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, and nothing when all are there.
-# Usage: scripts/deps.sh build|test|package
+# Usage: scripts/deps.sh build|test|package|docs
 set -euo pipefail
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
        libvterm-dev libcrypto++-dev libgl-dev qt6-qpa-plugins)
@@ -8,10 +8,13 @@ test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth socat avrdude srecor
       clang)
 # The Debian package (dpkg-shlibdeps) and its check in a fresh root (scripts/package-check.sh).
 package=(dpkg-dev debootstrap)
+# The README's screenshots (scripts/screenshots.sh).
+docs=(xvfb xauth xdotool imagemagick)
 want=("${build[@]}")
 case "${1:-build}" in
   test) want+=("${test[@]}") ;;
   package) want+=("${package[@]}") ;;
+  docs) want+=("${docs[@]}") ;;
 esac
 
 missing=()

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -121,7 +122,8 @@ TEST_F(IspCommand, refusesWhatItCannotRun) {
 
 TEST_F(IspCommand, helpListsIt) {
   EXPECT_EQ(run({QStringLiteral("--help")}, avrdude.dir()), 0);
-  EXPECT_TRUE(out.contains("--isp FILE [--port NAME]")) << out.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(out).contains(QRegularExpression(QStringLiteral("--isp <file> +Flash a file .*through\\s+avrdude"))))
+      << out.toStdString();
 }
 
 }  // namespace

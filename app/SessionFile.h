@@ -1,0 +1,12 @@
+#pragma once
+// "Sitzung speichern...": the terminal's text in a file.
+#include <QString>
+
+namespace fk {
+class Dialogs;
+
+// Writes text as UTF-8 beside the old file and puts it in its place only when complete; a
+// failure leaves the old file whole and is told once in an error box. True when written.
+bool SaveSession(const QString& path, const QString& text, Dialogs& dialogs);
+
+}  // namespace fk

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots into docs/: the program on the simulated board "SIM" under
+# Xvfb, driven by xdotool as a person would drive it, with settings in a scratch folder.
+# Usage: scripts/screenshots.sh        (TOOL=path/to/flugkreisel-tool to use another build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if [ -z "${FK_SCREENSHOTS_XVFB:-}" ]; then
+  scripts/deps.sh docs
+  if [ -z "${TOOL:-}" ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j4 --target flugkreisel-tool
+  fi
+  FK_SCREENSHOTS_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+tool=$(realpath "${TOOL:-build/app/flugkreisel-tool}")
+work=$(mktemp -d)
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+mkdir -p "$HOME"
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+# A small firmware file: 1 KiB of counting bytes, then the end-of-file record.
+hex=$work/firmware.hex
+for ((a = 0; a < 1024; a += 16)); do
+  line=$(printf '10%04X00' "$a") sum=$((16 + (a >> 8) + (a & 255)))
+  for ((i = 0; i < 16; i++)); do
+    b=$(((a + i) & 255)) line+=$(printf '%02X' "$b") sum=$((sum + b))
+  done
+  printf ':%s%02X\n' "$line" $(((256 - sum % 256) % 256))
+done >"$hex"
+echo ":00000001FF" >>"$hex"
+
+# The newest visible window whose title matches.
+window() { xdotool search --sync --onlyvisible --name "$1" | tail -1; }
+# The window that a click opens: waits for a visible window not there before.
+visible() { xdotool search --onlyvisible --name "" 2>/dev/null | sort; }
+opened() {
+  local before=$1 w
+  for ((t = 0; t < 100; t++)); do
+    w=$(comm -13 <(echo "$before") <(visible) | tail -1)
+    [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.2
+  done
+  echo "no window opened" >&2; return 1
+}
+# Clicks at a point of a window, in its own coordinates.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.5; }
+# One window as a small PNG in docs/.
+shot() {
+  import -window "$1" "$work/shot.png"
+  convert "$work/shot.png" -strip -colors 255 -define png:compression-level=9 "$root/docs/$2"
+  echo "docs/$2: $(stat -c %s "$root/docs/$2") bytes"
+}
+
+"$tool" --port SIM >"$work/tool.log" 2>&1 &
+pid=$!
+sleep 3
+debug=$(xdotool search --sync --onlyvisible --name "Service für Steuer-Kern" | tail -1)
+
+# Debug window: the values after a few seconds of polling.
+sleep 3
+shot "$debug" debug-window.png
+
+# Scope: START, a few seconds of recording, PAUSE (the same button).
+click "$debug" 639 387
+sleep 8
+click "$debug" 639 387
+sleep 1
+shot "$debug" scope.png
+
+# Settings window: "Settings...", which reads a parameter set first.
+click "$debug" 695 485
+settings=$(window "Parametersatz")
+sleep 2
+shot "$settings" settings-window.png
+xdotool key --window "$settings" Escape
+sleep 1
+
+# Main window: "Controller flashen & Terminal...", the firmware update with the file typed
+# into the file dialog, the terminal after the update.
+click "$debug" 695 594
+main=$(window "Service für Steuer-Kern")
+sleep 1
+before=$(visible)
+click "$main" 437 527
+sleep 2
+dialog=$(opened "$before")
+sleep 1
+xdotool type --window "$dialog" --delay 20 "$hex"
+xdotool key --window "$dialog" Return
+sleep 15
+shot "$main" main-window.png
