@@ -10,10 +10,9 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
+#include "FileSizeLimit.h"
 #include "Recorders.h"
 #include "debug/Scope.h"
 #include "debug/ScopeChart.h"
@@ -184,16 +183,8 @@ TEST(ScopeChartMenu, aFailedSaveLeavesThePreviousFileWholeAndSaysSoOnce) {
     r.dialogs.asked.clear();
     r.dialogs.files << r.path(name);
     {
-      // A full disk: no file may grow beyond 64 bytes while saving.
-      rlimit saved{};
-      getrlimit(RLIMIT_FSIZE, &saved);
-      const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-      rlimit small = saved;
-      small.rlim_cur = 64;
-      setrlimit(RLIMIT_FSIZE, &small);
+      const test::FileSizeLimit fullDisk(64);
       (QByteArray(name).endsWith("png") ? r.menu->SavePng : r.menu->SavePdf)->trigger();
-      setrlimit(RLIMIT_FSIZE, &saved);
-      std::signal(SIGXFSZ, oldHandler);
     }
     ASSERT_EQ(r.dialogs.asked.size(), 1u);
     EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
