@@ -79,6 +79,46 @@ bool SampleStore<T>::range(int channel, std::int64_t from, std::int64_t to, T& l
 }
 
 template <typename T>
+void SampleStore<T>::ranges(std::int64_t from, std::int64_t to, T* lo, T* hi) const {
+  for (int c = 0; c < kChannels; ++c) lo[c] = Highest<T>(), hi[c] = Lowest<T>();
+  if (from < 0) from = 0;
+  if (to > size_) to = size_;
+  const auto raw = [&](std::int64_t a, std::int64_t b) {  // within one block
+    if (a >= b) return;
+    const T* block = blocks_[std::size_t(a >> kBlockBits)].get();
+    for (int c = 0; c < kChannels; ++c) {
+      const T* p = block + std::size_t(c) * kBlockSize;
+      T l = lo[c], h = hi[c];
+      for (std::int64_t k = a & kBlockMask, e = k + (b - a); k < e; ++k) Widen(p[k], l, h);
+      lo[c] = l, hi[c] = h;
+    }
+  };
+  const auto entries = [&](int level, std::int64_t a, std::int64_t b) {  // [a, b) of level's entries
+    for (std::int64_t e = a; e < b; ++e) {
+      const T* m = entry(level, e);
+      for (int c = 0; c < kChannels; ++c) Widen(m[2 * c], lo[c], hi[c]), Widen(m[2 * c + 1], lo[c], hi[c]);
+    }
+  };
+  // Up from the start to ever coarser boundaries while they lie before the end, then down.
+  std::int64_t k = from;
+  int level = 0;
+  for (; level < kLevels; ++level) {
+    const std::int64_t up = (k + span(level + 1) - 1) & ~(span(level + 1) - 1);
+    if (up > to) break;
+    if (level == 0) raw(k, up);
+    else entries(level, k >> (kSpanBits * level), up >> (kSpanBits * level));
+    k = up;
+  }
+  for (; level > 0; --level) {
+    const std::int64_t end = to & ~(span(level) - 1);
+    if (end <= k) continue;
+    entries(level, k >> (kSpanBits * level), end >> (kSpanBits * level));
+    k = end;
+  }
+  raw(k, to);
+}
+
+template <typename T>
 std::size_t SampleStore<T>::bytes() const {
   std::size_t n = blocks_.capacity() * sizeof(void*) + blocks_.size() * sizeof(T) * kChannels * kBlockSize;
   for (const auto& s : summaries_) n += s.capacity() * sizeof(T);

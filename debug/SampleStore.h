@@ -26,6 +26,9 @@ class SampleStore {
   // Lowest and highest value of channel over the samples [from, to). Missing values (NaN
   // in a float store) do not count; false when there is no value.
   bool range(int channel, std::int64_t from, std::int64_t to, T& lo, T& hi) const;
+  // The same for every channel at once, in one pass over the summaries; lo[c] > hi[c] (or
+  // NaN) where channel c has no value.
+  void ranges(std::int64_t from, std::int64_t to, T* lo, T* hi) const;
   // Heap bytes held.
   std::size_t bytes() const;
 

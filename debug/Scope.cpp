@@ -194,6 +194,18 @@ bool Scope::range(int series, std::int64_t from, std::int64_t to, double& lo, do
   return true;
 }
 
+void Scope::ranges(std::int64_t from, std::int64_t to, double* lo, double* hi) const {
+  if (loaded_) {
+    float l[kSeries], h[kSeries];
+    floats_.ranges(from, to, l, h);
+    for (int i = 0; i < kSeries; ++i) lo[i] = l[i], hi[i] = h[i];
+    return;
+  }
+  std::int16_t l[kSeries], h[kSeries];
+  ints_.ranges(from, to, l, h);
+  for (int i = 0; i < kSeries; ++i) lo[i] = l[i], hi[i] = h[i];
+}
+
 void Scope::takeTable(ScopeTable&& table) {
   BStopClick();
   titlesFromLegend_ = false;

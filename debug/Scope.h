@@ -103,6 +103,8 @@ class Scope : public QObject {
     return loaded_ ? double(floats_.value(series, k)) : double(ints_.value(series, k));
   }
   bool range(int series, std::int64_t from, std::int64_t to, double& lo, double& hi) const;
+  // Every series at once: lo[i] > hi[i] where series i has no value.
+  void ranges(std::int64_t from, std::int64_t to, double* lo, double* hi) const;
   bool holdsLoadedValues() const { return loaded_; }
   std::size_t sampleBytes() const { return ints_.bytes() + floats_.bytes(); }
 

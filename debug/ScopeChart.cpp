@@ -1,11 +1,13 @@
 #include "ScopeChart.h"
 
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QTimer>
 #include <cmath>
 
 #include "Scope.h"
+#include "ScopeEnvelope.h"
 #include "SeriesPalette.h"
 
 namespace fk {
@@ -62,6 +64,12 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
     g->setPen(pen);
     g->setAdaptiveSampling(false);  // the data is reduced already
   }
+  // The graphs give the legend its entries and hold the points; the envelope draws them.
+  addLayer(QStringLiteral("graphs"), layer(QStringLiteral("main")), limBelow);
+  layer(QStringLiteral("graphs"))->setVisible(false);
+  for (int i = 0; i < Scope::kSeries; ++i) graph(i)->setLayer(QStringLiteral("graphs"));
+  envelope_ = new ScopeEnvelope(this, xAxis, yAxis2);
+  for (int i = 0; i < Scope::kSeries; ++i) envelope_->setColor(i, graph(i)->pen().color());
   refreshSeries();
 
   BFullScreen = new QPushButton(QStringLiteral("BACK"), this);
@@ -104,22 +112,30 @@ void ScopeChart::refresh() {
   xAxis->setRange(min, max);
   const int columns = std::max(1, axisRect()->width());
   double lo = INFINITY, hi = -INFINITY;
-  for (int i = 0; i < Scope::kSeries; ++i) {
-    QCPGraph* g = graph(i);
-    if (!scope_.active(i)) {
-      if (!g->data()->isEmpty()) g->data()->clear();
-      continue;
-    }
-    ChartDecimation::Reduce(scope_, i, min, max, columns, points_);
-    data_.resize(qsizetype(points_.x.size()));
-    for (std::size_t k = 0; k < points_.x.size(); ++k) {
-      data_[qsizetype(k)] = QCPGraphData(points_.x[k], points_.y[k]);
-      if (points_.x[k] >= min && points_.x[k] <= max) {
-        lo = std::min(lo, points_.y[k]);
-        hi = std::max(hi, points_.y[k]);
+  if (ChartDecimation::Dense(scope_, min, max, columns)) {
+    for (int i = 0; i < Scope::kSeries; ++i)
+      if (!graph(i)->data()->isEmpty()) graph(i)->data()->clear();
+    envelope_->refresh(scope_, min, max, columns, lo, hi);
+  } else {
+    envelope_->clear();
+    for (int i = 0; i < Scope::kSeries; ++i) {
+      QCPGraph* g = graph(i);
+      if (!scope_.active(i)) {
+        if (!g->data()->isEmpty()) g->data()->clear();
+        continue;
       }
+      ChartDecimation::Reduce(scope_, i, min, max, columns, points_);
+      data_.resize(qsizetype(points_.x.size()));
+      for (std::size_t k = 0; k < points_.x.size(); ++k) {
+        data_[qsizetype(k)] = QCPGraphData(points_.x[k], points_.y[k]);
+        if (points_.x[k] >= min && points_.x[k] <= max) {
+          lo = std::min(lo, points_.y[k]);
+          hi = std::max(hi, points_.y[k]);
+        }
+      }
+      g->data()->set(data_, true);
+      envelope_->setPoints(i, points_);
     }
-    g->data()->set(data_, true);
   }
   if (autoValueAxis_ && lo <= hi) {
     // The values span 1 % to 99 % of the plot's height.
@@ -175,7 +191,13 @@ void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
       Chart1UndoZoom();  // dragged left or up
     }
   }
-  if (event->button() == Qt::RightButton) panning_ = false;
+  if (event->button() == Qt::RightButton && panning_) {
+    panning_ = false;
+    // The right button pans; a click without moving opens the menu.
+    const QPoint d = event->pos() - pressPos_;
+    if (std::abs(d.x()) <= kMinDrag && std::abs(d.y()) <= kMinDrag)
+      emit contextMenuRequested(mapToGlobal(event->pos()));
+  }
   event->accept();
 }
 
@@ -193,6 +215,12 @@ void ScopeChart::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ScopeChart::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void ScopeChart::contextMenuEvent(QContextMenuEvent* event) {
+  // The mouse's comes at the press, while it may still become a pan: the release decides.
+  if (event->reason() != QContextMenuEvent::Mouse) emit contextMenuRequested(event->globalPos());
+  event->accept();
+}
 
 void ScopeChart::Chart1MouseMove(const QPoint& pos) {
   if (!scope_.ChartReady() || graphCount() == 0) return;

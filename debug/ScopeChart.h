@@ -1,7 +1,7 @@
 #pragma once
 // Chart1: the scope's 32 line series on black, drawn from the Scope's samples. The chart is
-// given only the visible window, at most two points per pixel column, so a replot costs
-// the same for a minute or a day of samples.
+// given only the visible window: its points where there are few, else the extremes of each
+// pixel column drawn as columns, so a replot costs the same for a minute or a day of samples.
 #include <QPoint>
 #include <qcustomplot.h>
 
@@ -13,6 +13,8 @@ class QRubberBand;
 namespace fk {
 
 class Scope;
+
+class ScopeEnvelope;
 
 class ScopeChart : public QCustomPlot {
   Q_OBJECT
@@ -32,6 +34,8 @@ class ScopeChart : public QCustomPlot {
  signals:
   void Chart1DblClick();
   void captionRequested(const QString& caption);
+  // A right click without dragging, or the menu key.
+  void contextMenuRequested(const QPoint& globalPos);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -39,6 +43,7 @@ class ScopeChart : public QCustomPlot {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -49,6 +54,7 @@ class ScopeChart : public QCustomPlot {
   Scope& scope_;
   ChartPoints points_;
   QVector<QCPGraphData> data_;
+  ScopeEnvelope* envelope_ = nullptr;
   bool refreshPending_ = false;
   bool autoValueAxis_ = true;
   QRubberBand* band_ = nullptr;

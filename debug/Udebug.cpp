@@ -23,6 +23,7 @@
 #include "debug/MotorSlider.h"
 #include "debug/RemoteDisplayPanel.h"
 #include "debug/ScopeChart.h"
+#include "debug/ScopeChartMenu.h"
 #include "debug/ScopeFiles.h"
 #include "debug/SeriesListBox.h"
 #include "debug/SeriesPalette.h"
@@ -56,6 +57,7 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
   Chart1 = new fk::ScopeChart(session_->scope(), this);
   Chart1->setMinimumHeight(200);
   BFullScreen = Chart1->BFullScreen;
+  new fk::ScopeChartMenu(services.dialogs, *Chart1);  // owned by the chart
   ChartScrollBar1 = new QScrollBar(Qt::Horizontal, this);
   ChartScrollBar1->setObjectName(QStringLiteral("ChartScrollBar1"));
   ChartScrollBar1->setSingleStep(1);

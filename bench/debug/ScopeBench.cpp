@@ -72,14 +72,19 @@ void BM_Replot(benchmark::State& state) {
   fk::Scope& scope = Recorded(state.range(0) * kPerSecond);
   for (int i = 0; i < 32; ++i) scope.setActive(i, true);
   fk::ScopeChart chart(scope);
+  // Larger than the offscreen screen: kept off it, or the window is fitted back onto it.
+  chart.setAttribute(Qt::WA_DontShowOnScreen);
   chart.resize(1100, 600);
   chart.show();
+  QCoreApplication::processEvents();
   chart.replot();
   // Make the plotting area exactly 1000 pixels wide.
   for (int i = 0; i < 3 && chart.axisRect()->width() != 1000; ++i) {
     chart.resize(chart.width() + 1000 - chart.axisRect()->width(), 600);
+    QCoreApplication::processEvents();
     chart.replot();
   }
+  if (chart.axisRect()->width() != 1000) state.SkipWithError("the plot is not 1000 pixels wide");
   const double last = double(scope.firstX() + scope.sampleCount() - 1);
   const double shown = state.range(1) == 0 ? last - 1 : double(state.range(1));
   scope.setAxisWindow(last - shown, last);

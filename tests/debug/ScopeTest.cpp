@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "DebugRig.h"
+#include "debug/ChartDecimation.h"
 #include "debug/ScopeCsv.h"
 #include "debug/ScopeFiles.h"
 
@@ -164,6 +165,58 @@ TEST(ScopeRecording, scrollBarMovesTheWindowKeepingItsWidth) {
   r.scope().scrollTo(1);  // near the start the window stays whole
   EXPECT_EQ(r.scope().axisMin(), 1);
   EXPECT_EQ(r.scope().axisMax(), 201);
+}
+
+// ---- What the chart is given
+
+TEST(ScopeChartColumns, eachColumnHoldsTheExtremesOfTheSamplesNearestToItsPixel) {
+  Scope scope;
+  scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
+  scope.setUpSeries();
+  scope.BStartClick();
+  std::vector<std::int16_t> v(32);
+  for (int k = 0; k < 70000; ++k) {
+    for (int i = 0; i < 32; ++i) v[std::size_t(i)] = std::int16_t((k * 7919 + i * 31) % 2001 - 1000);
+    scope.AdvanceScope();
+    scope.addPoints(v.data());
+  }
+  const double x0 = double(scope.firstX());
+  struct Case {
+    double min, max;
+    int columns;
+  };
+  // Whole recording, inner windows with fractional limits (columns wide enough for every
+  // level of summaries), a window past the last sample.
+  for (const Case c : {Case{1, 70001, 1000}, Case{100.3, 4321.7, 997}, Case{1000.2, 69000.5, 3},
+                       Case{65000, 71001, 700}}) {
+    SCOPED_TRACE(c.columns);
+    EXPECT_TRUE(ChartDecimation::Dense(scope, c.min, c.max, c.columns));
+    ChartDecimation::SeriesColumns all;
+    ChartDecimation::Columns(scope, c.min, c.max, c.columns, all);
+    const std::vector<ChartColumn>& cols = all[3];
+    ASSERT_EQ(cols.size(), std::size_t(c.columns) + 2);
+    // By hand: the column whose pixel a sample's x rounds to, as the axis maps it.
+    std::vector<ChartColumn> want(cols.size());
+    const double perColumn = (c.max - c.min) / c.columns;
+    for (std::int64_t k = 0; k < scope.sampleCount(); ++k) {
+      const double column = std::floor((x0 + double(k) - c.min) / perColumn + 0.5);
+      if (column < -1 || column > c.columns) continue;
+      ChartColumn& w = want[std::size_t(column + 1)];
+      const double y = scope.value(3, k);
+      w.lo = w.any ? std::min(w.lo, y) : y;
+      w.hi = w.any ? std::max(w.hi, y) : y;
+      w.any = true;
+    }
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+      ASSERT_EQ(cols[i].any, want[i].any) << i;
+      if (!want[i].any) continue;
+      EXPECT_EQ(cols[i].lo, want[i].lo) << i;
+      EXPECT_EQ(cols[i].hi, want[i].hi) << i;
+    }
+  }
+  // Two samples per column or fewer are drawn as points.
+  EXPECT_FALSE(ChartDecimation::Dense(scope, 1, 1998, 1000));
+  EXPECT_FALSE(ChartDecimation::Dense(scope, 10, 10, 1000));
 }
 
 // ---- CSV files

@@ -1,0 +1,102 @@
+#include "ScopeChartMenu.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "ScopeChart.h"
+
+namespace fk {
+
+ScopeChartMenu::ScopeChartMenu(Dialogs& dialogs, ScopeChart& chart)
+    : QObject(&chart), dialogs_(dialogs), chart_(chart) {
+  menu_ = new QMenu(&chart);
+  menu_->setObjectName(QStringLiteral("ChartMenu"));
+  SavePng = menu_->addAction(QStringLiteral("Diagramm als PNG speichern..."));
+  SavePdf = menu_->addAction(QStringLiteral("Diagramm als PDF speichern..."));
+  menu_->addSeparator();
+  CopyPicture = menu_->addAction(QStringLiteral("Diagramm kopieren"));
+  connect(SavePng, &QAction::triggered, this, [this] {
+    save(SavePng->text(), QStringLiteral("png"), &ScopeChartMenu::WritePng);
+  });
+  connect(SavePdf, &QAction::triggered, this, [this] {
+    save(SavePdf->text(), QStringLiteral("pdf"), &ScopeChartMenu::WritePdf);
+  });
+  connect(CopyPicture, &QAction::triggered, this, &ScopeChartMenu::copy);
+  connect(&chart, &ScopeChart::contextMenuRequested, this, &ScopeChartMenu::popup);
+}
+
+void ScopeChartMenu::popup(const QPoint& globalPos) { menu_->popup(globalPos); }
+
+void ScopeChartMenu::save(const QString& caption, const QString& suffix,
+                          bool (*write)(ScopeChart&, const QString&, QString*)) {
+  const QString filter = QStringLiteral("*.%1 (*.%1);;*.* (*.*)").arg(suffix);
+  QString path = dialogs_.saveFile(caption, dir_, filter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
+  QString error;
+  if (!write(chart_, path, &error))
+    dialogs_.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, DlgIcon::Error,
+                     DlgButtons::Ok);
+}
+
+bool ScopeChartMenu::WritePng(ScopeChart& chart, const QString& path, QString* error) {
+  // Encoded in memory first: the image writer, failing in the middle, would lose track of
+  // its buffers; the file reports a full disk by itself.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!chart.toPixmap().toImage().save(&buffer, "PNG")) {
+    *error = QStringLiteral("PNG");
+    return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    *error = file.errorString();
+    return false;
+  }
+  if (file.write(png) != png.size() || !file.commit()) {
+    *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool ScopeChartMenu::WritePdf(ScopeChart& chart, const QString& path, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    *error = file.errorString();
+    return false;
+  }
+  {
+    // One page of the chart's size, a point to a pixel.
+    QPdfWriter writer(&file);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(chart.size()), QPageSize::Point));
+    writer.setPageMargins(QMarginsF());
+    writer.setCreator(QStringLiteral("Flugkreisel-Tool"));
+    QCPPainter painter;
+    if (!painter.begin(&writer)) {
+      *error = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("PDF");
+      file.cancelWriting();
+      return false;
+    }
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    chart.toPainter(&painter, chart.width(), chart.height());
+    painter.end();
+  }
+  if (!file.commit()) {
+    *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+void ScopeChartMenu::copy() { QGuiApplication::clipboard()->setImage(chart_.toPixmap().toImage()); }
+
+}  // namespace fk
