@@ -47,13 +47,11 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
 
   connect(&services_.port, &fk::BoardPort::openChanged, ComLed1, &ComLed::setLit);
   // During a bootloader connection the failing step reports the loss itself.
+  // While the debug window is open the pane is hidden and cleared when it closes: the
+  // reason waits until then.
   connect(&services_.port, &fk::BoardPort::lost, this, [this](const QString&) {
-    fk::BoardPort& port = services_.port;
-    if (!port.terminalAttached()) return;
-    const QString reason = port.takeLostReason();
-    fk::WriteColored(services_.terminal, fk::TermColor::LightRed,
-                     QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
-                         QStringLiteral("\n\r"));
+    if (!services_.port.terminalAttached() || (debug_ && debug_->isVisible())) return;
+    reportPortLost();
   });
   ComLed1->setLit(services_.port.isOpen());
   // While a bootloader connection has the pane detached, keys must not reach its dialogue.
@@ -216,6 +214,14 @@ void TFMain::BDebugClick() {
   fk::TerminalSink& term = services_.terminal;
   term.clear();
   fk::WriteColored(term, fk::TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
+  if (services_.port.lostPending() && services_.port.terminalAttached()) reportPortLost();
+}
+
+void TFMain::reportPortLost() {
+  const QString reason = services_.port.takeLostReason();
+  fk::WriteColored(services_.terminal, fk::TermColor::LightRed,
+                   QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
+                       QStringLiteral("\n\r"));
 }
 
 // ---- maintenance commands (filled in by their procedures)

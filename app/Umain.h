@@ -110,6 +110,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void applyPortName(const QString& name);
   void showPortName();
   void showException(const QString& text);
+  // "Schnittstelle verloren" with the reason, into the terminal.
+  void reportPortLost();
 
   fk::Services& services_;
   QSettings& store_;
