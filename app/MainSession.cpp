@@ -1,5 +1,7 @@
 #include "MainSession.h"
 
+#include <utility>
+
 #include "link/BoardPort.h"
 #include "link/Clock.h"
 #include "link/Dialogs.h"
@@ -17,6 +19,10 @@ void MainSession::reportLostPort() {
   // During a bootloader connection the failing step reports the loss itself.
   if (portOwnedByBootloader()) return;
   const QString reason = s_.port.takeLostReason();
+  if (debugShown_) {
+    lostWhileDebugShown_ = reason;
+    return;
+  }
   WriteColored(s_.terminal, TermColor::LightRed,
                QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
                    QStringLiteral("\n\r"));
@@ -70,6 +76,11 @@ void MainSession::sendTyped(const QByteArray& bytes) {
 void MainSession::debugEnded() {
   s_.terminal.clear();
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
+  debugShown_ = false;
+  if (!lostWhileDebugShown_.isEmpty())
+    WriteColored(s_.terminal, TermColor::LightRed,
+                 QStringLiteral("\n\rSchnittstelle verloren / port lost: ") +
+                     std::exchange(lostWhileDebugShown_, QString()) + QStringLiteral("\n\r"));
 }
 
 void MainSession::releasePort() {

@@ -29,6 +29,9 @@ class MainSession : public QObject {
   void usePort(const QString& name);
   // Characters typed into the terminal, written as they are.
   void sendTyped(const QByteArray& bytes);
+  // The debug window is shown: the terminal pane is hidden and cleared when it closes, so a
+  // lost port is told after that.
+  void debugStarted() { debugShown_ = true; }
   // The debug window has closed: the terminal starts afresh and says so.
   void debugEnded();
   // The window closes: both queues emptied, the port closed, and nothing received reaches
@@ -52,6 +55,8 @@ class MainSession : public QObject {
 
   Services& s_;
   QString exceptionCaption_;
+  bool debugShown_ = false;
+  QString lostWhileDebugShown_;
 };
 
 }  // namespace fk

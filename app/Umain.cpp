@@ -193,6 +193,7 @@ void TFMain::FormPaint() {
 void TFMain::BDebugClick() {
   if (!debug_ || debug_->isVisible() || closing_) return;
   if (!session_.connectTerminal()) return;
+  session_.debugStarted();
   debug_->exec();
   session_.debugEnded();
 }

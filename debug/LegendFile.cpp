@@ -55,15 +55,15 @@ SeriesTitles LegendFile::Read(const QString& path) {
 }
 
 bool LegendFile::Write(const QString& path, const SeriesTitles& titles, QString* error) {
+  // Unbuffered: a full disk fails the write itself, where commit() would not see it.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     if (error) *error = file.errorString();
     return false;
   }
   QByteArray all;
   for (const QString& t : titles) all += EncodeCp1252(t) + "\r\n";
-  file.write(all);
-  if (!file.commit()) {
+  if (file.write(all) != all.size() || !file.commit()) {
     if (error) *error = file.errorString();
     return false;
   }

@@ -29,9 +29,10 @@ void ScopeFiles::BExportCSVClick() {
                      "\n\nJA (YES) = nur sichtbare  (only visible)\nNEIN (NO) = alle Daten (all data)"),
       DlgIcon::Question, DlgButtons::YesNo);
 
-  // Written beside the old file and put in its place only when complete.
+  // Written beside the old file and put in its place only when complete; unbuffered, so a
+  // full disk fails the write itself, where commit() would not see it.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     fileError(path, file.errorString());
     return;
   }

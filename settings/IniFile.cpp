@@ -169,9 +169,11 @@ QByteArray IniFile::toBytes() const {
 }
 
 bool IniFile::save(const QString& path, QString* error) const {
+  // Unbuffered: a full disk fails the write itself; a buffered one was lost in commit(),
+  // which then put an empty file in place of the old one.
   QSaveFile file(path);
   const QByteArray bytes = toBytes();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
     if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
     return false;
   }

@@ -99,6 +99,12 @@ void SimBoard::startApplication(std::int64_t atUs) {
 void SimBoard::onArrived(std::int64_t atUs, std::uint8_t byte) {
   AppendLog(inputLog_, byte);
   if (options_.silent) return;
+  if (options_.stopAfterBytes >= 0 && ++arrived_ > options_.stopAfterBytes) {
+    // A hung controller: what it was still sending is cut off too.
+    options_.silent = true;
+    dropPendingOutput();
+    return;
+  }
   if (inBootloader_)
     boot_->onByte(atUs, byte);
   else

@@ -109,6 +109,7 @@ class SimBoard {
   std::unique_ptr<SimApplication> app_;
   std::unique_ptr<SimBootloader> boot_;
   bool inBootloader_ = false;
+  std::int64_t arrived_ = 0;  // bytes taken in, for the stop-after knob
   Sink sink_;
   std::string inputLog_;
   std::string outputLog_;

@@ -21,7 +21,7 @@ void AppendRecord(QByteArray& out, std::uint16_t address, std::uint8_t type,
 
 bool Save(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
     if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
     return false;
   }

@@ -42,6 +42,8 @@ struct SimOptions {
   std::int64_t failAfterBytes = -1; // the port fails once this many bytes were written to it
   std::int64_t loseAfterBytes = -1; // the port goes away (adapter pulled) after this many bytes
   bool readBackDiffers = false;     // flash read-back inverts the last byte of every block
+  std::int64_t stopAfterBytes = -1; // the board hangs once it has taken in this many bytes: it
+                                    // hears and says nothing more, the port stays fine
 };
 
 }  // namespace fk::sim

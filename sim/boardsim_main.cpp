@@ -59,6 +59,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption blockSize("block-size", "Fault: block size the bootloader reports (0, 1001, 65535, ...).", "n");
   const QCommandLineOption deviceCode("device-code", "Fault: device code answered to 't' (hex, e.g. 55).", "hex");
   const QCommandLineOption failAfter("fail-after", "Fault: the terminal breaks after this many received bytes.", "n");
+  const QCommandLineOption stopAfter("stop-after", "Fault: the board hangs after this many received bytes (the line stays).", "n");
   const QCommandLineOption readBack("readback-differs", "Fault: flash read-back inverts the last byte of each block.");
   const QCommandLineOption flashOut("flash-out", "Write the flash here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption eepromOut("eeprom-out", "Write the EEPROM here on exit (Intel HEX for *.hex, else raw).", "file");
@@ -67,7 +68,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
   const QCommandLineOption link("link", "Also serve under this fixed name: a symbolic link to the terminal, replaced at start and removed on exit, so a board stopped and started again comes back under the same name.", "path");
   p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, seed, silent,
-                noise, foreign, noBlock, blockSize, deviceCode, failAfter, readBack, flashOut,
+                noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, readBack, flashOut,
                 eepromOut, setsOut, setsIn, trace, link});
   p.process(app);
 
@@ -113,6 +114,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   if (p.isSet(blockSize)) o.blockSize = int(number(blockSize, 0, 65535));
   if (p.isSet(deviceCode)) o.deviceCode = int(number(deviceCode, 0, 255, 16));
   if (p.isSet(failAfter)) o.failAfterBytes = number(failAfter, 0, 1ll << 40);
+  if (p.isSet(stopAfter)) o.stopAfterBytes = number(stopAfter, 0, 1ll << 40);
   o.readBackDiffers = p.isSet(readBack);
   out.flashOut = p.value(flashOut);
   out.eepromOut = p.value(eepromOut);

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "Recorders.h"
+#include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
 #include "debug/ArrowKey.h"
@@ -161,4 +162,56 @@ TEST(DebugWindowWithBoard, incompatibleBoardIsWarnedAboutAndLeftAlone) {
     t.debug().BitBtn5->click();  // Exit ends the program
   });
   EXPECT_FALSE(t.windows->FMain->isVisible());
+}
+
+// Noise on the line: bad frames are dropped, only the board's own values are ever shown, and
+// the polling goes on through it and after it.
+TEST(DebugWindowWithBoard, noisyLineShowsOnlyGoodValuesAndPollingGoesOn) {
+  Tool t;
+  t.run([&] {
+    t.runUntil([&] { return t.value(4) == QStringLiteral("1234"); }, 3000);
+    ASSERT_EQ(t.value(4), QStringLiteral("1234"));
+    t.board.board().knobs().noiseRate = 0.002;
+    int wrong = 0;
+    for (int ms = 0; ms < 30000; ms += 10) {
+      t.clock.advanceMs(10);
+      if (t.value(4) != QStringLiteral("1234") || t.value(10) != QStringLiteral("32767")) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(t.debug().PDisplay->isEnabled());  // never "Keine Verbindung" for a few bad frames
+    t.board.board().knobs().noiseRate = 0;
+    t.board.board().clearLogs();
+    t.clock.advanceMs(1000);
+    EXPECT_NE(t.board.board().outputLog().find("#aD"), std::string::npos);  // still polled
+    EXPECT_TRUE(t.dialogs.asked.empty());
+    t.debug().BitBtn4->click();
+  });
+}
+
+// The adapter pulled while polling: "Keine Verbindung", no box per request, and the reason in
+// the terminal once the debug window closes (its clearing used to wipe it).
+TEST(DebugWindowWithBoard, portLostWhilePollingIsNamedOnceWhenTheDebugWindowCloses) {
+  Tool t;
+  t.run([&] {
+    t.runUntil([&] { return t.value(4) == QStringLiteral("1234"); }, 3000);
+    t.board.board().knobs().loseAfterBytes = t.board.bytesWritten() + 20;
+    t.clock.advanceMs(10000);
+    EXPECT_TRUE(t.dialogs.asked.empty());  // no box per failed request
+    EXPECT_FALSE(t.board.isOpen());
+    EXPECT_FALSE(t.debug().PDisplay->isEnabled());
+    EXPECT_EQ(t.line(2), QStringLiteral("  Keine Verbindung  "));
+    t.debug().BitBtn4->click();
+  });
+  EXPECT_TRUE(t.windows->FMain->isVisible());
+  // The terminal names the reason, once.
+  t.clock.advanceMs(200);
+  QCoreApplication::processEvents();
+  int told = 0;
+  QString all;
+  for (int row = 0; row < 25; ++row) {
+    const QString text = t.windows->FMain->ComTerminal1->rowText(row);
+    all += text + QLatin1Char('\n');
+    if (text.contains(QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt"))) ++told;
+  }
+  EXPECT_EQ(told, 1) << all.toStdString();
 }
