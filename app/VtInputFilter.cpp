@@ -16,6 +16,7 @@ void VtInputFilter::feed(const char* data, std::size_t count, QByteArray& out) {
       case State::Escape:
         if (c == '[') {
           held_.append(c);
+          separators_ = 0;
           state_ = State::Csi;
         } else {
           flushThenText(c, out);
@@ -29,10 +30,11 @@ void VtInputFilter::feed(const char* data, std::size_t count, QByteArray& out) {
           // Other control codes act in the middle of a sequence, which goes on.
           out.append(c);
         } else if (u >= 0x40 && u <= 0x7E) {
-          if (c != 'b') out.append(held_).append(c);
+          if (c != 'b' && separators_ < kMaxArguments) out.append(held_).append(c);
           held_.clear();
           state_ = State::Text;
         } else {
+          if (c == ';' || c == ':') ++separators_;
           held_.append(c);
         }
         break;
