@@ -8,6 +8,7 @@ void VtInputFilter::feed(const char* data, std::size_t count, QByteArray& out) {
       case State::Text:
         if (u == 0x1B) {
           held_ = QByteArray(1, c);
+          separators_ = 0;
           state_ = State::Escape;
         } else {
           out.append(c);
@@ -16,7 +17,6 @@ void VtInputFilter::feed(const char* data, std::size_t count, QByteArray& out) {
       case State::Escape:
         if (c == '[') {
           held_.append(c);
-          separators_ = 0;
           state_ = State::Csi;
         } else {
           flushThenText(c, out);
@@ -43,7 +43,8 @@ void VtInputFilter::feed(const char* data, std::size_t count, QByteArray& out) {
 }
 
 void VtInputFilter::flushThenText(char c, QByteArray& out) {
-  out.append(held_);
+  // libvterm takes the arguments in as they come, so an unfinished sequence counts too.
+  if (separators_ < kMaxArguments) out.append(held_);
   held_.clear();
   state_ = State::Text;
   feed(&c, 1, out);
