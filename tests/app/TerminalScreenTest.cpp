@@ -36,7 +36,7 @@ TEST(TerminalScreen, sequencesOfMoreThanSixteenArguments_areDroppedAndTheScreenG
   Feed(s, "\x1b[" + QByteArray(40, ';') + "mA\x1b[1" + QByteArray(20, ':'));
   Feed(s, "2mB\x1b[31;0;0;0;0;0;0;0;0;0;0;0;0;0;0;1mC\x1b[" + QByteArray(16, ';') + "HD");
   // Unfinished, ended by a new sequence or by CAN.
-  Feed(s, "\x1b[" + QByteArray(30, ':') + "\x1b[" + QByteArray(30, ';') + "\x18E");
+  Feed(s, "\x1b[" + QByteArray(30, ':') + "\x1b[" + QByteArray(30, ';') + "\x18" "E");
   EXPECT_EQ(AllLines(s).at(0).trimmed().toStdString(), "ABCDE");
   // Sixteen arguments still act: the last one made C bold.
   s.drainAll();
