@@ -8,12 +8,12 @@
 #include "link/TerminalSink.h"
 
 BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
-                             std::function<void(const QString&)> showError, QObject* parent)
+                             std::function<void()> reopenPort, QObject* parent)
     : QObject(parent),
       s_(services),
       button_(button),
       bootloaderDir_(bootloaderDir),
-      showError_(std::move(showError)),
+      reopenPort_(std::move(reopenPort)),
       job_(services.terminal, services.dialogs, fk::AvrdudePlaces::ForThisProgram()) {
   connect(&job_, &fk::IspFlashJob::errorOutput, this, &BootloaderIsp::showPiece);
   connect(&job_, &fk::IspFlashJob::ended, this, &BootloaderIsp::onEnded);
@@ -42,7 +42,7 @@ void BootloaderIsp::Button1Click() {
     fk::WriteColored(s_.terminal, fk::TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
     s_.clock.pause(500);
     stopping_ = false;
-    if (!shutDown_) openPort();
+    if (!shutDown_) reopenPort_();
     return;
   }
   s_.terminal.clear();
@@ -70,13 +70,7 @@ void BootloaderIsp::showPiece(const QByteArray& piece) {
 void BootloaderIsp::onEnded() {
   if (shutDown_) return;
   button_.setText(Caption());
-  openPort();
-}
-
-void BootloaderIsp::openPort() {
-  QString error;
-  if (!s_.port.setTerminalConnected(true, &error))
-    showError_(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+  reopenPort_();
 }
 
 void BootloaderIsp::shutdown() {

@@ -15,10 +15,10 @@ class QPushButton;
 class BootloaderIsp : public QObject {
   Q_OBJECT
  public:
-  // bootloaderDir is OpenDialog1's starting folder; showError reports a port that does not
-  // open again.
+  // bootloaderDir is OpenDialog1's starting folder; reopenPort opens the port through the
+  // terminal again afterwards and reports when it does not open.
   BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
-                std::function<void(const QString&)> showError, QObject* parent = nullptr);
+                std::function<void()> reopenPort, QObject* parent = nullptr);
 
   static const QString& Caption();
   static const QString& StopCaption();
@@ -34,12 +34,11 @@ class BootloaderIsp : public QObject {
  private:
   void showPiece(const QByteArray& piece);
   void onEnded();
-  void openPort();
 
   fk::Services& s_;
   QPushButton& button_;
   QString& bootloaderDir_;
-  std::function<void(const QString&)> showError_;
+  std::function<void()> reopenPort_;
   fk::IspFlashJob job_;
   QStringDecoder decoder_{QStringDecoder::System};
   bool stopping_ = false;

@@ -22,10 +22,7 @@
 #include "debug/Udebug.h"
 #include "firmware/FirmwareUpdate.h"
 #include "link/BoardPort.h"
-#include "link/Clock.h"
-#include "link/Dialogs.h"
 #include "link/SerialPortBackend.h"
-#include "link/TerminalSink.h"
 
 namespace {
 
@@ -39,40 +36,23 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       services_(services),
+      session_(services, QGuiApplication::applicationDisplayName()),
       store_(store) {
   ComTerminal1 = &terminal;
   setWindowTitle(kTitle);
   buildControls();
   setFixedSize(kClientWidth, kClientHeight);
 
-  connect(&services_.port, &fk::BoardPort::openChanged, ComLed1, &ComLed::setLit);
-  // During a bootloader connection the failing step reports the loss itself.
-  connect(&services_.port, &fk::BoardPort::lost, this, [this](const QString&) {
-    fk::BoardPort& port = services_.port;
-    if (!port.terminalAttached()) return;
-    const QString reason = port.takeLostReason();
-    fk::WriteColored(services_.terminal, fk::TermColor::LightRed,
-                     QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
-                         QStringLiteral("\n\r"));
-  });
-  ComLed1->setLit(services_.port.isOpen());
-  // While a bootloader connection has the pane detached, keys must not reach its dialogue.
-  connect(ComTerminal1, &TerminalPane::typed, this, [this](const QByteArray& bytes) {
-    fk::BoardPort& port = services_.port;
-    if (!port.terminalAttached()) return;
-    const bool wasOpen = port.isOpen();
-    port.writeTyped(bytes);
-    // The port closed itself on the failed write; the user should know why the LED went out.
-    if (wasOpen && !port.isOpen())
-      showException(QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
-                                   "Schnittstelle deaktivert!"));
-  });
+  connect(&session_, &fk::MainSession::portOpenChanged, ComLed1, &ComLed::setLit);
+  ComLed1->setLit(session_.portOpen());
+  connect(&session_, &fk::MainSession::portNameChanged, this, &TFMain::showPortName);
+  connect(ComTerminal1, &TerminalPane::typed, &session_, &fk::MainSession::sendTyped);
 
   firmwareImage_ = std::make_unique<fk::FirmwareImage>();
   bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
-                                         [this](const QString& text) { showException(text); });
+                                         [this] { session_.connectTerminal(); });
 }
 
 TFMain::~TFMain() { saveSettings(false); }
@@ -163,7 +143,7 @@ void TFMain::restoreSettings() {
   settings_ = MainSettings::Load(store_, MainSettings::DefaultPortName(
                                              fk::SerialPortBackend::systemPortNames()));
   if (store_.status() != QSettings::NoError)
-    showException(QStringLiteral("Die Einstellungen konnten nicht gelesen werden (%1).")
+    session_.showException(QStringLiteral("Die Einstellungen konnten nicht gelesen werden (%1).")
                       .arg(store_.fileName()));
   services_.port.setPortName(portOverride_.isEmpty() ? settings_.port : portOverride_);
   showPortName();
@@ -188,17 +168,7 @@ void TFMain::FormPaint() {
   if (tag >= 0 && tag < ComComboBox1->count()) ComComboBox1->setCurrentIndex(tag);
   showPortName();
 
-  fk::TerminalSink& term = services_.terminal;
-  if (!settings_.closeComport) {
-    QString reason;
-    if (!services_.port.open(&reason)) {
-      fk::WriteColored(term, fk::TermColor::LightRed,
-                       QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + reason +
-                           QStringLiteral("\n\r"));
-    }
-  }
-  fk::WriteColored(term, fk::TermColor::Green,
-                   QStringLiteral("---== ") + kWebAddress + QStringLiteral(" ==---"));
+  session_.openAtFirstShow(settings_.closeComport, kWebAddress);
   // The debug window runs its own event loop; start it once this show has finished.
   QMetaObject::invokeMethod(this, &TFMain::BDebugClick, Qt::QueuedConnection);
 }
@@ -207,15 +177,9 @@ void TFMain::FormPaint() {
 
 void TFMain::BDebugClick() {
   if (!debug_ || debug_->isVisible() || closing_) return;
-  QString error;
-  if (!services_.port.setTerminalConnected(true, &error)) {
-    showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
-    return;
-  }
+  if (!session_.connectTerminal()) return;
   debug_->exec();
-  fk::TerminalSink& term = services_.terminal;
-  term.clear();
-  fk::WriteColored(term, fk::TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
+  session_.debugEnded();
 }
 
 // ---- maintenance commands (filled in by their procedures)
@@ -262,17 +226,7 @@ void TFMain::hideProgress() { ProgressBar1->hide(); }
 
 // ---- port controls
 
-void TFMain::ComLed1Click() {
-  fk::BoardPort& port = services_.port;
-  if (!port.terminalAttached()) return;  // a bootloader connection owns the port
-  if (port.isOpen()) {
-    port.setTerminalConnected(false);
-    return;
-  }
-  QString error;
-  if (!port.setTerminalConnected(true, &error))
-    showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
-}
+void TFMain::ComLed1Click() { session_.toggleConnection(); }
 
 void TFMain::ComComboBox1Change(int index) {
   if (index < 0 || index >= ComComboBox1->count()) return;
@@ -283,21 +237,13 @@ void TFMain::ComComboBox1Change(int index) {
 void TFMain::applyPortName(const QString& name) {
   settings_.port = name;
   portOverride_.clear();
-  QString error;
-  const bool ok = services_.port.setPortName(name, &error);
-  showPortName();
-  if (!ok) showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+  session_.usePort(name);
 }
 
 void TFMain::showPortName() {
   // The field shows the port in use, whichever list entry is selected.
-  if (ComComboBox1->currentText() != services_.port.portName())
-    ComComboBox1->setEditText(services_.port.portName());
-}
-
-void TFMain::showException(const QString& text) {
-  // Errors no handler reports itself, under the program's name.
-  services_.dialogs.message(QGuiApplication::applicationDisplayName(), text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+  if (ComComboBox1->currentText() != session_.portName())
+    ComComboBox1->setEditText(session_.portName());
 }
 
 // ---- keys
@@ -323,14 +269,7 @@ void TFMain::FormClose() {
   closing_ = true;
   isp_->shutdown();
   saveSettings(true);
-  fk::BoardPort& port = services_.port;
-  if (port.isOpen()) {
-    port.purge(true, true);
-    port.close();
-  }
-  services_.clock.processEvents();
-  port.attachTerminal(false);
-  port.attachReceiver(false);
+  session_.releasePort();
 }
 
 void TFMain::saveSettings(bool reportFailure) {
@@ -338,6 +277,6 @@ void TFMain::saveSettings(bool reportFailure) {
   settings_.position = pos();
   settings_.save(store_);
   if (reportFailure && store_.status() != QSettings::NoError)
-    showException(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden (%1).")
+    session_.showException(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden (%1).")
                       .arg(store_.fileName()));
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/MainSession.h"
 #include "app/MainSettings.h"
 #include "bootloader/BootloaderHost.h"
 #include "debug/DebugHost.h"
@@ -65,6 +66,7 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void hideProgress();
 
   fk::Services& services() { return services_; }
+  fk::MainSession& session() { return session_; }
 
   // Controls.
   TerminalPane* ComTerminal1 = nullptr;
@@ -109,9 +111,9 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void saveSettings(bool reportFailure);
   void applyPortName(const QString& name);
   void showPortName();
-  void showException(const QString& text);
 
   fk::Services& services_;
+  fk::MainSession session_;
   QSettings& store_;
   TFDebug* debug_ = nullptr;
   MainSettings settings_;

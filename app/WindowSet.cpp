@@ -8,15 +8,16 @@
 #include "settings/Ufk_config.h"
 
 WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialogs,
-                     QSettings& store, const QString& portOverride)
-    : port(line, clock, dialogs),
-      terminal(new TerminalPane),
-      services{port, dispatcher, clock, dialogs, *terminal},
-      main_(std::make_unique<TFMain>(services, *terminal, store)) {
+                     QSettings& store, const QString& portOverride, const LineOffer& offerLines)
+    : terminal(new TerminalPane),
+      connection(line, clock, dialogs, *terminal),
+      port(connection.port()),
+      dispatcher(connection.dispatcher()),
+      services(connection.services()) {
   // The window system's name for the program, and the caption of its error box.
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Flugkreisel Tool"));
-  port.setTerminal(terminal);
-  port.setPacketHandler([this](std::string_view packet) { dispatcher.ComDataPacket1Packet(packet); });
+  if (offerLines) offerLines(connection);
+  main_ = std::make_unique<TFMain>(services, *terminal, store);
   FMain = main_.get();
   FMain->setPortOverride(portOverride);
   FDebug = new TFDebug(services, *FMain, FMain);

@@ -1,14 +1,13 @@
 #pragma once
 // The program's windows and what they share, made in the order the program needs them:
-// the board port with its dispatcher and terminal, then FMain, FDebug and FFK_Config.
+// the terminal, the board connection on it, then FMain, FDebug and FFK_Config.
 // The line, the clock, the dialogs and the settings store come from outside, so tests build
 // the same set on a virtual clock and a simulated or scripted line.
 #include <QString>
+#include <functional>
 #include <memory>
 
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
-#include "link/Services.h"
+#include "link/BoardConnection.h"
 
 class QSettings;
 class TerminalPane;
@@ -24,16 +23,21 @@ class PortBackend;
 
 class WindowSet {
  public:
+  // Adds the lines of their own names (the simulated board) before the port list is made.
+  using LineOffer = std::function<void(fk::BoardConnection&)>;
+
+  // line serves the system's port names.
   WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialogs, QSettings& store,
-            const QString& portOverride = {});
+            const QString& portOverride = {}, const LineOffer& offerLines = {});
   ~WindowSet();
   WindowSet(const WindowSet&) = delete;
   WindowSet& operator=(const WindowSet&) = delete;
 
-  fk::BoardPort port;
-  fk::PacketDispatcher dispatcher;
   TerminalPane* terminal;  // owned by FMain
-  fk::Services services;
+  fk::BoardConnection connection;
+  fk::BoardPort& port;
+  fk::PacketDispatcher& dispatcher;
+  fk::Services& services;
 
   TFMain* FMain;           // owned here
   TFDebug* FDebug;         // owned by FMain

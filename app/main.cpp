@@ -10,7 +10,6 @@
 
 #include "FkVersion.h"
 #include "app/MainSettings.h"
-#include "app/PortSwitch.h"
 #include "app/QtDialogs.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
@@ -98,11 +97,11 @@ int RunWindows(QApplication& app, const QString& portOverride) {
   fk::sim::SimOptions simOptions;
   // Like a USB adapter: bytes come in slices, not with a wake-up for every one.
   simOptions.lineSliceUs = 8000;
-  fk::sim::SimPortBackend sim(clock, simOptions);
-  PortSwitch line(serial, sim);
   const std::unique_ptr<QSettings> store = OpenProgramSettings();
 
-  WindowSet windows(line, clock, dialogs, *store, portOverride);
+  WindowSet windows(serial, clock, dialogs, *store, portOverride, [&](fk::BoardConnection& c) {
+    fk::sim::OfferSimulatedBoard(c, clock, simOptions);
+  });
   dialogs.setParent(windows.FMain);
   QObject::connect(windows.FMain, &TFMain::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);

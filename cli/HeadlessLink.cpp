@@ -1,6 +1,5 @@
 #include "HeadlessLink.h"
 
-#include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"
 
 namespace fk::cli {
@@ -13,29 +12,21 @@ std::unique_ptr<QCoreApplication> EnsureApplication() {
   if (QCoreApplication::instance()) return nullptr;
   return std::make_unique<QCoreApplication>(argc, argv);
 }
-
-std::unique_ptr<PortBackend> BackendFor(const QString& portName, Clock& clock) {
-  if (portName == QStringLiteral("SIM")) return std::make_unique<sim::SimPortBackend>(clock);
-  return std::make_unique<SerialPortBackend>();
-}
 }  // namespace
 
 HeadlessLink::HeadlessLink(const QString& portName)
     : ownApp_(EnsureApplication()),
       terminal(ConsoleTerminal::ForStandardStreams()),
       dialogs(terminal),
-      backend_(BackendFor(portName, clock)),
-      port(*backend_, clock, dialogs),
-      services{port, dispatcher, clock, dialogs, terminal} {
-  port.setTerminal(&terminal);
-  port.setPacketHandler([this](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
+      connection_(serial_, clock, dialogs, terminal),
+      port(connection_.port()),
+      dispatcher(connection_.dispatcher()),
+      services(connection_.services()) {
+  sim::OfferSimulatedBoard(connection_, clock);
   port.setPortName(portName);
 }
 
-HeadlessLink::~HeadlessLink() {
-  port.setPacketHandler({});
-  port.close();
-}
+HeadlessLink::~HeadlessLink() { port.close(); }
 
 bool HeadlessLink::open() {
   QString error;

@@ -1,16 +1,14 @@
 #pragma once
 // The board connection of a headless command: a real-time clock, the console as terminal
-// and dialogs, the port ("SIM" is the simulated board) with its dispatcher.
+// and dialogs, and the connection on the system's ports with the simulated board as "SIM".
 #include <QCoreApplication>
 #include <memory>
 
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
-#include "link/PortBackend.h"
+#include "link/BoardConnection.h"
 #include "link/RealClock.h"
-#include "link/Services.h"
+#include "link/SerialPortBackend.h"
 
 namespace fk::cli {
 
@@ -33,12 +31,13 @@ class HeadlessLink {
   ConsoleDialogs dialogs;
 
  private:
-  std::unique_ptr<PortBackend> backend_;
+  SerialPortBackend serial_;
+  BoardConnection connection_;
 
  public:
-  BoardPort port;
-  PacketDispatcher dispatcher;
-  Services services;
+  BoardPort& port;
+  PacketDispatcher& dispatcher;
+  Services& services;
 };
 
 }  // namespace fk::cli

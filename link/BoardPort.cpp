@@ -68,17 +68,18 @@ void BoardPort::attachReceiver(bool attached) {
 
 void BoardPort::WriteToBoard(const std::uint8_t* bytes, std::uint32_t count) {
   clearRxBuffer();
-  if (backend_.isOpen() && count > 0) {
-    if (!backend_.write(reinterpret_cast<const char*>(bytes), count)) {
-      backend_.close();
-      notifyOpen();
-      dialogs_.message(QStringLiteral("FEHLER"),
-                       QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
-                                      "Schnittstelle deaktivert!"),
-                       DlgIcon::Error, DlgButtons::Ok);
-    }
-  }
+  writeWhileOpen(reinterpret_cast<const char*>(bytes), count, QStringLiteral("FEHLER"));
   clock_.processEvents();
+}
+
+void BoardPort::writeWhileOpen(const char* bytes, qint64 count, const QString& errorCaption) {
+  if (!backend_.isOpen() || count <= 0 || backend_.write(bytes, count)) return;
+  backend_.close();
+  notifyOpen();
+  dialogs_.message(errorCaption,
+                   QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
+                                  "Schnittstelle deaktivert!"),
+                   DlgIcon::Error, DlgButtons::Ok);
 }
 
 void BoardPort::SendFrame(std::uint8_t command, std::uint8_t address, const std::uint8_t* payload,
@@ -87,11 +88,8 @@ void BoardPort::SendFrame(std::uint8_t command, std::uint8_t address, const std:
   if (n > 0) WriteToBoard(tx_.data(), n);
 }
 
-void BoardPort::writeTyped(const QByteArray& bytes) {
-  if (backend_.isOpen() && !bytes.isEmpty() && !backend_.write(bytes.constData(), bytes.size())) {
-    backend_.close();
-    notifyOpen();
-  }
+void BoardPort::writeTyped(const QByteArray& bytes, const QString& errorCaption) {
+  writeWhileOpen(bytes.constData(), bytes.size(), errorCaption);
 }
 
 void BoardPort::ComPort1Rx80Full() { purge(true, false); }

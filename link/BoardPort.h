@@ -64,8 +64,10 @@ class BoardPort : public QObject {
   void WriteToBoard(const std::uint8_t* bytes, std::uint32_t count);
   void SendFrame(std::uint8_t command, std::uint8_t address, const std::uint8_t* payload,
                  std::uint32_t length);
-  // Typed characters take their own way: written unchanged, only while open.
-  void writeTyped(const QByteArray& bytes);
+  // Typed characters take their own way: written unchanged, only while open, and without
+  // the buffer and the events. A failed write ends as every write does, its box under
+  // errorCaption.
+  void writeTyped(const QByteArray& bytes, const QString& errorCaption);
 
   void ComPort1Rx80Full();
 
@@ -88,6 +90,8 @@ class BoardPort : public QObject {
   void feedBatch();
   void ComPort1RxChar(qint64 count);
   void notifyOpen();
+  // The write rule: only while open; a failed write closes the port and shows the error box.
+  void writeWhileOpen(const char* bytes, qint64 count, const QString& errorCaption);
 
   PortBackend& backend_;
   Clock& clock_;

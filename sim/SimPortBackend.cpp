@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/BoardConnection.h"
+
 namespace fk::sim {
 
 SimPortBackend::SimPortBackend(fk::Clock& clock, SimOptions options, QObject* parent)
@@ -75,6 +77,12 @@ void SimPortBackend::onBoardBytes(const std::uint8_t* data, std::size_t count) {
     emit inputNearlyFull();
   }
   if (!queue_.isEmpty()) emit readyRead();
+}
+
+void OfferSimulatedBoard(BoardConnection& connection, Clock& clock, SimOptions options) {
+  connection.addLine(QString::fromLatin1(SimPortBackend::kPortName), [&clock, options] {
+    return std::make_unique<SimPortBackend>(clock, options);
+  });
 }
 
 }  // namespace fk::sim

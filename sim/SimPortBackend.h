@@ -6,6 +6,10 @@
 #include "link/PortBackend.h"
 #include "sim/SimBoard.h"
 
+namespace fk {
+class BoardConnection;
+}
+
 namespace fk::sim {
 
 class SimPortBackend : public fk::PortBackend {
@@ -40,5 +44,8 @@ class SimPortBackend : public fk::PortBackend {
   bool open_ = false;
   bool nearlyFullSignalled_ = false;
 };
+
+// Offers the simulated board as the connection's port "SIM"; it is made when first opened.
+void OfferSimulatedBoard(BoardConnection& connection, Clock& clock, SimOptions options = {});
 
 }  // namespace fk::sim

@@ -18,9 +18,8 @@
 #include "bootloader/BootloaderLink.h"
 #include "cli/BoardCommands.h"
 #include "firmware/FirmwareUpdate.h"
-#include "link/BoardPort.h"
+#include "link/BoardConnection.h"
 #include "link/Dialogs.h"
-#include "link/PacketDispatcher.h"
 #include "link/TerminalSink.h"
 #include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
@@ -77,12 +76,11 @@ Figures VirtualRun(const QString& hexPath, const QByteArray& image) {
   fk::sim::SimPortBackend sim(clock);
   OkDialogs dialogs;
   SilentTerminal terminal;
-  fk::BoardPort port(sim, clock, dialogs);
-  port.setTerminal(&terminal);
+  fk::BoardConnection connection(sim, clock, dialogs, terminal);
+  fk::BoardPort& port = connection.port();
   port.setPortName(QStringLiteral("SIM"));
   port.open();
-  fk::PacketDispatcher dispatcher;
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
+  fk::Services& services = connection.services();
   fk::NullBootloaderHost host;
   fk::BootloaderLink link(services, host);
   auto firmware = std::make_unique<fk::FirmwareImage>();

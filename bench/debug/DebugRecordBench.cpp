@@ -3,48 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
-#include "FakePort.h"
-#include "Recorders.h"
-#include "debug/DebugHost.h"
-#include "debug/DebugSession.h"
-#include "debug/Udebug.h"
-#include "link/BoardPort.h"
+#include "DebugWindowRig.h"
 #include "link/FrameCodec.h"
-#include "link/PacketDispatcher.h"
-#include "link/VirtualClock.h"
 
 namespace {
-
-struct Host : fk::DebugHost {
-  explicit Host(const QString& ini) : store(ini, QSettings::IniFormat) {}
-  QString mainWindowTitle() const override { return QStringLiteral("Flugkreisel-Tool bench"); }
-  bool closeComportOption() const override { return false; }
-  void closeMainWindow() override {}
-  QSettings& settingsStore() override { return store; }
-  QSettings store;
-};
-
-struct Rig {
-  QTemporaryDir dir;
-  fk::test::FakePort backend;
-  fk::VirtualClock clock;
-  fk::test::ScriptedDialogs dialogs;
-  fk::test::RecordingTerminal terminal;
-  fk::BoardPort port{backend, clock, dialogs};
-  fk::PacketDispatcher dispatcher;
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
-  Host host{dir.filePath("fk.ini")};
-  TFDebug window{services, host};
-
-  Rig() {
-    port.setPortName(QStringLiteral("ttyUSB0"));
-    window.session().setLegendPath(dir.filePath("legend.txt"));
-    window.show();
-  }
-};
 
 // The packet text of a frame (without '#' and CR).
 std::string Packet(char command, const std::uint8_t* payload, std::uint32_t n) {
@@ -69,7 +32,7 @@ std::array<std::string, 2> Records() {
 }
 
 void BM_DebugRecordToValuePanel(benchmark::State& state) {
-  Rig rig;
+  fk::bench::DebugWindowRig rig;
   const auto records = Records();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -82,7 +45,7 @@ BENCHMARK(BM_DebugRecordToValuePanel);
 
 void BM_DebugRecordIncludingRepaint(benchmark::State& state) {
   // What the process pays per record when the window also repaints the changed labels.
-  Rig rig;
+  fk::bench::DebugWindowRig rig;
   const auto records = Records();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -94,7 +57,7 @@ void BM_DebugRecordIncludingRepaint(benchmark::State& state) {
 BENCHMARK(BM_DebugRecordIncludingRepaint);
 
 void BM_DisplayLine(benchmark::State& state) {
-  Rig rig;
+  fk::bench::DebugWindowRig rig;
   std::uint8_t a[21], b[21];
   for (int c = 0; c < 21; ++c) a[c] = std::uint8_t('A' + c), b[c] = std::uint8_t('a' + c);
   const std::string lines[2] = {Packet('1', a, 21), Packet('1', b, 21)};

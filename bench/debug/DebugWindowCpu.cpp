@@ -10,26 +10,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Recorders.h"
+#include "DebugWindowRig.h"
 #include "app/TerminalPane.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
 #include "debug/Udebug.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
+#include "link/BoardConnection.h"
 #include "link/RealClock.h"
 #include "sim/SimPortBackend.h"
-
-namespace {
-struct Host : fk::DebugHost {
-  explicit Host(const QString& ini) : store(ini, QSettings::IniFormat) {}
-  QString mainWindowTitle() const override { return QStringLiteral("Flugkreisel-Tool cpu"); }
-  bool closeComportOption() const override { return false; }
-  void closeMainWindow() override {}
-  QSettings& settingsStore() override { return store; }
-  QSettings store;
-};
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -39,22 +27,21 @@ int main(int argc, char** argv) {
   fk::sim::SimPortBackend sim(clock);
   fk::test::ScriptedDialogs dialogs;
   fk::test::RecordingTerminal terminal;
-  fk::BoardPort port(sim, clock, dialogs);
   const bool withTerminal = app.arguments().contains(QStringLiteral("--terminal"));
   TerminalPane pane;
+  fk::BoardConnection connection(sim, clock, dialogs,
+                                 withTerminal ? static_cast<fk::TerminalSink&>(pane) : terminal);
+  fk::BoardPort& port = connection.port();
   if (withTerminal) {
-    port.setTerminal(&pane);
     pane.resize(749, 521);
     pane.show();
   } else {
     port.attachTerminal(false);  // nobody shows the bytes: only the frame receiver
   }
-  fk::PacketDispatcher dispatcher;
-  port.setPacketHandler([&](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
   port.setPortName(QStringLiteral("SIM"));
   port.open();
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
-  Host host(dir.filePath("fk.ini"));
+  fk::Services& services = connection.services();
+  fk::bench::BenchHost host(dir.filePath("fk.ini"));
   TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));
   window.show();

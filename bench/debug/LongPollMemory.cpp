@@ -10,26 +10,16 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "Recorders.h"
+#include "DebugWindowRig.h"
 #include "app/TerminalPane.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
 #include "debug/Udebug.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
+#include "link/BoardConnection.h"
 #include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
 
 namespace {
-struct Host : fk::DebugHost {
-  explicit Host(const QString& ini) : store(ini, QSettings::IniFormat) {}
-  QString mainWindowTitle() const override { return QStringLiteral("Flugkreisel-Tool memory"); }
-  bool closeComportOption() const override { return false; }
-  void closeMainWindow() override {}
-  QSettings& settingsStore() override { return store; }
-  QSettings store;
-};
-
 double HeapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 }  // namespace
 
@@ -42,17 +32,18 @@ int main(int argc, char** argv) {
   fk::sim::SimPortBackend sim(clock);
   fk::test::ScriptedDialogs dialogs;
   TerminalPane pane;
-  fk::BoardPort port(sim, clock, dialogs);
-  port.setTerminal(&pane);
-  fk::PacketDispatcher dispatcher;
+  fk::BoardConnection connection(sim, clock, dialogs, pane);
+  fk::BoardPort& port = connection.port();
+  fk::PacketDispatcher& dispatcher = connection.dispatcher();
   std::uint64_t records = 0;
+  // The dispatcher, counting the records on the way.
   port.setPacketHandler([&](std::string_view p) {
     if (p.size() > 1 && p[1] == 'D') ++records;
     dispatcher.ComDataPacket1Packet(p);
   });
   port.setPortName(QStringLiteral("SIM"));
-  fk::Services services{port, dispatcher, clock, dialogs, pane};
-  Host host(dir.filePath("fk.ini"));
+  fk::Services& services = connection.services();
+  fk::bench::BenchHost host(dir.filePath("fk.ini"));
   TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));
   window.show();

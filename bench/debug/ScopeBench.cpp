@@ -10,16 +10,13 @@
 #include <map>
 #include <memory>
 
-#include "FakePort.h"
-#include "Recorders.h"
+#include "DebugWindowRig.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
 #include "debug/Scope.h"
 #include "debug/ScopeChart.h"
 #include "debug/Udebug.h"
-#include "link/BoardPort.h"
 #include "link/FrameCodec.h"
-#include "link/PacketDispatcher.h"
 #include "link/VirtualClock.h"
 
 namespace {
@@ -95,29 +92,9 @@ BENCHMARK(BM_Replot)
     ->ArgNames({"seconds", "shown"})
     ->Unit(benchmark::kMillisecond);
 
-struct Host : fk::DebugHost {
-  explicit Host(const QString& ini) : store(ini, QSettings::IniFormat) {}
-  QString mainWindowTitle() const override { return QStringLiteral("Flugkreisel-Tool bench"); }
-  bool closeComportOption() const override { return false; }
-  void closeMainWindow() override {}
-  QSettings& settingsStore() override { return store; }
-  QSettings store;
-};
-
 void BM_DebugRecordWhileRecording(benchmark::State& state) {
-  QTemporaryDir dir;
-  fk::test::FakePort backend;
-  fk::VirtualClock clock;
-  fk::test::ScriptedDialogs dialogs;
-  fk::test::RecordingTerminal terminal;
-  fk::BoardPort port{backend, clock, dialogs};
-  fk::PacketDispatcher dispatcher;
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
-  Host host{dir.filePath("fk.ini")};
-  TFDebug window{services, host};
-  port.setPortName(QStringLiteral("ttyUSB0"));
-  window.session().setLegendPath(dir.filePath("legend.txt"));
-  window.show();
+  fk::bench::DebugWindowRig rig;
+  TFDebug& window = rig.window;
   window.session().scope().BStartClick();
 
   std::string packets[2];
@@ -132,7 +109,7 @@ void BM_DebugRecordWhileRecording(benchmark::State& state) {
   }
   std::size_t i = 0;
   for (auto _ : state) {
-    dispatcher.ComDataPacket1Packet(packets[i++ & 1]);
+    rig.dispatcher.ComDataPacket1Packet(packets[i++ & 1]);
     benchmark::ClobberMemory();
   }
   state.counters["samples"] = double(window.session().scope().sampleCount());

@@ -6,7 +6,6 @@
 
 #include "AppRig.h"
 #include "app/ComLed.h"
-#include "app/PortSwitch.h"
 #include "link/BoardPort.h"
 #include "link/SerialPortBackend.h"
 
@@ -88,8 +87,8 @@ TEST(PortFailure, missingSystemPort_namesTheSystemsReason) {
   SerialPortBackend serial;
   FakePort simulated;
   simulated.names = {QStringLiteral("SIM")};
-  PortSwitch ports(serial, simulated);
-  rig.build(ports, QStringLiteral("ttyFK_missing"));
+  rig.build(serial, QStringLiteral("ttyFK_missing"),
+            [&](BoardConnection& c) { c.addLine(simulated); });
   rig.start([&] { rig.debug().BitBtn4->click(); });
   DropPendingWatchers();
 

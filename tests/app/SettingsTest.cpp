@@ -13,7 +13,6 @@
 
 #include "AppRig.h"
 #include "app/PortComboBox.h"
-#include "app/PortSwitch.h"
 #include "link/BoardPort.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"

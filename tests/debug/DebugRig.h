@@ -8,9 +8,8 @@
 #include "FakePort.h"
 #include "Recorders.h"
 #include "debug/DebugSession.h"
-#include "link/BoardPort.h"
+#include "link/BoardConnection.h"
 #include "link/FrameCodec.h"
-#include "link/PacketDispatcher.h"
 #include "link/VirtualClock.h"
 
 namespace fk::test {
@@ -54,14 +53,13 @@ struct DebugRig {
   VirtualClock clock;
   ScriptedDialogs dialogs;
   RecordingTerminal terminal;
-  BoardPort port{backend, clock, dialogs};
-  PacketDispatcher dispatcher;
-  Services services{port, dispatcher, clock, dialogs, terminal};
+  BoardConnection connection{backend, clock, dialogs, terminal};
+  BoardPort& port = connection.port();
+  PacketDispatcher& dispatcher = connection.dispatcher();
+  Services& services = connection.services();
   DebugSession session{services};
 
   explicit DebugRig(const QString& legendPath = QStringLiteral("/nonexistent/legend.txt")) {
-    port.setTerminal(&terminal);
-    port.setPacketHandler([this](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
     port.setPortName(QStringLiteral("ttyUSB0"));
     session.setLegendPath(legendPath);
   }

@@ -55,14 +55,13 @@ struct WindowRig {
   VirtualClock clock;
   fk::test::ScriptedDialogs dialogs;
   fk::test::RecordingTerminal terminal;
-  BoardPort port{backend, clock, dialogs};
-  PacketDispatcher dispatcher;
-  Services services{port, dispatcher, clock, dialogs, terminal};
+  BoardConnection connection{backend, clock, dialogs, terminal};
+  BoardPort& port = connection.port();
+  Services& services = connection.services();
   FakeHost host{dir.filePath("fk.ini")};
   std::unique_ptr<TFDebug> window;
 
   WindowRig() {
-    port.setPacketHandler([this](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
     port.setPortName(QStringLiteral("ttyUSB0"));
     makeWindow();
   }

@@ -25,7 +25,7 @@
 #include "debug/ValuePanel.h"
 #include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
-#include "tests/app/AppRig.h"
+#include "AppRig.h"
 
 using namespace fk;
 

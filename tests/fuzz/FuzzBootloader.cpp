@@ -16,9 +16,7 @@
 #include "Recorders.h"
 #include "bootloader/BootloaderLink.h"
 #include "bootloader/EepromInit.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
-#include "link/Services.h"
+#include "link/BoardConnection.h"
 #include "link/VirtualClock.h"
 
 namespace {
@@ -98,10 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::test::ScriptedDialogs dialogs;
   dialogs.answers.push_back(fk::DlgAnswer::Yes);
   fk::test::RecordingTerminal terminal;
-  fk::BoardPort port(backend, clock, dialogs);
-  fk::PacketDispatcher dispatcher;
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
-  port.setTerminal(&terminal);
+  fk::BoardConnection connection(backend, clock, dialogs, terminal);
+  fk::BoardPort& port = connection.port();
+  fk::Services& services = connection.services();
   port.setPortName(QStringLiteral("ttyUSB0"));
   Host host;
   // A 512-byte image: longer programs run past its end into the erased-flash padding.

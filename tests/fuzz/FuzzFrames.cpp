@@ -12,10 +12,8 @@
 #include "FuzzCheck.h"
 #include "Recorders.h"
 #include "debug/DebugSession.h"
-#include "link/BoardPort.h"
+#include "link/BoardConnection.h"
 #include "link/FrameCodec.h"
-#include "link/PacketDispatcher.h"
-#include "link/Services.h"
 #include "link/VirtualClock.h"
 
 namespace {
@@ -52,16 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::VirtualClock clock;
   fk::test::ScriptedDialogs dialogs;
   fk::test::RecordingTerminal terminal;
-  fk::BoardPort port(backend, clock, dialogs);
-  fk::PacketDispatcher dispatcher;
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
+  fk::BoardConnection connection(backend, clock, dialogs, terminal);
+  fk::BoardPort& port = connection.port();
+  fk::PacketDispatcher& dispatcher = connection.dispatcher();
+  fk::Services& services = connection.services();
   SettingsRecorder settings;
   dispatcher.setSettingsConsumer(&settings);
   fk::DebugSession session(services);
   session.setLegendPath(QStringLiteral("/nonexistent/fk-fuzz/legend.txt"));
-  port.setTerminal(&terminal);
   port.setPortName(QStringLiteral("ttyUSB0"));
 
+  // The dispatcher, with checks around every packet.
   port.setPacketHandler([&](std::string_view p) {
     FUZZ_CHECK(p.size() < fk::FrameReceiver::kCapacity);
     FUZZ_CHECK(p.find('\r') == std::string_view::npos);

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "Recorders.h"
-#include "link/BoardPort.h"
+#include "link/BoardConnection.h"
 #include "link/FrameCodec.h"
-#include "link/PacketDispatcher.h"
 #include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
 
@@ -57,12 +56,10 @@ TEST(PtyLoopback, framesCrossARealSerialPortBothWays) {
   SerialPortBackend backend;
   test::ScriptedDialogs dialogs;
   test::RecordingTerminal terminal;
-  BoardPort port(backend, clock, dialogs);
-  PacketDispatcher dispatcher;
+  BoardConnection connection(backend, clock, dialogs, terminal);
+  BoardPort& port = connection.port();
   VersionConsumer consumer;
-  dispatcher.setDebugConsumer(&consumer);
-  port.setTerminal(&terminal);
-  port.setPacketHandler([&](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
+  connection.dispatcher().setDebugConsumer(&consumer);
   port.setPortName(QString::fromLocal8Bit(name));
   QString error;
   ASSERT_TRUE(port.open(&error)) << error.toStdString();

@@ -20,7 +20,7 @@
 #include "settings/ParameterFile.h"
 #include "settings/Ufk_config.h"
 #include "settings/ValueField.h"
-#include "tests/settings/SettingsRig.h"
+#include "SettingsRig.h"
 
 using namespace fk;
 

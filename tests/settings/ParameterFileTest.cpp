@@ -7,7 +7,7 @@
 
 #include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
-#include "tests/settings/SettingsRig.h"
+#include "SettingsRig.h"
 
 using namespace fk;
 

@@ -5,7 +5,7 @@
 
 #include "settings/PollingHook.h"
 #include "sim/SimApplication.h"
-#include "tests/settings/SettingsRig.h"
+#include "SettingsRig.h"
 
 using namespace fk;
 

@@ -16,7 +16,7 @@
 #include "settings/ParameterTransfer.h"
 #include "settings/Ufk_config.h"
 #include "sim/SimPortBackend.h"
-#include "tests/app/AppRig.h"
+#include "AppRig.h"
 
 using namespace fk;
 

@@ -83,4 +83,17 @@ class ScriptedDialogs : public Dialogs {
   }
 };
 
+// The terminal's pieces as "<G>text</G>" (W, G, Y, R for white, green, yellow, light red).
+inline QString Tagged(const RecordingTerminal& t) {
+  QString out;
+  for (const auto& p : t.pieces) {
+    const char* tag = p.color == TermColor::Green    ? "G"
+                      : p.color == TermColor::Yellow ? "Y"
+                      : p.color == TermColor::LightRed ? "R"
+                                                      : "W";
+    out += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), p.text);
+  }
+  return out;
+}
+
 }  // namespace fk::test

@@ -11,7 +11,6 @@
 
 #include "FakePort.h"
 #include "Recorders.h"
-#include "app/PortSwitch.h"
 #include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
@@ -70,15 +69,16 @@ class AppRig {
     store_ = stored();
   }
 
-  void build(PortBackend& backend, const QString& portOverride = {}) {
-    windows = std::make_unique<WindowSet>(backend, clock, dialogs, *store_, portOverride);
+  void build(PortBackend& backend, const QString& portOverride = {},
+             const WindowSet::LineOffer& offerLines = {}) {
+    windows = std::make_unique<WindowSet>(backend, clock, dialogs, *store_, portOverride,
+                                          offerLines);
   }
   void build(const QString& portOverride = {}) { build(line, portOverride); }
   // The scripted line as the system's ports, beside the simulated board "SIM".
   void buildWithSim(const QString& portOverride = {}) {
     sim = std::make_unique<sim::SimPortBackend>(clock);
-    ports = std::make_unique<PortSwitch>(line, *sim);
-    build(*ports, portOverride);
+    build(line, portOverride, [this](BoardConnection& c) { c.addLine(*sim); });
   }
 
   TFMain& main() { return *windows->FMain; }
@@ -100,7 +100,6 @@ class AppRig {
   FakePort line;
   ScriptedDialogs dialogs;
   std::unique_ptr<sim::SimPortBackend> sim;
-  std::unique_ptr<PortSwitch> ports;
   std::unique_ptr<WindowSet> windows;
 
  private:

@@ -7,7 +7,7 @@
 
 #include "BootTestKit.h"
 #include "app/PortComboBox.h"
-#include "tests/app/AppRig.h"
+#include "AppRig.h"
 
 namespace fk::test {
 namespace {

@@ -12,9 +12,7 @@
 #include "Recorders.h"
 #include "bootloader/BootloaderHost.h"
 #include "bootloader/BootloaderLink.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
-#include "link/Services.h"
+#include "link/BoardConnection.h"
 #include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
 
@@ -104,8 +102,7 @@ class RecordingHost : public BootloaderHost {
 // A board on the line "SIM", with everything the dialogue needs around it.
 struct SimRig {
   explicit SimRig(sim::SimOptions options = {})
-      : sim(clock, options), line(sim, clock), port(line, clock, dialogs) {
-    port.setTerminal(&terminal);
+      : sim(clock, options), line(sim, clock) {
     port.setPortName(QStringLiteral("SIM"));
   }
   sim::SimBoard& board() { return sim.board(); }
@@ -117,24 +114,11 @@ struct SimRig {
   InterceptPort line;
   ScriptedDialogs dialogs;
   RecordingTerminal terminal;
-  BoardPort port;
-  PacketDispatcher dispatcher;
-  Services services{port, dispatcher, clock, dialogs, terminal};
+  BoardConnection connection{line, clock, dialogs, terminal};
+  BoardPort& port = connection.port();
+  Services& services = connection.services();
   RecordingHost host;
 };
-
-// The terminal's pieces as "<G>text</G>" (W, G, Y, R for white, green, yellow, light red).
-inline QString Tagged(const RecordingTerminal& t) {
-  QString out;
-  for (const auto& p : t.pieces) {
-    const char* tag = p.color == TermColor::Green    ? "G"
-                      : p.color == TermColor::Yellow ? "Y"
-                      : p.color == TermColor::LightRed ? "R"
-                                                      : "W";
-    out += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), p.text);
-  }
-  return out;
-}
 
 // Number of '.' that directly follow marker in text (0 when marker is missing).
 inline int DotsAfter(const QString& text, const QString& marker) {

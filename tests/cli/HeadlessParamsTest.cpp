@@ -7,7 +7,7 @@
 
 #include "ToolProcess.h"
 #include "settings/IniFile.h"
-#include "tests/settings/SettingsRig.h"
+#include "SettingsRig.h"
 
 using namespace fk;
 using fk::test::Boardsim;

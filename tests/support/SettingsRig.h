@@ -5,8 +5,7 @@
 #include <memory>
 
 #include "Recorders.h"
-#include "link/BoardPort.h"
-#include "link/PacketDispatcher.h"
+#include "link/BoardConnection.h"
 #include "link/VirtualClock.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
@@ -45,18 +44,16 @@ struct SimLink {
   sim::SimPortBackend backend{clock};
   ScriptedDialogs dialogs;
   RecordingTerminal terminal;
-  BoardPort port{backend, clock, dialogs};
-  PacketDispatcher dispatcher;
-  Services services{port, dispatcher, clock, dialogs, terminal};
+  BoardConnection connection{backend, clock, dialogs, terminal};
+  BoardPort& port = connection.port();
+  PacketDispatcher& dispatcher = connection.dispatcher();
+  Services& services = connection.services();
   QTemporaryDir dir;
 
   SimLink() {
-    port.setTerminal(&terminal);
-    port.setPacketHandler([this](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
     port.setPortName(QStringLiteral("SIM"));
     port.open();
   }
-  ~SimLink() { port.setPacketHandler({}); }
   sim::SimBoard& board() { return backend.board(); }
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
   // Frames the board took since the last call, as command letters.

@@ -1,0 +1,89 @@
+#include "MainSession.h"
+
+#include "link/BoardPort.h"
+#include "link/Clock.h"
+#include "link/Dialogs.h"
+#include "link/TerminalSink.h"
+
+namespace fk {
+
+MainSession::MainSession(Services& services, QString exceptionCaption, QObject* parent)
+    : QObject(parent), s_(services), exceptionCaption_(std::move(exceptionCaption)) {
+  connect(&s_.port, &BoardPort::openChanged, this, &MainSession::portOpenChanged);
+  connect(&s_.port, &BoardPort::lost, this, &MainSession::reportLostPort);
+}
+
+void MainSession::reportLostPort() {
+  // During a bootloader connection the failing step reports the loss itself.
+  if (portOwnedByBootloader()) return;
+  const QString reason = s_.port.takeLostReason();
+  WriteColored(s_.terminal, TermColor::LightRed,
+               QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
+                   QStringLiteral("\n\r"));
+}
+
+bool MainSession::portOpen() const { return s_.port.isOpen(); }
+
+QString MainSession::portName() const { return s_.port.portName(); }
+
+bool MainSession::portOwnedByBootloader() const { return !s_.port.terminalAttached(); }
+
+void MainSession::openAtFirstShow(bool keepClosed, const QString& webAddress) {
+  if (!keepClosed) {
+    QString reason;
+    if (!s_.port.open(&reason)) {
+      WriteColored(s_.terminal, TermColor::LightRed,
+                   QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + reason +
+                       QStringLiteral("\n\r"));
+    }
+  }
+  WriteColored(s_.terminal, TermColor::Green,
+               QStringLiteral("---== ") + webAddress + QStringLiteral(" ==---"));
+}
+
+bool MainSession::connectTerminal() {
+  QString error;
+  if (s_.port.setTerminalConnected(true, &error)) return true;
+  showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+  return false;
+}
+
+void MainSession::toggleConnection() {
+  if (portOwnedByBootloader()) return;
+  if (s_.port.isOpen()) s_.port.setTerminalConnected(false);
+  else connectTerminal();
+}
+
+void MainSession::usePort(const QString& name) {
+  QString error;
+  const bool ok = s_.port.setPortName(name, &error);
+  emit portNameChanged(s_.port.portName());
+  if (!ok) showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+}
+
+void MainSession::sendTyped(const QByteArray& bytes) {
+  // Keys must not reach a bootloader dialogue.
+  if (portOwnedByBootloader()) return;
+  s_.port.writeTyped(bytes, exceptionCaption_);
+}
+
+void MainSession::debugEnded() {
+  s_.terminal.clear();
+  WriteColored(s_.terminal, TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
+}
+
+void MainSession::releasePort() {
+  if (s_.port.isOpen()) {
+    s_.port.purge(true, true);
+    s_.port.close();
+  }
+  s_.clock.processEvents();
+  s_.port.attachTerminal(false);
+  s_.port.attachReceiver(false);
+}
+
+void MainSession::showException(const QString& text) {
+  s_.dialogs.message(exceptionCaption_, text, DlgIcon::Error, DlgButtons::Ok);
+}
+
+}  // namespace fk

@@ -1,0 +1,57 @@
+#pragma once
+// The main window's port rules without its widgets: the port opened at the first show, the
+// LED's state and click, the port name, typed characters, a port that is lost, and the port
+// let go when the window closes. While a bootloader connection has the terminal detached, the port is its
+// own: the LED and the keyboard leave it alone.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include "link/Services.h"
+
+namespace fk {
+
+class MainSession : public QObject {
+  Q_OBJECT
+ public:
+  // exceptionCaption: the caption of the box for errors no handler reports itself.
+  MainSession(Services& services, QString exceptionCaption, QObject* parent = nullptr);
+
+  // First show: opens the port unless the user keeps it closed (a failure is written to
+  // the terminal in light red), then writes the banner.
+  void openAtFirstShow(bool keepClosed, const QString& webAddress);
+  // Opens the port through the terminal; false, with the reason in the error box, when that
+  // fails.
+  bool connectTerminal();
+  // The LED's click: an open port is closed, a closed one opened.
+  void toggleConnection();
+  // Another port name; an open port reopens under it, a failure ends in the error box.
+  void usePort(const QString& name);
+  // Characters typed into the terminal, written as they are.
+  void sendTyped(const QByteArray& bytes);
+  // The debug window has closed: the terminal starts afresh and says so.
+  void debugEnded();
+  // The window closes: both queues emptied, the port closed, and nothing received reaches
+  // the windows any more.
+  void releasePort();
+
+  bool portOpen() const;
+  QString portName() const;
+  // The box for errors no handler reports itself.
+  void showException(const QString& text);
+
+ signals:
+  // The LED follows the port.
+  void portOpenChanged(bool open);
+  // The port name changed (shown before any error box about it).
+  void portNameChanged(const QString& name);
+
+ private:
+  bool portOwnedByBootloader() const;
+  void reportLostPort();
+
+  Services& s_;
+  QString exceptionCaption_;
+};
+
+}  // namespace fk

@@ -1,0 +1,118 @@
+// The main window's port rules without the window.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "FakePort.h"
+#include "Recorders.h"
+#include "app/MainSession.h"
+#include "link/BoardConnection.h"
+#include "link/VirtualClock.h"
+
+namespace fk::test {
+namespace {
+
+struct Rig {
+  FakePort line;
+  VirtualClock clock;
+  ScriptedDialogs dialogs;
+  RecordingTerminal terminal;
+  BoardConnection connection{line, clock, dialogs, terminal};
+  BoardPort& port = connection.port();
+  MainSession session{connection.services(), QStringLiteral("Flugkreisel Tool")};
+  QSignalSpy led{&session, &MainSession::portOpenChanged};
+
+  Rig() { port.setPortName(QStringLiteral("ttyUSB0")); }
+  void bootloaderTakesThePort() {
+    port.attachReceiver(false);
+    port.attachTerminal(false);
+  }
+};
+
+TEST(MainSession, firstShowOpensThePortOrSaysWhyInRed_thenTheBanner) {
+  Rig open;
+  open.session.openAtFirstShow(false, QStringLiteral("www.x"));
+  EXPECT_TRUE(open.line.isOpen());
+  EXPECT_EQ(open.led.count(), 1);
+  EXPECT_EQ(Tagged(open.terminal), QStringLiteral("<G>---== www.x ==---</G>"));
+
+  Rig failing;
+  failing.line.failOpen = true;
+  failing.session.openAtFirstShow(false, QStringLiteral("www.x"));
+  EXPECT_EQ(Tagged(failing.terminal),
+            QStringLiteral("<R>\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\rno such port\n\r</R>"
+                           "<G>---== www.x ==---</G>"));
+  EXPECT_TRUE(failing.dialogs.asked.empty());
+
+  Rig kept;
+  kept.session.openAtFirstShow(true, QStringLiteral("www.x"));
+  EXPECT_EQ(kept.line.opens, 0);
+}
+
+TEST(MainSession, typedCharactersGoOutUnchanged_aFailedWriteClosesAndWarnsOnce) {
+  Rig r;
+  ASSERT_TRUE(r.session.connectTerminal());
+  r.session.sendTyped("a\r");
+  EXPECT_EQ(r.line.written, QByteArray("a\r"));
+
+  r.bootloaderTakesThePort();
+  r.session.sendTyped("x");
+  EXPECT_EQ(r.line.written, QByteArray("a\r"));
+  r.port.attachTerminal(true);
+
+  r.line.failWritesAfter = r.line.writes;
+  r.session.sendTyped("b");
+  r.session.sendTyped("c");
+  EXPECT_FALSE(r.session.portOpen());
+  EXPECT_EQ(r.led.takeLast().at(0).toBool(), false);
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Flugkreisel Tool"));
+  EXPECT_EQ(r.dialogs.asked[0].text,
+            QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
+                           "Schnittstelle deaktivert!"));
+}
+
+TEST(MainSession, ledClickTogglesLeavesABootloaderConnectionAloneAndReportsFailures) {
+  Rig r;
+  r.session.toggleConnection();
+  EXPECT_TRUE(r.line.isOpen());
+  r.session.toggleConnection();
+  EXPECT_FALSE(r.line.isOpen());
+
+  r.bootloaderTakesThePort();
+  r.session.toggleConnection();
+  EXPECT_FALSE(r.line.isOpen());
+  r.port.attachTerminal(true);
+
+  r.line.failOpen = true;
+  r.session.toggleConnection();
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("no such port"));
+}
+
+TEST(MainSession, newPortNameIsShownBeforeTheBoxAboutIt) {
+  Rig r;
+  ASSERT_TRUE(r.session.connectTerminal());
+  r.line.failOpen = true;
+  std::size_t boxesWhenShown = 99;
+  QObject::connect(&r.session, &MainSession::portNameChanged, [&](const QString& name) {
+    EXPECT_EQ(name, QStringLiteral("ttyS0"));
+    boxesWhenShown = r.dialogs.asked.size();
+  });
+  r.session.usePort(QStringLiteral("ttyS0"));
+  EXPECT_EQ(boxesWhenShown, 0u);
+  EXPECT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_FALSE(r.session.portOpen());
+}
+
+TEST(MainSession, releasingThePortEmptiesBothQueuesClosesAndDetaches) {
+  Rig r;
+  ASSERT_TRUE(r.session.connectTerminal());
+  r.session.releasePort();
+  EXPECT_EQ(r.line.purges, 1);
+  EXPECT_FALSE(r.line.isOpen());
+  EXPECT_FALSE(r.port.linked());
+}
+
+}  // namespace
+}  // namespace fk::test
