@@ -15,6 +15,7 @@
 #include "FakePort.h"
 #include "FuzzCheck.h"
 #include "Recorders.h"
+#include "link/BoardConnection.h"
 #include "link/BoardPort.h"
 #include "link/FrameCodec.h"
 #include "link/PacketDispatcher.h"
@@ -33,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::VirtualClock clock;
   fk::test::ScriptedDialogs dialogs;
   fk::test::RecordingTerminal terminal;
-  fk::BoardPort port(backend, clock, dialogs);
-  fk::PacketDispatcher dispatcher;
-  fk::Services services{port, dispatcher, clock, dialogs, terminal};
+  fk::BoardConnection connection(backend, clock, dialogs, terminal);
+  fk::BoardPort& port = connection.port();
+  fk::PacketDispatcher& dispatcher = connection.dispatcher();
+  fk::Services& services = connection.services();
   fk::ParameterStore store;
   fk::ParameterTransfer transfer(services, store);
   fk::SettingsFrameAdapter adapter(dispatcher, transfer);
   transfer.setWindowVisibleQuery([visible] { return visible; });
-  port.setTerminal(&terminal);
   port.setPortName(QStringLiteral("ttyUSB0"));
   FUZZ_CHECK(port.open());
 
