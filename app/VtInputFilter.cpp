@@ -8,6 +8,7 @@ void VtInputFilter::feed(const char* data, std::size_t count, QByteArray& out) {
       case State::Text:
         if (u == 0x1B) {
           held_ = QByteArray(1, c);
+          separators_ = 0;
           state_ = State::Escape;
         } else {
           out.append(c);
@@ -29,10 +30,11 @@ void VtInputFilter::feed(const char* data, std::size_t count, QByteArray& out) {
           // Other control codes act in the middle of a sequence, which goes on.
           out.append(c);
         } else if (u >= 0x40 && u <= 0x7E) {
-          if (c != 'b') out.append(held_).append(c);
+          if (c != 'b' && separators_ < kMaxArguments) out.append(held_).append(c);
           held_.clear();
           state_ = State::Text;
         } else {
+          if (c == ';' || c == ':') ++separators_;
           held_.append(c);
         }
         break;
@@ -41,7 +43,8 @@ void VtInputFilter::feed(const char* data, std::size_t count, QByteArray& out) {
 }
 
 void VtInputFilter::flushThenText(char c, QByteArray& out) {
-  out.append(held_);
+  // libvterm takes the arguments in as they come, so an unfinished sequence counts too.
+  if (separators_ < kMaxArguments) out.append(held_);
   held_.clear();
   state_ = State::Text;
   feed(&c, 1, out);

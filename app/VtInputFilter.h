@@ -1,7 +1,9 @@
 #pragma once
 // Sits before libvterm on the way from the board: drops the repeat sequence CSI Pn b. A
 // VT100 has no such sequence, and libvterm 0.1.4 loops forever on it when no character
-// precedes it (its repeat width is then 0). Sequences may be split across batches.
+// precedes it (its repeat width is then 0). Also drops a sequence of more than 16
+// arguments: libvterm 0.1.4 writes past its argument array then. Sequences may be split
+// across batches.
 #include <QByteArray>
 #include <cstddef>
 
@@ -15,6 +17,10 @@ class VtInputFilter {
   // Lets the held bytes go on and takes c as if no sequence had begun.
   void flushThenText(char c, QByteArray& out);
 
+  // libvterm's CSI_ARGS_MAX.
+  static constexpr int kMaxArguments = 16;
+
   State state_ = State::Text;
+  int separators_ = 0;  // ';' and ':' in the sequence so far
   QByteArray held_;  // the sequence so far, until its final byte decides
 };

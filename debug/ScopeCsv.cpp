@@ -16,7 +16,12 @@ constexpr qsizetype kWriteChunk = 1 << 20;
 bool IsSeparator(char c) { return c == ';' || c == ','; }
 }  // namespace
 
-QByteArrayList ScopeCsv::Tokens(const QByteArray& line) {
+QByteArrayList ScopeCsv::Tokens(const QByteArray& line, bool decimalComma) {
+  if (decimalComma && line.contains(';')) {
+    QByteArrayList tokens = line.split(';');
+    tokens.removeAll(QByteArray());
+    return tokens;
+  }
   QByteArrayList tokens;
   const char* p = line.constData();
   const qsizetype n = line.size();
@@ -69,9 +74,12 @@ bool ScopeCsv::ParseValue(const QByteArray& token, const QLocale& locale, float&
     out = float(whole);
     return true;
   }
+  // Through double: the export writes the largest floats with 15 digits, a little above
+  // FLT_MAX, which still round to it.
   bool ok = false;
-  const float v = locale.toFloat(DecodeCp1252(token), &ok);
-  if (!ok || !std::isfinite(v)) return false;
+  const double d = locale.toDouble(DecodeCp1252(token), &ok);
+  const float v = float(d);
+  if (!ok || !std::isfinite(v) || (d != 0 && v == 0)) return false;
   out = v;
   return true;
 }
@@ -118,17 +126,19 @@ ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale, con
   t.lines = int(std::min<qsizetype>(lines.size(), std::numeric_limits<int>::max()));
   if (t.lines < 2) return t;
 
+  // A comma is a separator too, except where it is the decimal point of an export.
+  const bool decimalComma = locale.decimalPoint() == QStringLiteral(",");
   QByteArray header = lines[0];
-  const int n = int(Tokens(header).size());
+  const int n = int(Tokens(header, decimalComma).size());
   header.replace('"', QByteArray());
-  const QByteArrayList names = Tokens(header);
+  const QByteArrayList names = Tokens(header, decimalComma);
   for (qsizetype i = 1; i < names.size(); ++i) t.titles << DecodeCp1252(names[i]);
   t.columns = n - 1;
 
   std::array<float, Scope::kSeries> row{};
   for (int k = 1; k < t.lines; ++k) {
     row.fill(std::numeric_limits<float>::quiet_NaN());
-    const QByteArrayList tokens = Tokens(lines[k]);
+    const QByteArrayList tokens = Tokens(lines[k], decimalComma);
     for (int c = 0; c < t.columns; ++c) {
       float v = 0;
       if (c < Scope::kSeries && c + 1 < tokens.size() && ParseValue(tokens[c + 1], locale, v))

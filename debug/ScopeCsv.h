@@ -17,8 +17,9 @@ class ScopeCsv {
   // Called now and then with the work done and the work to do; false cancels.
   using Progress = std::function<bool(qint64 done, qint64 total)>;
 
-  // "1,5;;x" gives "1", "5", "x".
-  static QByteArrayList Tokens(const QByteArray& line);
+  // "1,5;;x" gives "1", "5", "x". With decimalComma a line that holds a ";" is split at ";"
+  // only ("1,5;;x" gives "1,5", "x"): that is how the export writes a decimal comma.
+  static QByteArrayList Tokens(const QByteArray& line, bool decimalComma = false);
   // The file's lines, ended by CR, LF or CRLF; a last line break ends no further line.
   static QByteArrayList Lines(const QByteArray& text);
 

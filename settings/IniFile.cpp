@@ -32,10 +32,15 @@ std::optional<QString> KeyName(const QString& line) {
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Line breaks in a value would break the file into lines of their own.
+// Line breaks in a value would break the file into lines of their own. Blanks at either
+// end and a pair of enclosing quotes would be dropped when read, so such a value is quoted.
 QString OneLine(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char(' '));
   text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const bool quotedAlready = text.size() >= 2 &&
+                             (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+                             text.back() == text.front();
+  if (text != text.trimmed() || quotedAlready) text = QLatin1Char('"') + text + QLatin1Char('"');
   return text;
 }
 

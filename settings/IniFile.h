@@ -26,6 +26,7 @@ class IniFile {
   int readInteger(const QString& section, const QString& key, int fallback) const;
   static std::optional<int> ParseInteger(const QString& text);
 
+  // Line breaks become blanks; a value that reading would trim or unquote is written in quotes.
   void writeString(const QString& section, const QString& key, const QString& value);
 
   QByteArray toBytes() const;

@@ -93,9 +93,10 @@ bool ParameterTransfer::writeSet(int number) {
                               DlgButtons::Ok);
     return false;
   }
-  stopPolling();
-  // Copied first: frames dispatched during the send may replace the working record.
+  // Copied first: frames dispatched during the quiet time or the send may replace the
+  // working record.
   const ParameterSet record = store_.working();
+  stopPolling();
   send(cmd::WriteParameterSet(number), record.data(), ParameterSet::kSize);
   restartPolling();
   return true;

@@ -30,6 +30,20 @@ TEST(TerminalScreen, megabytesOfTextInOneBatch_endWithTheNewestTextOnScreen) {
   EXPECT_TRUE(!before.empty() && before.find_first_not_of('A') == std::string::npos) << before;
 }
 
+// libvterm 0.1.4 keeps 16 arguments of a sequence and wrote past them for more.
+TEST(TerminalScreen, sequencesOfMoreThanSixteenArguments_areDroppedAndTheScreenGoesOn) {
+  TerminalScreen s;
+  Feed(s, "\x1b[" + QByteArray(40, ';') + "mA\x1b[1" + QByteArray(20, ':'));
+  Feed(s, "2mB\x1b[31;0;0;0;0;0;0;0;0;0;0;0;0;0;0;1mC\x1b[" + QByteArray(16, ';') + "HD");
+  // Unfinished, ended by a new sequence or by CAN.
+  Feed(s, "\x1b[" + QByteArray(30, ':') + "\x1b[" + QByteArray(30, ';') + "\x18" "E");
+  EXPECT_EQ(AllLines(s).at(0).trimmed().toStdString(), "ABCDE");
+  // Sixteen arguments still act: the last one made C bold.
+  s.drainAll();
+  EXPECT_EQ(s.cellAt(0, 2).attrs.bold, 1u);
+  EXPECT_EQ(s.cellAt(0, 0).attrs.bold, 0u);
+}
+
 TEST(TerminalScreen, whenTheScreenCannotKeepUp_theOldestTextGivesWayToAMark) {
   TerminalScreen s;
   Feed(s, "first\r\n");

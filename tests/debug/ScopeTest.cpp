@@ -2,6 +2,8 @@
 // debug records on a scripted line in virtual time.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -369,6 +371,32 @@ TEST(ScopeCsv, numbersInTheUsersLocale) {
   EXPECT_FALSE(ScopeCsv::ParseValue("\"3\"", QLocale::c(), v));
   EXPECT_EQ(ScopeCsv::Tokens(";a,,b;;c;"), (QByteArrayList{"a", "b", "c"}));
   EXPECT_EQ(ScopeCsv::Lines("a\r\nb\rc\n\nd"), (QByteArrayList{"a", "b", "c", "", "d"}));
+}
+
+TEST(ScopeCsv, anExportWithDecimalCommasLoadsBackWithTheSameValues) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  const QByteArray file = "I;A;B\r\n0;1,5;-0,25\r\n1;-3,4028234e38;1,4e-45\r\n";
+  ScopeTable table = ScopeCsv::Read(file, german);
+  EXPECT_EQ(table.columns, 2);
+  EXPECT_EQ(table.skipped, 0);
+  Scope scope;
+  scope.takeTable(std::move(table));
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(ScopeCsv::Write(out, scope, true, german));
+  EXPECT_TRUE(out.data().contains("\r\n0;1,5;-0,25\r\n")) << out.data().constData();
+  const ScopeTable back = ScopeCsv::Read(out.data(), german);
+  ASSERT_EQ(back.values.size(), 2);
+  EXPECT_EQ(back.skipped, 0);
+  for (int s = 0; s < 2; ++s)
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(back.values.value(s, r), scope.value(s, r)) << s << r;
+  float v = 0;
+  EXPECT_FALSE(ScopeCsv::ParseValue("1e39", QLocale::c(), v));
+  EXPECT_FALSE(ScopeCsv::ParseValue("1e-50", QLocale::c(), v));
+  // Files without a semicolon are still split at commas, and in the C locale always.
+  EXPECT_EQ(ScopeCsv::Tokens("1,5,x", true), (QByteArrayList{"1", "5", "x"}));
+  EXPECT_EQ(ScopeCsv::Read("I,A\n0,7\n", german).values.value(0, 0), 7.0f);
+  EXPECT_EQ(ScopeCsv::Read("I;A;B\n0;1,5\n", QLocale::c()).values.value(1, 0), 5.0f);
 }
 
 TEST(ScopeCsv, failedExportLeavesThePreviousFileWholeAndSaysSoOnce) {

@@ -63,10 +63,12 @@ void CheckBlocks(const std::vector<QByteArray>& writes) {
     const QByteArray& w = writes[k];
     if (w.size() != 4 || (w[0] != 'B' && w[0] != 'g')) continue;
     const int size = std::uint8_t(w[1]) * 256 + std::uint8_t(w[2]);
-    if (w[0] == 'B' && w[3] == 'E') {
+    if (w[3] == 'E') {
+      // The EEPROM reset: four bytes written, then read back.
       FUZZ_CHECK(size == 4);
       // A failed write closes the port: nothing follows it then.
-      if (k + 1 < writes.size()) FUZZ_CHECK(writes[k + 1] == QByteArray(4, char(0xFF)));
+      if (w[0] == 'B' && k + 1 < writes.size())
+        FUZZ_CHECK(writes[k + 1] == QByteArray(4, char(0xFF)));
       continue;
     }
     FUZZ_CHECK(w[3] == 'F');

@@ -78,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(dispatcher.decodedLength() == 3 * groups);
     FUZZ_CHECK(dispatcher.decodedLength() <= 147);
     if (p[1] >= '0' && p[1] <= '3') FUZZ_CHECK(session.display().line(p[1] - '0').size() == 20);
-    if (SevenBitAlphabet(p) && (p.size() - 2) % 4 == 0) {
-      // A well-formed frame encodes back to exactly the bytes received.
+    if (SevenBitAlphabet(p) && p.size() % 4 == 0) {
+      // A well-formed frame (address, command, groups of four, two check characters)
+      // encodes back to exactly the bytes received.
       fk::TxBuffer tx{};
       const std::uint32_t n = fk::EncodeFrame(tx, std::uint8_t(p[1]), std::uint8_t(p[0] - 'a'),
                                               dispatcher.rxPayload().data(), 3 * groups);

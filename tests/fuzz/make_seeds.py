@@ -102,3 +102,39 @@ write('fuzz_cli', 'flash_hcx', b'--flash\nfw.hcx\n--port\nttyUSB0\n--no-verify')
 write('fuzz_cli', 'eeprom', b'--init-eeprom\n--port\nSIM')
 write('fuzz_cli', 'usage', b'--flash\n--port')
 write('fuzz_cli', 'both', b'--flash\nfw.hex\n--init-eeprom\n--port\nx')
+
+# fuzz_paramfile: 65 bytes of a set, then the file already there.
+pset = bytes([3, 4, 1, 2, 5, 6, 7, 8, 0x21, 30, 90, 251, 10, 2, 15, 4, 8, 16, 15, 250, 26, 128, 120,
+              150, 90, 35, 20, 7, 5, 0, 0, 0, 0, 252, 100, 0, 250, 50, 70, 90, 60, 100, 100, 100,
+              100, 8, 10, 0, 1, 9, 9, 9, 9]) + b'Acro\0\0\0\0\0\0\0\0'
+ini = (b'[Setup]\r\nName=Alt\r\nGlobalConfig=0x21\r\n\r\n; kept\r\n[Channels]\r\ngas = 3\r\n'
+       b'[Other]\r\nkey=value\r\n[Camera]\r\nServoNickInvert=-1\r\n')
+write('fuzz_paramfile', 'new', pset)
+write('fuzz_paramfile', 'over', pset + ini)
+write('fuzz_paramfile', 'name_blanks', pset[:53] + b' A\r"b" \0\0\0\0\0\0' + b'[SETUP]\nname="\'x\'"\n')
+write('fuzz_paramfile', 'numbers', bytes(65) + b'[Stick]\nNick_Roll-P=$1F\nGier-P=+4294967296\n'
+      b'Nick_Roll-D=-1\n[stick]\nGier-P=9\n[Gyro\nP=1')
+
+# fuzz_scopecsv: bit 0 of the first byte picks the decimal comma.
+write('fuzz_scopecsv', 'export', b'\0"Index";"Nick";"Roll";"Gas"\r\n0;1;-2;3\r\n1;"";4.5;1e20\r\n')
+write('fuzz_scopecsv', 'comma', b'\1Index;a;b\n0;1,5;-0,25\n1;3,4028234e38;1,4e-45\n2;x\n')
+write('fuzz_scopecsv', 'wide', b'\0' + b','.join(b'c%d' % i for i in range(40)) + b'\n'
+      + b','.join(b'%d' % (i * 1000) for i in range(40)) + b'\n')
+write('fuzz_scopecsv', 'ragged', b'\0I;"";"a"\r\r\n;;,;\n1;16777217;-16777216;nan;inf\n')
+
+write('fuzz_avrdude', 'plain', b'[avrdude-config]\r\nProgrammer=avr109\r\nPort=/dev/ttyUSB1\r\n'
+      b'Parameter=-b 57600 -B 10\r\n')
+write('fuzz_avrdude', 'quotes', b'\xef\xbb\xbf[AVRDUDE-CONFIG]\nparameter = "-C \'C:\\\\avr dude\\\\a.conf\' '
+      b'-x \\"y\\" a\\ b"\nport=\'COM3\'\n')
+write('fuzz_avrdude', 'twice', b'[avrdude-config]\nPort=a\n[other]\nPort=b\n[avrdude-config]\n'
+      b'Programmer=x\n[avrdude-config\nParameter="unclosed \'q\n')
+write('fuzz_avrdude', 'cp1252', b'[avrdude-config]\nParameter=-U eeprom:w:\xe4\x80.hex\t"" \\\\\n')
+
+# fuzz_paramtransfer: request and visibility, set number, then chunks as in fuzz_frames.
+chan = bytes([0, 0]) + b''.join((v & 0xFFFF).to_bytes(2, 'little') for v in (-512, 0, 511, 100, -1, 2, 3, 4))
+write('fuzz_paramtransfer', 'read', bytes([1, 2]) + chunked(frame('M', 0, pset + bytes(1))))
+write('fuzz_paramtransfer', 'headless', bytes([2, 3]) + chunked(frame('L', 0, pset)
+                                                               + frame('N', 0, pset), 2))
+write('fuzz_paramtransfer', 'write', bytes([3, 1]) + chunked(frame('4', 0, chan)))
+write('fuzz_paramtransfer', 'channels', bytes([4, 0]) + chunked(frame('4', 0, chan) + frame('4', 0, chan[:6])))
+write('fuzz_paramtransfer', 'no_reply', bytes([1, 0xFF]) + chunked(b'#aM==\r', 3))

@@ -52,6 +52,19 @@ TEST(ParameterFile, saveThenLoadGivesTheSameBytesAndLeavesTheUncarriedBytesAlone
   EXPECT_EQ(loaded.name(), QStringLiteral("Elf Zeichen"));
 }
 
+TEST(ParameterFile, aNameWithOuterBlanksOrQuotesComesBackAsSaved) {
+  Files f;
+  for (const char* name : {" Acro", "Acro ", "'Acro'", "\"A\"", "\"", " "}) {
+    SCOPED_TRACE(name);
+    ParameterSet saved = test::Distinct(name);
+    ASSERT_TRUE(ParameterFile::Save(f.path(), saved, nullptr));
+    EXPECT_EQ(Loaded(f.path()).name(), QString::fromLatin1(name));
+  }
+  // Plain names are written as they are, for other readers of the file.
+  ASSERT_TRUE(ParameterFile::Save(f.path(), test::Distinct("A b"), nullptr));
+  EXPECT_TRUE(f.read().contains("\r\nName=A b\r\n"));
+}
+
 TEST(ParameterFile, aNewFileHasTheSectionsInOrderWithCrlf) {
   Files f;
   ASSERT_TRUE(ParameterFile::Save(f.path(), test::Distinct("A"), nullptr));

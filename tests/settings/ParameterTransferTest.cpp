@@ -60,6 +60,15 @@ TEST(ParameterTransfer, readsEachSetByItsLetterAndWritesItBack) {
   EXPECT_TRUE(r.dialogs.asked.empty());
 }
 
+TEST(ParameterTransfer, aSetArrivingDuringTheQuietTimeBeforeAWriteIsNotWhatIsWritten) {
+  Rig r;
+  r.transfer.requestOnOpening();  // its answer is still on the line
+  r.store.working()[ParameterSet::Stick_P] = 77;
+  ASSERT_TRUE(r.transfer.writeSet(3));
+  r.clock.advanceMs(100);
+  EXPECT_EQ(r.board().parameterSet(3)[ParameterSet::Stick_P], 77);
+}
+
 TEST(ParameterTransfer, pollingStaysStoppedFromBeforeTheRequestUntilAfterIt) {
   Rig r;
   RecordingHook hook(r);
