@@ -1,9 +1,9 @@
 #pragma once
-// The chart's series when there are more samples than pixel columns: each series painted
-// straight into an image, one vertical run per column from its lowest to its highest value,
-// joined to the columns beside it. Painting a day of noisy series as lines through the
-// painter costs a call and a span per pixel; here every pixel of the plot is written at most
-// once, whatever the number of series stacked on it.
+// The chart's series, painted straight into an image as one vertical run of pixels per series
+// and column: with more samples than pixel columns, the run from a column's lowest to its
+// highest value joined to the columns beside it; with fewer, the rows the line between the
+// points passes in that column. Painting a day of noisy series as lines through the painter
+// costs a call and a span per pixel; here a series costs one fill per column.
 #include <QImage>
 #include <array>
 #include <vector>
@@ -11,6 +11,7 @@
 #include <qcustomplot.h>
 
 #include "ChartDecimation.h"
+#include "ColumnRaster.h"
 
 namespace fk {
 
@@ -41,6 +42,7 @@ class ScopeEnvelope : public QCPLayerable {
  private:
   void paint(int width, int height);
   void paintLines(int width, int height);
+  void toImage(int width, int height);
 
   QCPAxis* keyAxis_;
   QCPAxis* valueAxis_;
@@ -51,8 +53,11 @@ class ScopeEnvelope : public QCPLayerable {
   bool lines_ = false;
   std::array<ChartPoints, kSeries> points_;
   QImage image_;
-  std::vector<int> top_, bottom_;
-  std::vector<std::uint64_t> covered_;
+  ColumnRaster raster_;
+  std::array<std::vector<PixelRun>, kSeries> runs_;
+  std::vector<PixelRun> extremes_;
+  std::vector<ColumnRaster::Layer> layers_;
+  std::vector<double> px_, py_;
 };
 
 }  // namespace fk
