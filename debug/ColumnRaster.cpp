@@ -27,18 +27,30 @@ void AddLine(double x0, double y0, double x1, double y1, std::vector<PixelRun>& 
   }
   const double slope = (y1 - y0) / dx;
   const auto at = [&](double x) { return y0 + (x - x0) * slope; };
+  // floor and ceil for the values here, which lie well inside an int.
+  const auto down = [](double v) {
+    const int i = int(v);
+    return i - (v < i);
+  };
+  const auto up = [](double v) {
+    const int i = int(v);
+    return i + (v > i);
+  };
+  PixelRun* out = runs.data();
+  double xa = std::max(x0, c0 - 0.5), ya = at(xa);
   for (int c = c0; c <= c1; ++c) {
-    // The piece of the line inside the column.
-    const double xa = std::max(x0, c - 0.5), xb = std::min(x1, c + 0.5);
-    const double ya = at(xa), yb = at(xb);
-    const int middle = PixelOf(at((xa + xb) / 2));
-    PixelRun& run = runs[std::size_t(c)];
+    // The piece of the line inside the column; the line is straight, so its middle lies
+    // halfway between its ends.
+    const double xb = std::min(x1, c + 0.5), yb = at(xb);
+    const int middle = down((ya + yb) / 2 + 0.5);
+    PixelRun& run = out[c];
     // Every row whose centre the piece passes, which a steep line steps through; a shallow
     // one passes at most one and keeps at least the row at the column's centre.
-    run.add(std::min(int(std::ceil(std::min(ya, yb))), middle), std::max(int(std::floor(std::max(ya, yb))), middle));
+    run.add(std::min(up(std::min(ya, yb)), middle), std::max(down(std::max(ya, yb)), middle));
     // An end's own pixel, which a piece of less than half a column may not reach.
     if (xa == x0) run.add(PixelOf(y0), PixelOf(y0));
     if (xb == x1) run.add(PixelOf(y1), PixelOf(y1));
+    xa = xb, ya = yb;
   }
 }
 
@@ -70,7 +82,12 @@ constexpr int kStrip = 16;  // columns painted before they are copied: one cache
 
 void Fill(std::uint32_t* p, int n, std::uint32_t v) {
 #if defined(__SSE2__)
-  const __m128i four = _mm_set1_epi32(int(v));
+  __m128i four = _mm_set1_epi32(int(v));
+#if defined(__GNUC__)
+  // Kept opaque: a fill known to be zero becomes memset, which for a column's few kilobytes
+  // takes its string-instruction path, slower here than these stores.
+  __asm__("" : "+x"(four));
+#endif
   for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
 #endif
   for (; n > 0; --n) *p++ = v;
@@ -118,6 +135,30 @@ void Transpose(const std::uint32_t* from, int columns, int height, std::uint32_t
 void ColumnRaster::paint(int width, int height, const std::vector<Layer>& layers, std::uint32_t* rows,
                          std::size_t bytesPerLine) {
   if (width <= 0 || height <= 0) return;
+  const auto rowAt = [&](int y) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(rows) + std::size_t(y) * bytesPerLine);
+  };
+  std::size_t painted = 0;
+  for (const Layer& layer : layers)
+    for (int c = 0; c < width; ++c) {
+      const PixelRun& r = layer.runs[c];
+      const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
+      if (t <= b) painted += std::size_t(b - t + 1);
+    }
+  // Lines that cover the picture about once: their pixels straight into the rows, column by
+  // column so the rows' cache lines are reused, which costs less than building every column.
+  if (painted <= 2 * std::size_t(width) * std::size_t(height)) {
+    for (int y = 0; y < height; ++y) Fill(rowAt(y), width, 0);
+    for (int c = 0; c < width; ++c)
+      for (const Layer& layer : layers) {
+        const PixelRun& r = layer.runs[c];
+        const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
+        if (t > b) continue;
+        auto* p = reinterpret_cast<char*>(rowAt(t) + c);
+        for (int y = t; y <= b; ++y, p += bytesPerLine) *reinterpret_cast<std::uint32_t*>(p) = layer.color;
+      }
+    return;
+  }
   const std::size_t h = std::size_t(height);
   strip_.resize(kStrip * h);
   covered_.resize(layers.size() + 1);
@@ -129,7 +170,23 @@ void ColumnRaster::paint(int width, int height, const std::vector<Layer>& layers
 }
 
 void ColumnRaster::paintColumn(const std::vector<Layer>& layers, int column, int height, std::uint32_t* out) {
-  // From the top layer down, each fills only the rows no layer above it took.
+  // Thin lines: cleared, then each layer over the one before, which costs little more.
+  std::size_t rows = 0;
+  for (const Layer& layer : layers) {
+    const PixelRun& r = layer.runs[column];
+    const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
+    if (t <= b) rows += std::size_t(b - t + 1);
+  }
+  if (rows <= std::size_t(height)) {
+    Fill(out, height, 0);
+    for (const Layer& layer : layers) {
+      const PixelRun& r = layer.runs[column];
+      const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
+      if (t <= b) Fill(out + t, b - t + 1, layer.color);
+    }
+    return;
+  }
+  // Stacked series: from the top layer down, each fills only the rows no layer above it took.
   PixelRun* covered = covered_.data();
   int count = 0;
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {

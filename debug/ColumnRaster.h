@@ -50,8 +50,8 @@ class ColumnRaster {
     std::uint32_t color;
   };
   // A picture of width x height pixels, width a row and rows bytesPerLine apart: the layers'
-  // runs clipped to it, a later layer covering an earlier one, transparent elsewhere. Every
-  // pixel is written once, however many series are stacked on it.
+  // runs clipped to it, a later layer covering an earlier one, transparent elsewhere. Where
+  // series stack up, every pixel is written once, however many lie on it.
   void paint(int width, int height, const std::vector<Layer>& layers, std::uint32_t* rows,
              std::size_t bytesPerLine);
 

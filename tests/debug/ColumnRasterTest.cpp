@@ -136,14 +136,19 @@ TEST(ColumnRaster, columnExtremesKeepASpikeAndJoinNeighboursHalfway) {
 TEST(ColumnRaster, paintsLayersInOrderClippedAndCopiesThemIntoRows) {
   std::mt19937 random(3);
   // Sizes off the tile size, a picture of one row or column, and rows with padding.
+  // Thin runs, painted into the rows, and long ones stacked, painted once each pixel.
+  for (const int length : {3, 1000})
   for (const auto& [width, height] : {std::pair{37, 45}, {1, 70}, {70, 1}, {100, 64}}) {
-    SCOPED_TRACE(testing::Message() << width << "x" << height);
-    std::uniform_int_distribution<int> row(-10, height + 10);
+    SCOPED_TRACE(testing::Message() << width << "x" << height << " runs up to " << length);
+    std::uniform_int_distribution<int> row(-10, height + 10), extent(-1, length);
     std::vector<std::vector<PixelRun>> series(9, std::vector<PixelRun>(std::size_t(width)));
     std::vector<ColumnRaster::Layer> layers;
     for (std::size_t s = 0; s < series.size(); ++s) {
       for (PixelRun& r : series[s])
-        if (random() % 4) r = PixelRun{row(random), row(random)};  // some empty, some reversed
+        if (random() % 4) {  // some empty
+          const int top = row(random);
+          r = PixelRun{top, top + extent(random)};
+        }
       layers.push_back({series[s].data(), 0xFF000000u | std::uint32_t(s + 1)});
     }
     ColumnRaster raster;
