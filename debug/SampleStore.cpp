@@ -1,5 +1,6 @@
 #include "SampleStore.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace fk {
@@ -37,18 +38,18 @@ template <typename T>
 void SampleStore<T>::append(const T* values) {
   const std::int64_t k = size_;
   if ((k & kBlockMask) == 0) blocks_.push_back(std::make_unique<T[]>(std::size_t(kChannels * kBlockSize)));
-  T* block = blocks_.back().get();
-  for (int c = 0; c < kChannels; ++c) block[std::size_t(c) * kBlockSize + (k & kBlockMask)] = values[c];
+  std::copy(values, values + kChannels, blocks_.back().get() + std::size_t(k & kBlockMask) * kChannels);
   for (int level = 1; level <= kLevels; ++level) {
     const std::int64_t e = k >> (kSpanBits * level);
     if ((k & (span(level) - 1)) == 0) {
       auto& s = summaries_[std::size_t(level - 1)];
       s.resize(s.size() + kChannels * 2);
       T* fresh = entry(level, e);
-      for (int c = 0; c < kChannels; ++c) fresh[2 * c] = Highest<T>(), fresh[2 * c + 1] = Lowest<T>();
+      std::fill(fresh, fresh + kChannels, Highest<T>());
+      std::fill(fresh + kChannels, fresh + 2 * kChannels, Lowest<T>());
     }
     T* m = entry(level, e);
-    for (int c = 0; c < kChannels; ++c) Widen(values[c], m[2 * c], m[2 * c + 1]);
+    for (int c = 0; c < kChannels; ++c) Widen(values[c], m[c], m[kChannels + c]);
   }
   ++size_;
 }
@@ -66,13 +67,14 @@ bool SampleStore<T>::range(int channel, std::int64_t from, std::int64_t to, T& l
     if (level == 0) {
       // Raw values up to the next boundary of level 1, within one block.
       const std::int64_t end = std::min(to, (k | (span(1) - 1)) + 1);
-      const T* p = blocks_[std::size_t(k >> kBlockBits)].get() + std::size_t(channel) * kBlockSize;
-      for (; k < end; ++k) Widen(p[k & kBlockMask], lo, hi);
+      const T* p = blocks_[std::size_t(k >> kBlockBits)].get() + channel;
+      for (; k < end; ++k) Widen(p[std::size_t(k & kBlockMask) * kChannels], lo, hi);
       continue;
     }
     const T* m = entry(level, k >> (kSpanBits * level));
-    Widen(m[2 * channel], lo, hi);
-    Widen(m[2 * channel + 1], lo, hi);
+    // An entry with no value holds lo > hi: each bound widens only its own side.
+    if (m[channel] < lo) lo = m[channel];
+    if (m[kChannels + channel] > hi) hi = m[kChannels + channel];
     k += span(level);
   }
   return !(lo > hi) && from < to;
@@ -80,42 +82,47 @@ bool SampleStore<T>::range(int channel, std::int64_t from, std::int64_t to, T& l
 
 template <typename T>
 void SampleStore<T>::ranges(std::int64_t from, std::int64_t to, T* lo, T* hi) const {
-  for (int c = 0; c < kChannels; ++c) lo[c] = Highest<T>(), hi[c] = Lowest<T>();
-  if (from < 0) from = 0;
-  if (to > size_) to = size_;
+  // Local rows: the compiler need not fear they alias the store, and vectorises the widening.
+  alignas(64) T l[kChannels], h[kChannels];
+  std::fill(l, l + kChannels, Highest<T>());
+  std::fill(h, h + kChannels, Lowest<T>());
+  // The comparison's order keeps a NaN from widening, as in Widen.
+  const auto widen = [&](const T* low, const T* high) {
+    for (int c = 0; c < kChannels; ++c) l[c] = low[c] < l[c] ? low[c] : l[c];
+    for (int c = 0; c < kChannels; ++c) h[c] = high[c] > h[c] ? high[c] : h[c];
+  };
   const auto raw = [&](std::int64_t a, std::int64_t b) {  // within one block
     if (a >= b) return;
-    const T* block = blocks_[std::size_t(a >> kBlockBits)].get();
-    for (int c = 0; c < kChannels; ++c) {
-      const T* p = block + std::size_t(c) * kBlockSize;
-      T l = lo[c], h = hi[c];
-      for (std::int64_t k = a & kBlockMask, e = k + (b - a); k < e; ++k) Widen(p[k], l, h);
-      lo[c] = l, hi[c] = h;
-    }
+    const T* row = blocks_[std::size_t(a >> kBlockBits)].get() + std::size_t(a & kBlockMask) * kChannels;
+    for (std::int64_t k = a; k < b; ++k, row += kChannels) widen(row, row);
   };
   const auto entries = [&](int level, std::int64_t a, std::int64_t b) {  // [a, b) of level's entries
     for (std::int64_t e = a; e < b; ++e) {
       const T* m = entry(level, e);
-      for (int c = 0; c < kChannels; ++c) Widen(m[2 * c], lo[c], hi[c]), Widen(m[2 * c + 1], lo[c], hi[c]);
+      widen(m, m + kChannels);
     }
   };
+  if (from < 0) from = 0;
+  if (to > size_) to = size_;
   // Up from the start to ever coarser boundaries while they lie before the end, then down.
   std::int64_t k = from;
   int level = 0;
-  for (; level < kLevels; ++level) {
+  for (; level < kLevels && k < to; ++level) {
     const std::int64_t up = (k + span(level + 1) - 1) & ~(span(level + 1) - 1);
     if (up > to) break;
     if (level == 0) raw(k, up);
     else entries(level, k >> (kSpanBits * level), up >> (kSpanBits * level));
     k = up;
   }
-  for (; level > 0; --level) {
+  for (; level > 0 && k < to; --level) {
     const std::int64_t end = to & ~(span(level) - 1);
     if (end <= k) continue;
     entries(level, k >> (kSpanBits * level), end >> (kSpanBits * level));
     k = end;
   }
-  raw(k, to);
+  if (k < to) raw(k, to);
+  std::copy(l, l + kChannels, lo);
+  std::copy(h, h + kChannels, hi);
 }
 
 template <typename T>

@@ -1,8 +1,10 @@
 #pragma once
-// The scope's samples: 32 values per sample. Values are kept per channel in fixed blocks,
-// so appending never moves what is stored and a day of records costs no copy, and each
-// channel carries min/max summaries over 32, 1024 and 32768 samples, so the extremes of
-// any range are found in a few dozen steps however long the recording is.
+// The scope's samples: 32 values per sample. Samples are kept in fixed blocks, so appending
+// never moves what is stored and a day of records costs no copy, and min/max summaries over
+// 32, 1024 and 32768 samples find the extremes of any range in a few dozen steps however long
+// the recording is. A sample's 32 values lie side by side, as do the 32 lows and the 32 highs
+// of a summary entry: the chart asks for all channels of a range at once, and so it walks
+// contiguous rows the compiler turns into vector min/max.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,7 @@ class SampleStore {
   // values: one per channel.
   void append(const T* values);
   T value(int channel, std::int64_t k) const {
-    return blocks_[std::size_t(k >> kBlockBits)][std::size_t(channel) * kBlockSize + (k & kBlockMask)];
+    return blocks_[std::size_t(k >> kBlockBits)][std::size_t(k & kBlockMask) * kChannels + std::size_t(channel)];
   }
   // Lowest and highest value of channel over the samples [from, to). Missing values (NaN
   // in a float store) do not count; false when there is no value.
@@ -40,7 +42,7 @@ class SampleStore {
   static constexpr int kSpanBits = 5;  // each level spans 32 times the one below
 
   static std::int64_t span(int level) { return std::int64_t{1} << (kSpanBits * level); }
-  // Entry e of a level: lo and hi of every channel, [e][channel][lo, hi].
+  // Entry e of a level: the lows of every channel, then the highs, [e][lo, hi][channel].
   T* entry(int level, std::int64_t e) {
     return summaries_[std::size_t(level - 1)].data() + std::size_t(e) * kChannels * 2;
   }

@@ -3,7 +3,10 @@
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QRubberBand>
+#include <QStaticText>
 #include <QTimer>
+#include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 #include "Scope.h"
@@ -14,6 +17,65 @@ namespace fk {
 namespace {
 const QColor kSilver(192, 192, 192);
 constexpr int kMinDrag = 4;  // pixels; less is a click
+
+// A legend entry that lays out its text once, not at every replot: the chart replots at every
+// record, and shaping 32 titles twice a replot took longer than drawing a day of samples.
+class LegendEntry : public QCPPlottableLegendItem {
+ public:
+  LegendEntry(QCPLegend* legend, QCPAbstractPlottable* plottable) : QCPPlottableLegendItem(legend, plottable) {}
+
+  QSize minimumOuterSizeHint() const override {
+    prepare();
+    const QSize icon = mParentLegend->iconSize();
+    const QSize text = textSize();
+    return QSize(icon.width() + mParentLegend->iconTextPadding() + text.width() + mMargins.left() +
+                     mMargins.right(),
+                 std::max(text.height(), icon.height()) + mMargins.top() + mMargins.bottom());
+  }
+
+ protected:
+  void draw(QCPPainter* painter) override {
+    if (!mPlottable) return;
+    prepare();
+    const QSize icon = mParentLegend->iconSize();
+    const QSize text = textSize();
+    const QRect iconRect(mRect.topLeft(), icon);
+    painter->setFont(font_);
+    painter->setPen(QPen(getTextColor()));
+    const int textY = mRect.y() + std::max(0, icon.height() - text.height()) / 2;
+    painter->drawStaticText(QPointF(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), textY), text_);
+    // The swatch: the series' line through the middle of the icon.
+    painter->setPen(mPlottable->pen());
+    const double middle = iconRect.top() + iconRect.height() / 2.0;
+    painter->drawLine(QLineF(iconRect.left(), middle, iconRect.left() + iconRect.width(), middle));
+    const QPen border = getIconBorderPen();
+    if (border.style() != Qt::NoPen) {
+      painter->setPen(border);
+      painter->setBrush(Qt::NoBrush);
+      const int half = qCeil(border.widthF() * 0.5) + 1;
+      painter->setClipRect(mOuterRect.adjusted(-half, -half, half, half));
+      painter->drawRect(iconRect);
+    }
+  }
+
+ private:
+  QSize textSize() const { return QSize(qCeil(text_.size().width()), qCeil(text_.size().height())); }
+  // Again only when the title or the font changed.
+  void prepare() const {
+    const QString name = mPlottable ? mPlottable->name() : QString();
+    const QFont font = getFont();
+    if (prepared_ && name == text_.text() && font == font_) return;
+    prepared_ = true;
+    font_ = font;
+    text_.setText(name);
+    text_.setTextFormat(Qt::PlainText);
+    text_.prepare(QTransform(), font_);
+  }
+
+  mutable bool prepared_ = false;
+  mutable QFont font_;
+  mutable QStaticText text_;
+};
 }  // namespace
 
 ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), scope_(scope) {
@@ -92,7 +154,7 @@ void ScopeChart::refreshSeries() {
     QCPGraph* g = graph(i);
     g->setName(scope_.titles()[std::size_t(i)]);
     g->setVisible(scope_.active(i));
-    if (scope_.shownInLegend(i)) g->addToLegend();
+    if (scope_.shownInLegend(i)) legend->addItem(new LegendEntry(legend, g));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "link/Cp1252.h"
 #include "firmware/HcxCodec.h"
@@ -170,11 +171,24 @@ std::optional<QByteArray> ReadFirmwareFile(const QString& path, QString* why) {
   if (!file.open(QIODevice::ReadOnly))
     return fail(QStringLiteral("Datei kann nicht gelesen werden / cannot read %1: %2")
                     .arg(path, file.errorString()));
-  // At most one byte more than the limit, in case the file grew since it was looked at.
-  QByteArray text = file.read(kMaxFileSize + 1);
-  if (file.error() != QFileDevice::NoError)
-    return fail(QStringLiteral("Datei kann nicht gelesen werden / cannot read %1: %2")
-                    .arg(path, file.errorString()));
+  // At most one byte more than the limit, in case the file grew since it was looked at. The
+  // buffer follows the file's size: reading a program must not cost the limit in memory.
+  constexpr qint64 kMost = kMaxFileSize + 1;
+  QByteArray text(qsizetype(std::min(info.size() + 1, kMost)), Qt::Uninitialized);
+  qint64 got = 0;
+  for (;;) {
+    const qint64 n = file.read(text.data() + got, text.size() - got);
+    if (n < 0)
+      return fail(QStringLiteral("Datei kann nicht gelesen werden / cannot read %1: %2")
+                      .arg(path, file.errorString()));
+    if (n == 0) break;
+    got += n;
+    if (got == text.size()) {
+      if (got >= kMost) break;
+      text.resize(qsizetype(std::min(2 * got, kMost)));
+    }
+  }
+  text.resize(qsizetype(got));
   if (text.size() > kMaxFileSize)
     return fail(QStringLiteral("Datei zu groß / file too large: %1").arg(path));
   return text;

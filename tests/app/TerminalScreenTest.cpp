@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <vector>
 
 #include "app/TerminalScreen.h"
+#include "app/VtInputFilter.h"
 
 namespace fk::test {
 namespace {
@@ -42,6 +44,42 @@ TEST(TerminalScreen, sequencesOfMoreThanSixteenArguments_areDroppedAndTheScreenG
   s.drainAll();
   EXPECT_EQ(s.cellAt(0, 2).attrs.bold, 1u);
   EXPECT_EQ(s.cellAt(0, 0).attrs.bold, 0u);
+}
+
+// libvterm 0.1.4 stays in its escape over intermediates, NUL, DEL and controls, and a '['
+// after them opens a sequence all the same; a repeat opened that way hung it too.
+TEST(TerminalScreen, aRepeatOpenedAfterIntermediatesOrControls_isDroppedLikeAnyOther) {
+  struct Case {
+    const char* name;
+    std::vector<QByteArray> batches;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"intermediate", {"\x1b-[33bA"}, "A"},
+      {"insideAnUnfinishedSequence", {"\x1b[2\x1b-[33bA"}, "A"},
+      {"twoIntermediates", {"\x1b #[3bA"}, "A"},
+      {"bellInTheEscape", {"\x1b\x07[3bA"}, "A"},
+      {"nulAndDelInTheEscape", {QByteArray("\x1b(\x00\x7f[3bA", 8)}, "A"},
+      {"highByteInTheEscape", {"\x1b(\x9b[3bA"}, "A"},
+      {"cutAcrossBatches", {"\x1b(", "[3", "bA"}, "A"},
+      {"anEscapeEndedByItsFinalByte", {"\x1b-x[3bA"}, "[3bA"},
+  };
+  for (const Case& c : cases) {
+    TerminalScreen s;
+    for (const QByteArray& b : c.batches) Feed(s, b);
+    EXPECT_EQ(AllLines(s).at(0).trimmed().toStdString(), c.shown) << c.name;
+  }
+}
+
+// A sequence without end is not held without limit; the text after its end shows.
+TEST(TerminalScreen, anEndlessSequenceIsSwallowedUpToItsEnd) {
+  TerminalScreen s;
+  Feed(s, "\x1b[" + QByteArray(3 * VtInputFilter::kMaxHeld, '1'));
+  Feed(s, QByteArray(VtInputFilter::kMaxHeld, ';') + "\rmA\x1b(" + QByteArray(2 * VtInputFilter::kMaxHeld, ' '));
+  Feed(s, "\x1b[" + QByteArray(2 * VtInputFilter::kMaxHeld, '2') + "\x1b[1mB");
+  EXPECT_EQ(AllLines(s).at(0).trimmed().toStdString(), "AB");
+  s.drainAll();
+  EXPECT_EQ(s.cellAt(0, 1).attrs.bold, 1u) << "the sequence after the swallowed one acts";
 }
 
 TEST(TerminalScreen, whenTheScreenCannotKeepUp_theOldestTextGivesWayToAMark) {

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <random>
 
 #include "DebugRig.h"
 #include "debug/ChartDecimation.h"
+#include "debug/SampleStore.h"
 #include "debug/ScopeCsv.h"
 #include "debug/ScopeFiles.h"
 
@@ -219,6 +221,74 @@ TEST(ScopeChartColumns, eachColumnHoldsTheExtremesOfTheSamplesNearestToItsPixel)
   // Two samples per column or fewer are drawn as points.
   EXPECT_FALSE(ChartDecimation::Dense(scope, 1, 1998, 1000));
   EXPECT_FALSE(ChartDecimation::Dense(scope, 10, 10, 1000));
+}
+
+// Every channel's extremes over ranges that start and end anywhere against the summaries'
+// boundaries, in both stores, against a walk over every value; single-sample spikes on
+// random channels must show in the range that holds them and in no other.
+template <typename T>
+void CheckRangesAgainstEveryValue(bool withGaps) {
+  SCOPED_TRACE(withGaps ? "float" : "int16");
+  std::mt19937 random(20240611);
+  constexpr int kChannels = SampleStore<T>::kChannels;
+  constexpr std::int64_t kSamples = 3 * 32768 + 1234;  // every level, and a partial top entry
+  SampleStore<T> store;
+  std::vector<T> all(std::size_t(kSamples) * kChannels);
+  std::uniform_int_distribution<int> value(-1000, 1000), channel(0, kChannels - 1), gap(0, 9);
+  for (std::int64_t k = 0; k < kSamples; ++k) {
+    T* v = &all[std::size_t(k) * kChannels];
+    for (int c = 0; c < kChannels; ++c) v[c] = T(value(random));
+    if (k % 997 == 0) v[channel(random)] = T(k % 2 ? 30000 : -30000);  // a spike
+    if (withGaps && gap(random) == 0) v[channel(random)] = T(NAN);
+    if (withGaps && k >= 40000 && k < 41100) v[7] = T(NAN);  // no value over whole summaries
+    store.append(v);
+  }
+  std::vector<std::pair<std::int64_t, std::int64_t>> windows = {
+      {0, kSamples}, {0, 1}, {kSamples - 1, kSamples}, {31, 33}, {32, 64}, {1023, 32769},
+      {32767, 65537}, {5, 5}, {-3, 40}, {kSamples - 40, kSamples + 10}, {40000, 41100}, {40010, 40970}};
+  std::uniform_int_distribution<std::int64_t> start(0, kSamples - 1), width(1, 70000);
+  for (int i = 0; i < 300; ++i) {
+    const std::int64_t a = start(random);
+    windows.emplace_back(a, std::min(kSamples, a + (i % 3 == 0 ? width(random) % 97 + 1 : width(random))));
+  }
+  for (const auto& [from, to] : windows) {
+    SCOPED_TRACE(testing::Message() << from << ".." << to);
+    T want_lo[kChannels], want_hi[kChannels];
+    bool any[kChannels] = {};
+    for (std::int64_t k = std::max<std::int64_t>(from, 0); k < std::min(to, kSamples); ++k)
+      for (int c = 0; c < kChannels; ++c) {
+        const T v = all[std::size_t(k) * kChannels + std::size_t(c)];
+        if (v != v) continue;  // NaN
+        want_lo[c] = any[c] ? std::min(want_lo[c], v) : v;
+        want_hi[c] = any[c] ? std::max(want_hi[c], v) : v;
+        any[c] = true;
+      }
+    T lo[kChannels], hi[kChannels];
+    store.ranges(from, to, lo, hi);
+    for (int c = 0; c < kChannels; ++c) {
+      SCOPED_TRACE(c);
+      T l, h;
+      ASSERT_EQ(store.range(c, from, to, l, h), any[c]);
+      ASSERT_EQ(lo[c] <= hi[c], any[c]);
+      if (!any[c]) continue;
+      ASSERT_EQ(lo[c], want_lo[c]);
+      ASSERT_EQ(hi[c], want_hi[c]);
+      ASSERT_EQ(l, want_lo[c]);
+      ASSERT_EQ(h, want_hi[c]);
+    }
+  }
+  for (std::int64_t k : {std::int64_t{0}, std::int64_t{12345}, kSamples - 1})
+    for (int c = 0; c < kChannels; ++c) {
+      const T v = all[std::size_t(k) * kChannels + std::size_t(c)];
+      if (v == v) {
+        ASSERT_EQ(store.value(c, k), v);
+      }
+    }
+}
+
+TEST(ScopeChartColumns, summariesGiveEveryChannelsExactExtremesOfAnyRange) {
+  CheckRangesAgainstEveryValue<std::int16_t>(false);
+  CheckRangesAgainstEveryValue<float>(true);
 }
 
 // ---- CSV files
