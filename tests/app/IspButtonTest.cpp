@@ -157,7 +157,9 @@ TEST_F(IspButton, portGoneWhenAvrdudeEndsIsToldOnceAndTheLedOpensItWhenBack) {
       button().click();
     }
     ASSERT_TRUE(waitIdle());
-    if (!stop) EXPECT_TRUE(shows(QStringLiteral("avrdude: ser_recv(): read error: Input/output error")));
+    if (!stop) {
+      EXPECT_TRUE(shows(QStringLiteral("avrdude: ser_recv(): read error: Input/output error")));
+    }
     ASSERT_EQ(rig.dialogs.asked.size(), 1u);
     EXPECT_EQ(rig.dialogs.asked[0].text,
               QStringLiteral("SIM nicht gefunden / no such port: the adapter is pulled."));
