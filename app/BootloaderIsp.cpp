@@ -8,7 +8,7 @@
 #include "link/TerminalSink.h"
 
 BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
-                             std::function<void()> reopenPort, QObject* parent)
+                             std::function<bool()> reopenPort, QObject* parent)
     : QObject(parent),
       s_(services),
       button_(button),
@@ -42,7 +42,7 @@ void BootloaderIsp::Button1Click() {
     fk::WriteColored(s_.terminal, fk::TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
     s_.clock.pause(500);
     stopping_ = false;
-    if (!shutDown_) reopenPort_();
+    if (!shutDown_) reopenPort();
     return;
   }
   s_.terminal.clear();
@@ -56,6 +56,7 @@ void BootloaderIsp::Button1Click() {
 void BootloaderIsp::FlashBootloaderIsp(const QString& path) {
   if (job_.running()) return;  // one avrdude at a time
   decoder_.resetState();
+  reopenFailed_ = false;
   button_.setText(StopCaption());
   if (!job_.start(path, s_.port.portName())) onEnded();
 }
@@ -70,7 +71,12 @@ void BootloaderIsp::showPiece(const QByteArray& piece) {
 void BootloaderIsp::onEnded() {
   if (shutDown_) return;
   button_.setText(Caption());
-  reopenPort_();
+  reopenPort();
+}
+
+void BootloaderIsp::reopenPort() {
+  if (reopenFailed_) return;
+  reopenFailed_ = !reopenPort_();
 }
 
 void BootloaderIsp::shutdown() {

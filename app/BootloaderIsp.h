@@ -16,9 +16,9 @@ class BootloaderIsp : public QObject {
   Q_OBJECT
  public:
   // bootloaderDir is OpenDialog1's starting folder; reopenPort opens the port through the
-  // terminal again afterwards and reports when it does not open.
+  // terminal again afterwards, reports when it does not open and says whether it did.
   BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
-                std::function<void()> reopenPort, QObject* parent = nullptr);
+                std::function<bool()> reopenPort, QObject* parent = nullptr);
 
   static const QString& Caption();
   static const QString& StopCaption();
@@ -34,13 +34,17 @@ class BootloaderIsp : public QObject {
  private:
   void showPiece(const QByteArray& piece);
   void onEnded();
+  void reopenPort();
 
   fk::Services& s_;
   QPushButton& button_;
   QString& bootloaderDir_;
-  std::function<void()> reopenPort_;
+  std::function<bool()> reopenPort_;
   fk::IspFlashJob job_;
   QStringDecoder decoder_{QStringDecoder::System};
   bool stopping_ = false;
   bool shutDown_ = false;
+  // The port did not open again after this run (gone with its adapter): said once, not again
+  // by the stop and the end of the same run.
+  bool reopenFailed_ = false;
 };

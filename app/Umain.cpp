@@ -58,7 +58,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   bootloader_->setBeforeReset([this] { fk::ParameterBackup(services_).run(); });
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
-                                         [this] { session_.connectTerminal(); });
+                                         [this] { return session_.connectTerminal(); });
 
   // A pulled adapter comes back under its name; avrdude's run keeps the line to itself.
   reconnect_ = std::make_unique<fk::PortReconnect>(services_.port, services_.clock);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/HeadlessLink.h"
+#include "link/BoardPort.h"
 #include "settings/EditorRules.h"
 #include "settings/ParameterBackup.h"
 #include "settings/ParameterDiff.h"
@@ -122,10 +123,18 @@ class ParamsRun {
     else link_.terminal.writeText(text + QStringLiteral("\n"));
   }
 
+  // No answer: a lost port is named with its reason, since no answer could come.
+  void sayNoReply() {
+    if (!transfer_.portLostReason().isEmpty())
+      say(QStringLiteral("FEHLER: ") + PortLostText(transfer_.portLostReason()), true);
+    else
+      say(ParameterTransfer::NoDataText().simplified(), true);
+  }
+
   int checkBoard() {
     const auto compat = probe_.compatibility(kAttempts);
     if (!compat) {
-      say(ParameterTransfer::NoDataText().simplified(), true);
+      sayNoReply();
       return kParamsNoReply;
     }
     if (*compat != VersionProbe::kCompatibility) {
@@ -136,9 +145,9 @@ class ParamsRun {
   }
 
   bool readSet(int number) {
-    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    for (int attempt = 0; attempt < kAttempts && transfer_.portLostReason().isEmpty(); ++attempt)
       if (transfer_.readSet(number)) return true;
-    say(ParameterTransfer::NoDataText().simplified(), true);
+    sayNoReply();
     return false;
   }
 
@@ -147,7 +156,7 @@ class ParamsRun {
     switch (ParameterBackup::ReadSetToFile(transfer_, number, path, kAttempts, &error)) {
       case ParameterBackup::SetResult::Ok: break;
       case ParameterBackup::SetResult::NoReply:
-        say(ParameterTransfer::NoDataText().simplified(), true);
+        sayNoReply();
         return kParamsNoReply;
       case ParameterBackup::SetResult::File:
         say(QStringLiteral("FEHLER: ") + error, true);

@@ -9,6 +9,10 @@
 
 namespace fk {
 
+QString PortLostText(const QString& reason) {
+  return QStringLiteral("Schnittstelle verloren / port lost: ") + reason;
+}
+
 BoardPort::BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObject* parent)
     : QObject(parent), backend_(backend), clock_(clock), dialogs_(dialogs) {
   connect(&backend_, &PortBackend::readyRead, this, &BoardPort::onReadyRead);

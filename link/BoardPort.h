@@ -25,6 +25,10 @@ class TerminalSink;
 
 inline constexpr std::uint32_t kRxBufferData = 1000;
 
+// How a port that closed itself is named to the user: "Schnittstelle verloren / port lost: "
+// and the system's reason.
+QString PortLostText(const QString& reason);
+
 class BoardPort : public QObject {
   Q_OBJECT
  public:

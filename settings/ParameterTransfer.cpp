@@ -10,7 +10,12 @@
 namespace fk {
 
 ParameterTransfer::ParameterTransfer(Services& services, ParameterStore& store, QObject* parent)
-    : QObject(parent), services_(services), store_(store) {}
+    : QObject(parent), services_(services), store_(store) {
+  connect(&services_.port, &BoardPort::lost, this, &ParameterTransfer::onPortLost);
+  connect(&services_.port, &BoardPort::openChanged, this, [this](bool open) {
+    if (open) lostReason_.clear();
+  });
+}
 
 ParameterTransfer::~ParameterTransfer() {
   if (timeoutId_ != 0) services_.clock.cancel(timeoutId_);
@@ -67,17 +72,43 @@ void ParameterTransfer::FK_ReadParam() {
   stopPolling();
   setPageEnabled(false);
   send(cmd::ParameterRequest, &number, 1);
-  // A second click while it runs keeps the first deadline.
+  // A second click while it runs keeps the first deadline. No answer can come over a lost
+  // port: the reply check comes at once and names the loss.
   if (timeoutId_ == 0)
-    timeoutId_ = services_.clock.callAfterMs(kReplyTimeoutMs, [this] { onReplyTimeout(); });
+    timeoutId_ = services_.clock.callAfterMs(lostReason_.isEmpty() ? kReplyTimeoutMs : 0,
+                                             [this] { onReplyTimeout(); });
   restartPolling();
 }
 
 void ParameterTransfer::onReplyTimeout() {
   timeoutId_ = 0;
   if (pageEnabled_) return;
-  services_.dialogs.message(QStringLiteral("FEHLER"), NoDataText(), DlgIcon::Error, DlgButtons::Ok);
+  if (!lostReason_.isEmpty())
+    showPortLost();
+  else
+    services_.dialogs.message(QStringLiteral("FEHLER"), NoDataText(), DlgIcon::Error,
+                              DlgButtons::Ok);
   setPageEnabled(true);
+}
+
+void ParameterTransfer::onPortLost(const QString& reason) {
+  lostReason_ = reason.isEmpty() ? QStringLiteral("?") : reason;
+  lastLost_ = lostReason_;
+  ++losses_;
+  // A pending read is told now, from the clock, not from inside the port's own event.
+  if (timeoutId_ != 0 && !pageEnabled_) {
+    services_.clock.cancel(timeoutId_);
+    timeoutId_ = services_.clock.callAfterMs(0, [this] { onReplyTimeout(); });
+  }
+}
+
+bool ParameterTransfer::portLostSince(std::uint64_t losses) const {
+  return losses_ != losses || (!services_.port.isOpen() && !lostReason_.isEmpty());
+}
+
+void ParameterTransfer::showPortLost() {
+  services_.dialogs.message(QStringLiteral("FEHLER"), PortLostText(lastLost_), DlgIcon::Error,
+                            DlgButtons::Ok);
 }
 
 void ParameterTransfer::requestOnOpening() {
@@ -85,7 +116,15 @@ void ParameterTransfer::requestOnOpening() {
   send(cmd::ParameterRequest, &current, 1);
 }
 
-bool ParameterTransfer::FK_WriteParam() { return writeSet(setNumber_); }
+bool ParameterTransfer::FK_WriteParam() {
+  const std::uint64_t losses = losses_;
+  if (!writeSet(setNumber_)) return false;
+  // Nothing answers a write, so a port lost before or around it is the one sign that the
+  // board may not have the set.
+  if (!portLostSince(losses)) return true;
+  showPortLost();
+  return false;
+}
 
 bool ParameterTransfer::writeSet(int number) {
   if (number <= 0) {
@@ -107,8 +146,14 @@ bool ParameterTransfer::readSet(int number, int timeoutMs) {
   const std::uint64_t before = setsReceived_;
   if (hook_) hook_->stopPolling();
   send(cmd::ParameterRequest, &byte, 1);
-  const bool got = services_.clock.waitUntil(
-      [&] { return setsReceived_ != before && lastSet_ == number; }, timeoutMs);
+  // A lost port ends the wait: nothing can come.
+  bool got = false;
+  services_.clock.waitUntil(
+      [&] {
+        got = setsReceived_ != before && lastSet_ == number;
+        return got || !lostReason_.isEmpty();
+      },
+      timeoutMs);
   if (hook_) hook_->restartPolling();
   return got;
 }

@@ -3,6 +3,7 @@
 // any widget. The settings window binds its page area, its set number field and its
 // channel bars to this; the headless backup uses the same requests.
 #include <QObject>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,8 @@ class ParameterTransfer : public QObject {
   // Headless: asks for the set and waits (at most timeoutMs) until it has arrived.
   bool readSet(int number, int timeoutMs = kReplyTimeoutMs);
   bool timeoutArmed() const { return timeoutId_ != 0; }
+  // Why the port closed itself, while it stays closed; empty while it works.
+  const QString& portLostReason() const { return lostReason_; }
 
   // Frames from the dispatcher.
   void HandleParameterSet(int set, const RxPayload& payload);
@@ -78,6 +81,9 @@ class ParameterTransfer : public QObject {
   void stopPolling();
   void restartPolling();
   void onReplyTimeout();
+  void onPortLost(const QString& reason);
+  bool portLostSince(std::uint64_t losses) const;
+  void showPortLost();
 
   Services& services_;
   ParameterStore& store_;
@@ -89,6 +95,9 @@ class ParameterTransfer : public QObject {
   bool pageEnabled_ = true;
   std::uint64_t setsReceived_ = 0;
   int lastSet_ = 0;
+  QString lostReason_;
+  QString lastLost_;  // kept when the port comes back, for the write that met the loss
+  std::uint64_t losses_ = 0;
 };
 
 }  // namespace fk

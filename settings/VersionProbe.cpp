@@ -15,9 +15,10 @@ VersionProbe::VersionProbe(Services& services)
 VersionProbe::~VersionProbe() { services_.dispatcher.on(cmd::VersionReply, previous_); }
 
 std::optional<std::uint8_t> VersionProbe::compatibility(int attempts) {
-  for (int i = 0; i < attempts && !answered_; ++i) {
+  // Over a closed port no answer can come.
+  for (int i = 0; i < attempts && !answered_ && services_.port.isOpen(); ++i) {
     services_.port.SendFrame(cmd::VersionRequest, 0, nullptr, 0);
-    services_.clock.waitUntil([this] { return answered_; }, kReplyMs);
+    services_.clock.waitUntil([this] { return answered_ || !services_.port.isOpen(); }, kReplyMs);
   }
   if (!answered_) return std::nullopt;
   return version_[2];

@@ -10,6 +10,9 @@ namespace {
 constexpr std::size_t kLogLimit = 1 << 20;
 // Far more than any answer needs; keeps a flood of requests from growing without end.
 constexpr std::size_t kOutputQueueLimit = 1 << 18;
+constexpr int kFloodEveryMs = 100;
+// A runaway board's text: no frame starts in it, so it only spoils the frames it lands in.
+constexpr std::string_view kFloodText = "Steuer-Kern Ueberlauf 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
 
 void AppendLog(std::string& log, std::uint8_t byte) {
   if (log.size() >= kLogLimit) log.erase(0, kLogLimit / 2);  // keep the recent half
@@ -57,11 +60,15 @@ SimBoard::SimBoard(Clock& clock, SimOptions options)
   app_ = std::make_unique<SimApplication>(*this);
   boot_ = std::make_unique<SimBootloader>(*this);
   powerOn(options_.startInBootloader);
+  armFlood();
 }
 
-SimBoard::~SimBoard() = default;
+SimBoard::~SimBoard() {
+  if (floodTimer_ != 0) clock_.cancel(floodTimer_);
+}
 
 void SimBoard::receive(const std::uint8_t* data, std::size_t count) {
+  armFlood();
   toBoard_->setPaced(options_.pacing);
   toBoard_->setNoise(options_.noiseRate, &rng_);
   toBoard_->send(clock_.nowUs(), data, count);
@@ -122,6 +129,28 @@ void SimBoard::send(std::int64_t atUs, const std::uint8_t* data, std::size_t cou
 
 void SimBoard::onSent(const std::uint8_t* data, std::size_t count) {
   if (sink_ && count > 0) sink_(data, count);
+}
+
+void SimBoard::armFlood() {
+  if (floodTimer_ != 0 || options_.floodRate <= 0) return;
+  floodTimer_ = clock_.callAfterMs(kFloodEveryMs, [this] {
+    floodTimer_ = 0;
+    floodBurst();
+  });
+}
+
+void SimBoard::floodBurst() {
+  if (options_.floodRate <= 0) return;
+  if (!options_.silent) {
+    // The burst reaches the tool at once, beside the paced line: faster than any baud rate.
+    std::vector<std::uint8_t> burst(std::size_t(options_.floodRate * kFloodEveryMs / 1000));
+    for (auto& b : burst) {
+      b = std::uint8_t(kFloodText[floodPos_]);
+      floodPos_ = (floodPos_ + 1) % kFloodText.size();
+    }
+    onSent(burst.data(), burst.size());
+  }
+  armFlood();
 }
 
 std::size_t SimBoard::outputPending() const { return toTool_->pending(); }

@@ -98,6 +98,9 @@ class SimBoard {
  private:
   void onArrived(std::int64_t atUs, std::uint8_t byte);
   void onSent(const std::uint8_t* data, std::size_t count);
+  // The flood knob: armed whenever it is seen turned on, ends itself when turned off.
+  void armFlood();
+  void floodBurst();
 
   Clock& clock_;
   SimOptions options_;
@@ -110,6 +113,8 @@ class SimBoard {
   std::unique_ptr<SimBootloader> boot_;
   bool inBootloader_ = false;
   std::int64_t arrived_ = 0;  // bytes taken in, for the stop-after knob
+  Clock::TimerId floodTimer_ = 0;
+  std::size_t floodPos_ = 0;  // where in its text the flood goes on
   Sink sink_;
   std::string inputLog_;
   std::string outputLog_;

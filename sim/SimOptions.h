@@ -41,9 +41,12 @@ struct SimOptions {
   int deviceCode = -1;              // answered to 't'; -1: the controller's own
   std::int64_t failAfterBytes = -1; // the port fails once this many bytes were written to it
   std::int64_t loseAfterBytes = -1; // the port goes away (adapter pulled) after this many bytes
+                                    // and stays away until the knob is turned off
   bool readBackDiffers = false;     // flash read-back inverts the last byte of every block
   std::int64_t stopAfterBytes = -1; // the board hangs once it has taken in this many bytes: it
                                     // hears and says nothing more, the port stays fine
+  std::int64_t floodRate = 0;       // bytes a second of runaway text besides the answers, far
+                                    // beyond what the line carries, in bursts every 100 ms
 };
 
 }  // namespace fk::sim

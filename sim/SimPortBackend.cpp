@@ -20,10 +20,25 @@ bool SimPortBackend::open(const QString& name, QString* error) {
                    .arg(name, QLatin1String(kPortName));
     return false;
   }
+  if (pulled()) {
+    if (error)
+      *error = QStringLiteral("%1 nicht gefunden / no such port: the adapter is pulled.")
+                   .arg(name);
+    return false;
+  }
   queue_.clear();
   nearlyFullSignalled_ = false;
   open_ = true;
   return true;
+}
+
+bool SimPortBackend::pulled() const {
+  const qint64 lose = board_.options().loseAfterBytes;
+  return lose >= 0 && written_ >= lose;
+}
+
+bool SimPortBackend::present(const QString& name) const {
+  return name == QLatin1String(kPortName) && !pulled();
 }
 
 void SimPortBackend::close() {
@@ -61,6 +76,7 @@ qint64 SimPortBackend::read(char* data, qint64 maxCount) {
 
 void SimPortBackend::purge(bool input, bool output) {
   if (input) {
+    purged_ += queue_.size();
     queue_.clear();
     nearlyFullSignalled_ = false;
   }

@@ -29,18 +29,24 @@ class SimPortBackend : public fk::PortBackend {
   qint64 read(char* data, qint64 maxCount) override;
   void purge(bool input, bool output) override;
   QStringList portNames() const override { return {QString::fromLatin1(kPortName)}; }
+  // A pulled adapter (the lose-after knob has struck) is away until the knob is turned off.
+  bool present(const QString& name) const override;
 
   SimBoard& board() { return board_; }
   const SimBoard& board() const { return board_; }
   // Bytes written since the backend was made (the "fails after N bytes" knob counts these).
   qint64 bytesWritten() const { return written_; }
+  // Received bytes the tool threw away unread with an input purge.
+  qint64 bytesPurged() const { return purged_; }
 
  private:
   void onBoardBytes(const std::uint8_t* data, std::size_t count);
+  bool pulled() const;
 
   SimBoard board_;
   QByteArray queue_;
   qint64 written_ = 0;
+  qint64 purged_ = 0;
   bool open_ = false;
   bool nearlyFullSignalled_ = false;
 };

@@ -60,6 +60,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption deviceCode("device-code", "Fault: device code answered to 't' (hex, e.g. 55).", "hex");
   const QCommandLineOption failAfter("fail-after", "Fault: the terminal breaks after this many received bytes.", "n");
   const QCommandLineOption stopAfter("stop-after", "Fault: the board hangs after this many received bytes (the line stays).", "n");
+  const QCommandLineOption flood("flood", "Fault: the board sends this many bytes of text a second besides its answers, far beyond the line's rate, in bursts every 100 ms.", "bytes", "0");
   const QCommandLineOption readBack("readback-differs", "Fault: flash read-back inverts the last byte of each block.");
   const QCommandLineOption flashOut("flash-out", "Write the flash here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption eepromOut("eeprom-out", "Write the EEPROM here on exit (Intel HEX for *.hex, else raw).", "file");
@@ -68,7 +69,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
   const QCommandLineOption link("link", "Also serve under this fixed name: a symbolic link to the terminal, replaced at start and removed on exit, so a board stopped and started again comes back under the same name.", "path");
   p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, seed, silent,
-                noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, readBack, flashOut,
+                noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, flood, readBack, flashOut,
                 eepromOut, setsOut, setsIn, trace, link});
   p.process(app);
 
@@ -115,6 +116,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   if (p.isSet(deviceCode)) o.deviceCode = int(number(deviceCode, 0, 255, 16));
   if (p.isSet(failAfter)) o.failAfterBytes = number(failAfter, 0, 1ll << 40);
   if (p.isSet(stopAfter)) o.stopAfterBytes = number(stopAfter, 0, 1ll << 40);
+  o.floodRate = number(flood, 0, 10'000'000);
   o.readBackDiffers = p.isSet(readBack);
   out.flashOut = p.value(flashOut);
   out.eepromOut = p.value(eepromOut);

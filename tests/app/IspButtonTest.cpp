@@ -15,6 +15,7 @@
 #include "AppRig.h"
 #include "StandInAvrdude.h"
 #include "app/BootloaderIsp.h"
+#include "app/ComLed.h"
 #include "sim/SimFiles.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -135,6 +136,42 @@ TEST_F(IspButton, missingAvrdudeGivesTheBoxAndTheButtonAndPortComeBack) {
   EXPECT_EQ(rig.dialogs.asked.size(), 1u);
   EXPECT_TRUE(idle());
   EXPECT_TRUE(port().isOpen());
+}
+
+// The adapter pulled while avrdude has the port: avrdude says so in its own words, and the
+// tool, coming back to reopen the port, names why it cannot, once, also when the run is
+// stopped (the stop and the run's end both reopen). The LED opens it once it is back.
+TEST_F(IspButton, portGoneWhenAvrdudeEndsIsToldOnceAndTheLedOpensItWhenBack) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "avrdude fails");
+    rig.dialogs.asked.clear();
+    avrdude.write(stop ? QStringLiteral("printf 'warte\\n' >&2\ngo\n")
+                       : QStringLiteral("printf 'avrdude: ser_recv(): read error: Input/output "
+                                        "error\\n' >&2\nexit 1"));
+    chooseFile(QStringLiteral("fc.hex"));
+    button().click();
+    ASSERT_FALSE(port().isOpen());
+    rig.sim->board().knobs().loseAfterBytes = 0;  // pulled
+    if (stop) {
+      ASSERT_TRUE(WaitForEvents([this] { return shows(QStringLiteral("warte")); }));
+      button().click();
+    }
+    ASSERT_TRUE(waitIdle());
+    if (!stop) {
+      EXPECT_TRUE(shows(QStringLiteral("avrdude: ser_recv(): read error: Input/output error")));
+    }
+    ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+    EXPECT_EQ(rig.dialogs.asked[0].text,
+              QStringLiteral("SIM nicht gefunden / no such port: the adapter is pulled."));
+    EXPECT_FALSE(port().isOpen());
+    EXPECT_FALSE(rig.main().ComLed1->isLit());
+    EXPECT_TRUE(button().isEnabled());
+
+    rig.sim->board().knobs().loseAfterBytes = -1;  // back
+    rig.main().ComLed1Click();
+    EXPECT_TRUE(port().isOpen());
+    EXPECT_EQ(rig.dialogs.asked.size(), 1u);
+  }
 }
 
 TEST_F(IspButton, fileNameWithBlanksAndQuotesReachesAvrdudeAsOneArgument) {

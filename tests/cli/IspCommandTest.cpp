@@ -71,6 +71,21 @@ TEST_F(IspCommand, exitsWithAvrdudesCodeAndStreamsItsErrorOutput) {
   EXPECT_EQ(avrdude.fileFirstLine(), QStringLiteral(":00000001FF"));
 }
 
+// avrdude losing its port: failing with its reason, or dying of it; never an exit code of 0.
+TEST_F(IspCommand, avrdudeLosingItsPortEndsWithANonZeroCode) {
+  avrdude.write(QStringLiteral("printf 'avrdude: ser_recv(): read error: Input/output error\\n' >&2\nexit 1"));
+  EXPECT_EQ(run({QStringLiteral("--isp"), file, QStringLiteral("--port"), QStringLiteral("ttyUSB0")},
+                avrdude.dir()),
+            1);
+  EXPECT_TRUE(err.contains("avrdude: ser_recv(): read error: Input/output error")) << err.toStdString();
+  err.clear();
+  avrdude.write(QStringLiteral("printf 'avrdude: Writing\\n' >&2\nkill -9 $$"));
+  EXPECT_EQ(run({QStringLiteral("--isp"), file, QStringLiteral("--port"), QStringLiteral("ttyUSB0")},
+                avrdude.dir()),
+            1);
+  EXPECT_TRUE(err.contains("avrdude: Writing")) << err.toStdString();
+}
+
 TEST_F(IspCommand, withoutPortTakesTheConfiguredOneElseTheStoredOne) {
   avrdude.write(QStringLiteral("exit 0"));
   WriteTestFile(home.filePath(QStringLiteral("config/Flugkreisel-Tool/flugkreisel-tool.conf")),

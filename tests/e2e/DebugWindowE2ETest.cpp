@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,4 +215,55 @@ TEST(DebugWindowWithBoard, portLostWhilePollingIsNamedOnceWhenTheDebugWindowClos
     if (text.contains(QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt"))) ++told;
   }
   EXPECT_EQ(told, 1) << all.toStdString();
+}
+
+// A board that floods the line far beyond 57600 baud: each burst fills the receive queue past
+// 80 % and is thrown away unread, without a message, while the board's own values go on being
+// shown and polled.
+TEST(DebugWindowWithBoard, floodedReceiveQueueIsPurgedWithoutAMessageAndPollingGoesOn) {
+  Tool t;
+  t.run([&] {
+    t.runUntil([&] { return t.value(4) == QStringLiteral("1234"); }, 3000);
+    ASSERT_EQ(t.value(4), QStringLiteral("1234"));
+    t.board.board().knobs().floodRate = 600000;  // 60,000 bytes a burst: 93 % of the queue
+    int wrong = 0;
+    QSet<QString> ramp;  // the moving channel: fresh values keep coming
+    for (int ms = 0; ms < 10000; ms += 10) {
+      t.clock.advanceMs(10);
+      if (t.value(4) != QStringLiteral("1234") || t.value(10) != QStringLiteral("32767")) ++wrong;
+      ramp.insert(t.value(2));
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(ramp.size(), 20);
+    EXPECT_GE(t.board.bytesPurged(), 99 * 60000);  // every burst, unread
+    EXPECT_TRUE(t.debug().PDisplay->isEnabled());
+    EXPECT_TRUE(t.dialogs.asked.empty());
+    t.board.board().clearLogs();
+    t.clock.advanceMs(1000);
+    EXPECT_NE(t.board.board().outputLog().find("#aD"), std::string::npos);  // still polled
+    t.debug().BitBtn4->click();
+  });
+  EXPECT_TRUE(t.dialogs.asked.empty());
+}
+
+// In the terminal: a flood the queue holds is shown as text; one past 80 % of the queue is
+// thrown away before anything reads it, so none of it appears.
+TEST(DebugWindowWithBoard, terminalShowsAFloodTheQueueHoldsAndNothingOfOnePast80Percent) {
+  for (const std::int64_t rate : {20000, 600000}) {
+    SCOPED_TRACE(rate);
+    Tool t;
+    t.board.board().knobs().floodRate = rate;
+    t.run([&] {
+      t.runUntil([&] { return t.value(4) == QStringLiteral("1234"); }, 3000);
+      t.debug().BitBtn4->click();
+    });
+    t.clock.advanceMs(1000);
+    QCoreApplication::processEvents();
+    QString all;
+    for (int row = 0; row < 25; ++row) all += t.windows->FMain->ComTerminal1->rowText(row);
+    const bool past80 = rate * 100 / 1000 >= sim::SimPortBackend::kReceiveQueueSize * 8 / 10;
+    EXPECT_EQ(all.contains(QStringLiteral("Ueberlauf")), !past80) << all.toStdString();
+    EXPECT_EQ(t.board.bytesPurged() > 0, past80);
+    EXPECT_TRUE(t.dialogs.asked.empty());
+  }
 }

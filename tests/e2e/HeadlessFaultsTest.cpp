@@ -16,6 +16,7 @@ struct Fault {
   const char* name;
   QStringList boardsim;  // the knob
   QStringList commands;  // the commands meeting it: flash, eeprom, read, write
+  const char* says = nullptr;  // in the one line on standard error, where it matters
 };
 inline void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 
@@ -48,6 +49,7 @@ TEST_P(HeadlessFault, endsWithOneErrorAndANonZeroExitCode) {
     // Standard output carries the transcript; standard error the one reason.
     EXPECT_FALSE(r.err.trimmed().isEmpty());
     EXPECT_FALSE(r.err.trimmed().contains(QLatin1Char('\n'))) << Both(r).toStdString();
+    if (f.says) EXPECT_TRUE(r.err.contains(QString::fromUtf8(f.says))) << Both(r).toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("OK\n\rReset"))) << Both(r).toStdString();
     EXPECT_FALSE(QFile::exists(setOut));
   }
@@ -61,7 +63,11 @@ const Fault kFaults[] = {
     // The terminal breaks in the middle of the first flash blocks, of the EEPROM block, of
     // the parameter set's frame.
     {"portBreaksInTheMiddle", {QStringLiteral("--fail-after"), QStringLiteral("700")}, {"flash"}},
-    {"portBreaksInTheSetFrame", {QStringLiteral("--fail-after"), QStringLiteral("40")}, {"write"}},
+    {"portBreaksInTheSetFrame", {QStringLiteral("--fail-after"), QStringLiteral("40")}, {"write"},
+     "Schnittstelle verloren / port lost: "},
+    // After the version request (6 bytes), in the middle of the read request.
+    {"portBreaksInTheReadRequest", {QStringLiteral("--fail-after"), QStringLiteral("11")}, {"read"},
+     "Schnittstelle verloren / port lost: "},
     // The board hangs in the middle of a block, the line stays.
     {"boardStopsInABlock", {QStringLiteral("--stop-after"), QStringLiteral("700")}, {"flash"}},
     {"boardStopsInTheSetFrame", {QStringLiteral("--stop-after"), QStringLiteral("40")}, {"write"}},

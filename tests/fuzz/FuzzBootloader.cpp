@@ -58,8 +58,9 @@ struct Host : fk::BootloaderHost {
 };
 
 // Every block load carries exactly the block size it announced, and the size fits RxBuffer.
+// The data after a block load is skipped: four bytes of a program may well read "g..F".
 void CheckBlocks(const std::vector<QByteArray>& writes) {
-  for (std::size_t k = 0; k < writes.size(); ++k) {
+  for (std::size_t k = 0; k < writes.size(); k += (writes[k].size() == 4 && writes[k][0] == 'B') ? 2 : 1) {
     const QByteArray& w = writes[k];
     if (w.size() != 4 || (w[0] != 'B' && w[0] != 'g')) continue;
     const int size = std::uint8_t(w[1]) * 256 + std::uint8_t(w[2]);
