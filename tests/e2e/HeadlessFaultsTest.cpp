@@ -49,7 +49,9 @@ TEST_P(HeadlessFault, endsWithOneErrorAndANonZeroExitCode) {
     // Standard output carries the transcript; standard error the one reason.
     EXPECT_FALSE(r.err.trimmed().isEmpty());
     EXPECT_FALSE(r.err.trimmed().contains(QLatin1Char('\n'))) << Both(r).toStdString();
-    if (f.says) EXPECT_TRUE(r.err.contains(QString::fromUtf8(f.says))) << Both(r).toStdString();
+    if (f.says) {
+      EXPECT_TRUE(r.err.contains(QString::fromUtf8(f.says))) << Both(r).toStdString();
+    }
     EXPECT_FALSE(r.out.contains(QStringLiteral("OK\n\rReset"))) << Both(r).toStdString();
     EXPECT_FALSE(QFile::exists(setOut));
   }

@@ -81,7 +81,9 @@ TEST_P(ValueFields, showTheReceivedByteAndWriteItBack) {
   ValueField* f = r.field(c.control);
   EXPECT_EQ(f->currentText(), QString::fromLatin1(c.shown));
   EXPECT_EQ(f->selectedPoti(), c.poti);
-  if (c.received == 255) EXPECT_EQ(r.window.store().working()[byte], 250);  // at once
+  if (c.received == 255) {
+    EXPECT_EQ(r.window.store().working()[byte], 250);  // at once
+  }
   r.click(r.window.FK_WriteParam);
   const ParameterSet written = r.boardSet(3);
   EXPECT_EQ(written[byte], c.written);
