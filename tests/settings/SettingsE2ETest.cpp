@@ -23,21 +23,33 @@ using namespace fk;
 
 namespace {
 
-TEST(SettingsFromDebugWindow, opensModallyAsksForTheDisplayModeAndReadsTheCurrentSet) {
+// The window set on the simulated board, with its settings and legend in a scratch folder.
+class SimWindows : public testing::Test {
+ protected:
+  SimWindows() {
+    windows->FDebug->session().setLegendPath(dir.filePath("legend.txt"));
+    settings.setFirstArgument({});
+  }
+  // Advances virtual time in 10 ms steps until done or limitMs have passed.
+  bool runUntil(const std::function<bool()>& done, int limitMs) {
+    for (int ms = 0; !done() && ms < limitMs; ms += 10) clock.advanceMs(10);
+    return done();
+  }
+
   QTemporaryDir dir;
   VirtualClock clock;
   sim::SimPortBackend board{clock};
   test::ScriptedDialogs dialogs;
   QSettings store{dir.filePath("fk.ini"), QSettings::IniFormat};
-  auto windows = std::make_unique<WindowSet>(board, clock, dialogs, store, QStringLiteral("SIM"));
-  windows->FDebug->session().setLegendPath(dir.filePath("legend.txt"));
+  std::unique_ptr<WindowSet> windows =
+      std::make_unique<WindowSet>(board, clock, dialogs, store, QStringLiteral("SIM"));
   TFDebug& debug = *windows->FDebug;
   TFFK_Config& settings = *windows->FFK_Config;
-  settings.setFirstArgument({});
-  auto runUntil = [&](const std::function<bool()>& done, int limitMs) {
-    for (int ms = 0; !done() && ms < limitMs; ms += 10) clock.advanceMs(10);
-    return done();
-  };
+};
+
+using SettingsFromDebugWindow = SimWindows;
+
+TEST_F(SettingsFromDebugWindow, opensModallyAsksForTheDisplayModeAndReadsTheCurrentSet) {
 
   bool inSettings = false;
   test::WhenShown(&debug, [&] {
@@ -81,24 +93,10 @@ struct LossCase {
 };
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
-class PortLostInSettings : public testing::TestWithParam<LossCase> {};
+class PortLostInSettings : public SimWindows, public testing::WithParamInterface<LossCase> {};
 
 TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
   const LossCase& c = GetParam();
-  QTemporaryDir dir;
-  VirtualClock clock;
-  sim::SimPortBackend board{clock};
-  test::ScriptedDialogs dialogs;
-  QSettings store{dir.filePath("fk.ini"), QSettings::IniFormat};
-  auto windows = std::make_unique<WindowSet>(board, clock, dialogs, store, QStringLiteral("SIM"));
-  windows->FDebug->session().setLegendPath(dir.filePath("legend.txt"));
-  TFDebug& debug = *windows->FDebug;
-  TFFK_Config& settings = *windows->FFK_Config;
-  settings.setFirstArgument({});
-  auto runUntil = [&](const std::function<bool()>& done, int limitMs) {
-    for (int ms = 0; !done() && ms < limitMs; ms += 10) clock.advanceMs(10);
-    return done();
-  };
   const sim::ParameterSet boardSet3 = board.board().parameterSet(3);
 
   bool ran = false;
