@@ -23,9 +23,12 @@ void MainSession::reportLostPort() {
     lostWhileDebugShown_ = reason;
     return;
   }
+  sayPortLost(reason);
+}
+
+void MainSession::sayPortLost(const QString& reason) {
   WriteColored(s_.terminal, TermColor::LightRed,
-               QStringLiteral("\n\rSchnittstelle verloren / port lost: ") + reason +
-                   QStringLiteral("\n\r"));
+               QStringLiteral("\n\r") + PortLostText(reason) + QStringLiteral("\n\r"));
 }
 
 bool MainSession::portOpen() const { return s_.port.isOpen(); }
@@ -77,10 +80,7 @@ void MainSession::debugEnded() {
   s_.terminal.clear();
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
   debugShown_ = false;
-  if (!lostWhileDebugShown_.isEmpty())
-    WriteColored(s_.terminal, TermColor::LightRed,
-                 QStringLiteral("\n\rSchnittstelle verloren / port lost: ") +
-                     std::exchange(lostWhileDebugShown_, QString()) + QStringLiteral("\n\r"));
+  if (!lostWhileDebugShown_.isEmpty()) sayPortLost(std::exchange(lostWhileDebugShown_, QString()));
 }
 
 void MainSession::releasePort() {

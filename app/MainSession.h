@@ -50,6 +50,7 @@ class MainSession : public QObject {
   void portNameChanged(const QString& name);
 
  private:
+  void sayPortLost(const QString& reason);
   bool portOwnedByBootloader() const;
   void reportLostPort();
 

@@ -254,8 +254,7 @@ void BootloaderLink::ReportStepFailure() {
 bool BootloaderLink::ReportPortLost() {
   if (!s_.port.lostPending()) return false;
   WriteColored(s_.terminal, TermColor::LightRed,
-               QStringLiteral("FEHLER\n\rSchnittstelle verloren / port lost: ") +
-                   s_.port.takeLostReason());
+               QStringLiteral("FEHLER\n\r") + PortLostText(s_.port.takeLostReason()));
   return true;
 }
 

@@ -80,6 +80,10 @@ void JoinColumns(const std::vector<PixelRun>& extremes, std::vector<PixelRun>& r
 namespace {
 constexpr int kStrip = 16;  // columns painted before they are copied: one cache line of a row
 
+// The part of a run inside a picture of height rows; empty when none is.
+PixelRun Clipped(const PixelRun& r, int height) { return {std::max(r.top, 0), std::min(r.bottom, height - 1)}; }
+std::size_t RowsOf(const PixelRun& r) { return r.empty() ? 0 : std::size_t(r.bottom - r.top + 1); }
+
 void Fill(std::uint32_t* p, int n, std::uint32_t v) {
 #if defined(__SSE2__)
   __m128i four = _mm_set1_epi32(int(v));
@@ -140,22 +144,17 @@ void ColumnRaster::paint(int width, int height, const std::vector<Layer>& layers
   };
   std::size_t painted = 0;
   for (const Layer& layer : layers)
-    for (int c = 0; c < width; ++c) {
-      const PixelRun& r = layer.runs[c];
-      const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
-      if (t <= b) painted += std::size_t(b - t + 1);
-    }
+    for (int c = 0; c < width; ++c) painted += RowsOf(Clipped(layer.runs[c], height));
   // Lines that cover the picture about once: their pixels straight into the rows, column by
   // column so the rows' cache lines are reused, which costs less than building every column.
   if (painted <= 2 * std::size_t(width) * std::size_t(height)) {
     for (int y = 0; y < height; ++y) Fill(rowAt(y), width, 0);
     for (int c = 0; c < width; ++c)
       for (const Layer& layer : layers) {
-        const PixelRun& r = layer.runs[c];
-        const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
-        if (t > b) continue;
-        auto* p = reinterpret_cast<char*>(rowAt(t) + c);
-        for (int y = t; y <= b; ++y, p += bytesPerLine) *reinterpret_cast<std::uint32_t*>(p) = layer.color;
+        const PixelRun r = Clipped(layer.runs[c], height);
+        if (r.empty()) continue;
+        auto* p = reinterpret_cast<char*>(rowAt(r.top) + c);
+        for (int y = r.top; y <= r.bottom; ++y, p += bytesPerLine) *reinterpret_cast<std::uint32_t*>(p) = layer.color;
       }
     return;
   }
@@ -172,17 +171,12 @@ void ColumnRaster::paint(int width, int height, const std::vector<Layer>& layers
 void ColumnRaster::paintColumn(const std::vector<Layer>& layers, int column, int height, std::uint32_t* out) {
   // Thin lines: cleared, then each layer over the one before, which costs little more.
   std::size_t rows = 0;
-  for (const Layer& layer : layers) {
-    const PixelRun& r = layer.runs[column];
-    const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
-    if (t <= b) rows += std::size_t(b - t + 1);
-  }
+  for (const Layer& layer : layers) rows += RowsOf(Clipped(layer.runs[column], height));
   if (rows <= std::size_t(height)) {
     Fill(out, height, 0);
     for (const Layer& layer : layers) {
-      const PixelRun& r = layer.runs[column];
-      const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
-      if (t <= b) Fill(out + t, b - t + 1, layer.color);
+      const PixelRun r = Clipped(layer.runs[column], height);
+      if (!r.empty()) Fill(out + r.top, int(RowsOf(r)), layer.color);
     }
     return;
   }
@@ -190,9 +184,9 @@ void ColumnRaster::paintColumn(const std::vector<Layer>& layers, int column, int
   PixelRun* covered = covered_.data();
   int count = 0;
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-    const PixelRun& r = layer->runs[column];
-    const int t = std::max(r.top, 0), b = std::min(r.bottom, height - 1);
-    if (t > b) continue;
+    const PixelRun r = Clipped(layer->runs[column], height);
+    if (r.empty()) continue;
+    const int t = r.top, b = r.bottom;
     int i = 0;
     while (i < count && covered[i].bottom < t - 1) ++i;
     const int first = i;
