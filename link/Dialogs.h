@@ -5,7 +5,8 @@
 namespace fk {
 
 enum class DlgIcon { None, Error, Warning, Question, Information };
-enum class DlgButtons { Ok, YesNo };
+// YesNoDefaultNo: Enter answers No, for a Yes that gives something up.
+enum class DlgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class DlgAnswer { Ok, Yes, No };
 
 class Dialogs {
