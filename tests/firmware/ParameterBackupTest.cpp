@@ -4,8 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-
+#ifdef Q_OS_LINUX
 #include <sys/mount.h>
+#endif
 
 #include "BootTestKit.h"
 #include "bootloader/EepromInit.h"
@@ -146,12 +147,16 @@ bool ResetFrameSent(const BackupRig& rig) {
 class SmallDisk {
  public:
   SmallDisk() {
+#ifdef Q_OS_LINUX
     if (dir_.isValid() &&
         mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0)
       mounted_ = true;
+#endif
   }
   ~SmallDisk() {
+#ifdef Q_OS_LINUX
     if (mounted_) umount(QFile::encodeName(dir_.path()).constData());
+#endif
   }
   QString path() const { return mounted_ ? dir_.path() : QString(); }
   // Filler until the disk refuses one more byte.
