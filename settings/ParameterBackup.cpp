@@ -124,11 +124,11 @@ ParameterBackup::Result ParameterBackup::run() {
     if (*compat != VersionProbe::kCompatibility) return noBoard(QStringLiteral("nicht kompatibel"));
   }
 
+  if (root_.isEmpty()) return diskRefused(QStringLiteral("kein Datenordner / no data folder"));
   // Two runs in the same second get folders of their own.
   const QString base = QDir(root_).filePath(FolderName(QDateTime::currentDateTime()));
   QString folder = base;
   for (int n = 2; QFileInfo::exists(folder); ++n) folder = base + QStringLiteral("_%1").arg(n);
-  if (root_.isEmpty()) return diskRefused(QStringLiteral("kein Datenordner / no data folder"));
   if (!QDir().mkpath(folder))
     return diskRefused(QStringLiteral("Ordner nicht anlegbar / cannot create ") +
                        QDir::toNativeSeparators(folder));
