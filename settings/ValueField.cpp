@@ -136,13 +136,18 @@ bool ValueField::checkValue() {
 
 bool ValueField::eventFilter(QObject* watched, QEvent* event) {
   if (filtered_ && (watched == this || watched == lineEdit())) {
-    if (event->type() == QEvent::KeyPress && selectedPoti() >= 0) {
-      // A digit or a deletion replaces a "Poti" entry as a whole: its name cannot be edited.
+    if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      const QString text = key->text();
-      const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
-      if (digit || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
-        lineEdit()->selectAll();
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter takes the value as leaving the field would.
+        checkValue();
+      } else if (selectedPoti() >= 0) {
+        // A digit or a deletion replaces a "Poti" entry as a whole: its name cannot be edited.
+        const QString text = key->text();
+        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+        if (digit || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+          lineEdit()->selectAll();
+      }
     } else if (event->type() == QEvent::FocusOut) {
       // The field's own list and a switch to another window do not leave the field.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

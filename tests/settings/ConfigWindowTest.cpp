@@ -201,6 +201,20 @@ TEST(ConfigWindow, pasteAndInputMethodsTakeNoMoreThanTyping) {
   EXPECT_TRUE(r.dialogs.asked.empty());
 }
 
+TEST(ConfigWindow, aPotiFieldStillTakesItsEntriesFromTheList) {
+  Rig r;
+  r.openWith(test::Distinct());
+  QWidget* focused = FocusField(r, "CBGyro_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClick(focused, Qt::Key_Down);
+  QTest::keyClick(focused, Qt::Key_Down);
+  QTest::keyClick(focused, Qt::Key_Tab);
+  EXPECT_EQ(r.field("CBGyro_P")->currentText(), QStringLiteral("Poti 2"));
+  r.click(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::Gyro_P], 252);
+  EXPECT_TRUE(r.dialogs.asked.empty());
+}
+
 TEST(ConfigWindow, aTextStillInItsFieldIsCheckedBeforeWriteAndSave) {
   Rig r;
   r.openWith(test::Distinct());
@@ -208,6 +222,7 @@ TEST(ConfigWindow, aTextStillInItsFieldIsCheckedBeforeWriteAndSave) {
   ASSERT_NE(focused, nullptr);
   const std::vector<QPushButton*> buttons = {r.window.FK_WriteParam, r.window.BParamSave};
   for (QPushButton* b : buttons) {
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(focused, QStringLiteral("300"));
     r.boardCommands();
     r.dialogs.files << r.path("s.fkp");
@@ -218,10 +233,20 @@ TEST(ConfigWindow, aTextStillInItsFieldIsCheckedBeforeWriteAndSave) {
     EXPECT_EQ(r.field("CBSchubMax")->currentText(), QStringLiteral("39"));
   }
   EXPECT_FALSE(QFile::exists(r.path("s.fkp")));
-  ASSERT_EQ(r.dialogs.asked.size(), 2u);
+  // Enter takes the text as leaving the field does.
+  QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(focused, QStringLiteral("251\r"));
+  EXPECT_EQ(r.field("CBSchubMax")->currentText(), QStringLiteral("39"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(r.dialogs.asked.size(), 3u);
+  for (const auto& box : r.dialogs.asked) {
+    EXPECT_EQ(box.caption, QStringLiteral("FEHLER"));
+    EXPECT_EQ(box.icon, DlgIcon::Error);
+  }
   EXPECT_EQ(r.dialogs.asked[0].text,
             QStringLiteral("Fehler in Wert / invalid value\nSonstiges, Max. Gas: \"300\"\n"
                            "Erlaubt / allowed: 0..250\nZurück auf / reset to: 39"));
+  EXPECT_TRUE(r.dialogs.asked[2].text.contains(QStringLiteral("\"251\"")));
   EXPECT_EQ(r.boardSet(3), test::Distinct());
 }
 
