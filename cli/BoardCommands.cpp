@@ -100,6 +100,7 @@ int Run(const Request& req, const HcxKeys& keys) {
   BootloaderLink link(services, terminal);
   if (req.backup) link.setBeforeReset([&services] { ParameterBackup(services).run(); });
   int code = kExitOk;
+  bool tooLarge = false;  // the bootloader was reached: the step is the image, not the connection
   if (req.kind == Request::Kind::Flash) {
     auto image = std::make_unique<FirmwareImage>();
     FirmwareUpdate update(services, link, *image);
@@ -108,6 +109,7 @@ int Run(const Request& req, const HcxKeys& keys) {
     update.setSuspiciousFiles(req.force ? SuspiciousFiles::Send : SuspiciousFiles::Refuse);
     const FirmwareUpdateResult result = update.updateFromFile(req.file);
     code = ExitFor(result);
+    tooLarge = result == FirmwareUpdateResult::TooLarge;
     if (result == FirmwareUpdateResult::SuspiciousFile) {
       terminal.finish();
       terminal.printError(QStringLiteral("--force sendet sie trotzdem / --force sends it anyway"));
@@ -122,7 +124,10 @@ int Run(const Request& req, const HcxKeys& keys) {
     }
   }
   terminal.finish();
-  if (code != kExitOk)
+  if (tooLarge)
+    terminal.printError(QStringLiteral("FEHLER: Programm zu groß für diesen Controller / "
+                                       "program too large for this controller"));
+  else if (code != kExitOk)
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
   return code;
 }
