@@ -21,15 +21,15 @@ const QColor kWhite(255, 255, 255);
 
 // A title as the window system shows it: Qt appends a display name set for the program to
 // every title that does not end with it.
-QString ShownTitle(const QWidget& window) {
+std::string ShownTitle(const QWidget& window) {
   const QString title = window.windowTitle();
   const QString name = QGuiApplication::applicationDisplayName();
-  if (name == QCoreApplication::applicationName() || title.endsWith(name)) return title;
-  return title + QStringLiteral(" \u2014 ") + name;
+  if (name == QCoreApplication::applicationName() || title.endsWith(name)) return title.toStdString();
+  return (title + QStringLiteral(" \u2014 ") + name).toStdString();
 }
 
 TEST(Startup, eachWindowShowsItsOneTitleAndTheErrorBoxNamesTheProgram) {
-  const QString title = QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern");
+  const std::string title = "Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern";
   AppRig rig;
   rig.build();
   bool shown = false;
@@ -37,7 +37,7 @@ TEST(Startup, eachWindowShowsItsOneTitleAndTheErrorBoxNamesTheProgram) {
     shown = true;
     EXPECT_EQ(ShownTitle(rig.main()), title);
     EXPECT_EQ(ShownTitle(rig.debug()), title);
-    EXPECT_EQ(ShownTitle(*rig.windows->FFK_Config), QStringLiteral("Flugkreisel Parametereinstellungen"));
+    EXPECT_EQ(ShownTitle(*rig.windows->FFK_Config), "Flugkreisel Parametereinstellungen");
     rig.debug().BitBtn4->click();
   });
   EXPECT_TRUE(shown);

@@ -56,22 +56,24 @@ TEST(CommandLine, eachFormOfAnOptionReadsAlikeAndAnythingUnknownIsRefused) {
       continue;
     }
     EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
-    EXPECT_EQ(line.arguments, c.arguments);
-    EXPECT_EQ(line.command, c.command);
-    EXPECT_EQ(line.port, c.port);
-    EXPECT_EQ(line.windowArguments, c.windowArguments.isEmpty() ? c.arguments : c.windowArguments);
+    auto words = [](const QStringList& list) { return list.join(u'|').toStdString(); };
+    EXPECT_EQ(words(line.arguments), words(c.arguments));
+    EXPECT_EQ(line.command.toStdString(), c.command.toStdString());
+    EXPECT_EQ(line.port.toStdString(), c.port.toStdString());
+    EXPECT_EQ(words(line.windowArguments),
+              words(c.windowArguments.isEmpty() ? c.arguments : c.windowArguments));
   }
 }
 
 // What a command wrote through the console, read back from where it went.
-QByteArray Written(std::FILE* f) {
+std::string Written(std::FILE* f) {
   std::fflush(f);
   std::rewind(f);
   QByteArray bytes;
   char buffer[256];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
     bytes.append(buffer, qsizetype(n));
-  return bytes;
+  return bytes.toStdString();
 }
 
 TEST(ConsoleTerminal, intoAFileLinesEndPlainOnATerminalAsTheTerminalTextHasThem) {
@@ -106,7 +108,7 @@ TEST(ConsoleTerminal, intoAFileLinesEndPlainOnATerminalAsTheTerminalTextHasThem)
   char buffer[256];
   for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
   ::close(master);
-  EXPECT_EQ(shown, pieces.join(QString()).toUtf8());
+  EXPECT_EQ(shown.toStdString(), pieces.join(QString()).toStdString());
 }
 
 }  // namespace
