@@ -5,6 +5,7 @@
 
 #include "bootloader/BootloaderLink.h"
 #include "firmware/HexFile.h"
+#include "firmware/LatencyHint.h"
 
 namespace fk {
 
@@ -55,6 +56,8 @@ class FirmwareUpdate {
   FirmwareUpdateResult talkToBootloader();
   // False when a file without an end record or without data is not to be sent.
   bool acceptSuspicious();
+  // The blocks of the update as they went: told once when an FTDI adapter held them back.
+  void judgeBlockTiming();
 
   Services& s_;
   BootloaderLink& link_;
@@ -64,6 +67,8 @@ class FirmwareUpdate {
   QString keyNoticeShown_;  // a refused stored key is told once, not at every update
   SuspiciousFiles suspicious_ = SuspiciousFiles::Ask;
   bool verify_ = true;
+  BlockTiming blockTiming_;  // of the last phase that ran to its end
+  bool latencyHintShown_ = false;
 };
 
 }  // namespace fk
