@@ -141,17 +141,16 @@ FirmwareUpdateResult FirmwareUpdate::talkToBootloader() {
     link_.ReportStepFailure();
     return FirmwareUpdateResult::WriteFailed;
   }
-  blockTiming_ = WritePhase(blocks, size, s_.clock.nowUs() - start);
+  blockTiming_ += WritePhase(blocks, size, s_.clock.nowUs() - start);
   writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));
 
   if (verify_) {
-    // No page write hides in a read-back: the cleaner measure of the replies.
     start = s_.clock.nowUs();
     if (!link_.VerifyFlash(image_.ProgramSize)) {
       link_.ReportStepFailure();
       return FirmwareUpdateResult::VerifyFailed;
     }
-    blockTiming_ = VerifyPhase(blocks, size, s_.clock.nowUs() - start);
+    blockTiming_ += VerifyPhase(blocks, size, s_.clock.nowUs() - start);
     writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));
   }
   return FirmwareUpdateResult::Done;

@@ -67,7 +67,7 @@ class FirmwareUpdate {
   QString keyNoticeShown_;  // a refused stored key is told once, not at every update
   SuspiciousFiles suspicious_ = SuspiciousFiles::Ask;
   bool verify_ = true;
-  BlockTiming blockTiming_;  // of the last phase that ran to its end
+  BlockTiming blockTiming_;  // of the phases that ran to their end
   bool latencyHintShown_ = false;
 };
 

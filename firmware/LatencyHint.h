@@ -8,16 +8,27 @@
 
 namespace fk {
 
-// One phase of the block transfer as it went: its replies, its time, and what the bytes
-// need on the line and the board for its own work.
+// The block transfer as it went: its replies, its time, and what the bytes need on the line
+// and the board for its own work. Writing and reading back are taken together: a dialogue
+// falls into step with the adapter's timer, so one of them alone may wait little.
 struct BlockTiming {
   std::uint32_t replies = 0;
   std::int64_t elapsedUs = 0;
   std::int64_t lineUs = 0;
   std::int64_t boardUs = 0;
+
+  BlockTiming& operator+=(const BlockTiming& o) {
+    replies += o.replies;
+    elapsedUs += o.elapsedUs;
+    lineUs += o.lineUs;
+    boardUs += o.boardUs;
+    return *this;
+  }
 };
 
-// A 1 ms timer costs well under a millisecond a reply, a 16 ms one about 8 on average.
+// A 1 ms timer costs under a millisecond a reply; a 16 ms one, with the block sizes of the
+// board family (64, 128, 256 bytes), 7 to 10 on average over writing and reading back, 4.7
+// to 15.5 over writing alone.
 inline constexpr std::int64_t kHeldBackUsPerReply = 4000;
 // The board's flash page write, data sheet maximum; one page a block.
 inline constexpr std::int64_t kPageWriteUs = 4500;

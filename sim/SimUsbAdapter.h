@@ -1,7 +1,7 @@
 #pragma once
 // The receive side of a USB serial adapter (FTDI and its kind): the bytes that crossed the
-// line are sent on to the host in whole packets of 62 bytes at once; a shorter rest waits
-// for the next tick of the adapter's latency timer.
+// line go on to the host in a packet as soon as 62 are in; a shorter rest waits for the
+// next tick of the adapter's latency timer, which sends whatever is in by then.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -51,7 +51,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption address("address", "The board's own address in its answers (0-26).", "n", "0");
   const QCommandLineOption noPacing("no-pacing", "No 57600 baud line and no flash or EEPROM times.");
   const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).", "us", "4500");
-  const QCommandLineOption usbLatency("usb-latency-ms", "Behind a USB serial adapter with this latency timer (1-255; 0, the default: none): the board's bytes reach the terminal in whole 62-byte packets at once, the rest at the timer's next tick.", "ms", "0");
+  const QCommandLineOption usbLatency("usb-latency-ms", "Behind a USB serial adapter with this latency timer (1-255; 0, the default: none): the board's bytes reach the terminal in a 62-byte packet as soon as one is full, a shorter rest at the timer's next tick.", "ms", "0");
   const QCommandLineOption seed("seed", "Seed of the noise and the random channels.", "n", "1");
   const QCommandLineOption silent("silent", "Fault: the board answers nothing.");
   const QCommandLineOption noise("noise", "Fault: share of line bytes that arrive corrupted (0-1).", "rate", "0");
