@@ -68,7 +68,8 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
 
   blockTiming_ = {};
   const FirmwareUpdateResult result = talkToBootloader();
-  WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
+  if (result != FirmwareUpdateResult::BackupRefused)
+    WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
   link_.LeaveBootloader();
   judgeBlockTiming();
   return result;
@@ -112,6 +113,7 @@ bool FirmwareUpdate::acceptSuspicious() {
 FirmwareUpdateResult FirmwareUpdate::talkToBootloader() {
   link_.setFlashImage(image_.flash);
   if (!link_.ConnectBootloader()) {
+    if (link_.StoppedBeforeReset()) return FirmwareUpdateResult::BackupRefused;
     link_.ReportPortLost();
     return FirmwareUpdateResult::NotConnected;
   }
