@@ -129,7 +129,8 @@ int Run(const Request& req, const HcxKeys& keys) {
   terminal.finish();
   if (link.StoppedBeforeReset())
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der "
-                                       "Parameter / saving the parameters (--no-backup: without)"));
+                                       "Parameter / saving the parameters "
+                                       "(--no-backup goes on without)"));
   else if (code != kExitOk)
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
   return code;
