@@ -81,6 +81,9 @@ hexfiles = {
     'top_of_image': b':020000021000EC\n:1000F000000102030405060708090A0B0C0D0E0F08\n',
     'past_image': b':020000024000BA\n:01000000AA55\n',
     'short': b':10000000\n',
+    'linear': b':020000040001F9\n:0100000055AA\n:00000001FF\n',
+    # 0xFFFF0000 + 0xFF80 + 0x90 runs past 32 bits.
+    'linear_top': b':02000004FFFFFC\n:90FF8000' + b'11' * 0x90 + b'%02X\n' % ((-(0x90 + 0xFF + 0x80 + 0x11 * 0x90)) & 0xFF),
     'no_colon': b'\n',
 }
 for name, text in hexfiles.items():
