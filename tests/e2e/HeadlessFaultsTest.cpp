@@ -71,7 +71,7 @@ class HeadlessFaultFiles : public ::testing::Test {
     if (says) {
       EXPECT_TRUE(r.err.contains(QString::fromUtf8(says))) << Both(r).toStdString();
     }
-    EXPECT_FALSE(r.out.contains(QStringLiteral("OK\n\rReset"))) << Both(r).toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("OK\nReset"))) << Both(r).toStdString();
     EXPECT_FALSE(QFile::exists(setOut_));
   }
 
