@@ -1,7 +1,6 @@
 #include "ColumnRaster.h"
 
 #include <cmath>
-#include <ranges>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -184,8 +183,9 @@ void ColumnRaster::paintColumn(const std::vector<Layer>& layers, int column, int
   // Stacked series: from the top layer down, each fills only the rows no layer above it took.
   PixelRun* covered = covered_.data();
   int count = 0;
-  for (const auto& layer : std::views::reverse(layers)) {
-    const PixelRun r = Clipped(layer.runs[column], height);
+  // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot take libstdc++ 12's views::reverse
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+    const PixelRun r = Clipped(layer->runs[column], height);
     if (r.empty()) continue;
     const int t = r.top, b = r.bottom;
     int i = 0;
@@ -193,12 +193,12 @@ void ColumnRaster::paintColumn(const std::vector<Layer>& layers, int column, int
     const int first = i;
     int y = t, top = t, bottom = b;
     for (; i < count && covered[i].top <= b + 1; ++i) {  // the covered runs it meets or touches
-      if (covered[i].top > y) Fill(out + y, covered[i].top - y, layer.color);
+      if (covered[i].top > y) Fill(out + y, covered[i].top - y, layer->color);
       y = std::max(y, covered[i].bottom + 1);
       top = std::min(top, covered[i].top);
       bottom = std::max(bottom, covered[i].bottom);
     }
-    if (y <= b) Fill(out + y, b - y + 1, layer.color);
+    if (y <= b) Fill(out + y, b - y + 1, layer->color);
     // Those runs become one.
     const int met = i - first;
     if (met == 0) {
