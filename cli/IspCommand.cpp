@@ -12,6 +12,7 @@
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
 #include "firmware/IspFlashJob.h"
+#include "sim/SimPortBackend.h"
 
 namespace fk::cli {
 
@@ -59,8 +60,14 @@ int Run(const Request& req) {
   ConsoleTerminal terminal = ConsoleTerminal::ForStandardStreams();
   ConsoleDialogs dialogs(terminal);
   IspFlashJob job(terminal, dialogs, AvrdudePlaces::ForThisProgram());
-  QObject::connect(&job, &IspFlashJob::errorOutput, [](const QByteArray& piece) {
-    std::fwrite(piece.constData(), 1, std::size_t(piece.size()), stderr);
+  job.setInProcessPort(
+      [](const QString& name) { return name == QLatin1String(sim::SimPortBackend::kPortName); });
+  const bool colours = IsTerminal(stderr);
+  QObject::connect(&job, &IspFlashJob::text, [colours](const QString& text, bool error) {
+    const QByteArray bytes = text.toUtf8();
+    if (colours && error) std::fputs("\x1b[91m", stderr);
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    if (colours && error) std::fputs("\x1b[0m", stderr);
     std::fflush(stderr);
   });
   int exitCode = 1;
@@ -91,6 +98,8 @@ int Run(const Request& req) {
     if (gInterrupted && !stopped)
       WriteColored(terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
     result = gInterrupted ? kIspExitInterrupted : exitCode;
+  } else if (job.startFailure() == IspFlashJob::StartFailure::InProcessPort) {
+    result = kIspExitUsage;
   }
   watch.stop();
   std::signal(SIGINT, oldInt);

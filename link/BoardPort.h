@@ -51,6 +51,8 @@ class BoardPort : public QObject {
   QStringList portNames() const;
   // Whether the port of the current name is there to be opened (a cheap look).
   bool portPresent() const;
+  // Whether a port of this name lives inside this program, out of other programs' reach.
+  bool portInProcess(const QString& name) const;
   // Why the port closed itself (adapter pulled, line gone), until taken or reopened.
   QString takeLostReason() { return std::exchange(lostReason_, QString()); }
   bool lostPending() const { return !lostReason_.isEmpty(); }

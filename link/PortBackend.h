@@ -30,6 +30,12 @@ class PortBackend : public QObject {
     (void)name;
     return true;
   }
+  // Whether name is a line that lives inside this program (the simulated board): another
+  // program, such as avrdude, cannot open it.
+  virtual bool inProcess(const QString& name) const {
+    (void)name;
+    return false;
+  }
 
  signals:
   void readyRead();
