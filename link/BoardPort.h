@@ -15,6 +15,7 @@
 
 #include "FrameCodec.h"
 #include "FrameReceiver.h"
+#include "PortAdapter.h"
 
 namespace fk {
 
@@ -53,6 +54,8 @@ class BoardPort : public QObject {
   bool portPresent() const;
   // Whether a port of this name lives inside this program, out of other programs' reach.
   bool portInProcess(const QString& name) const;
+  // The adapter behind the open port, as found when it opened.
+  PortAdapter adapter() const;
   // Why the port closed itself (adapter pulled, line gone), until taken or reopened.
   QString takeLostReason() { return std::exchange(lostReason_, QString()); }
   bool lostPending() const { return !lostReason_.isEmpty(); }

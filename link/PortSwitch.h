@@ -35,6 +35,7 @@ class PortSwitch : public PortBackend {
   bool present(const QString& name) const override;
   // The names with a line of their own.
   bool inProcess(const QString& name) const override;
+  PortAdapter adapter() const override { return active_->adapter(); }
 
  private:
   struct Line {
