@@ -1,10 +1,10 @@
 #include "ParamsCommand.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 
 #include "cli/HeadlessLink.h"
+#include "core/UserFile.h"
 #include "link/BoardPort.h"
 #include "settings/EditorRules.h"
 #include "settings/ParameterBackup.h"
@@ -94,10 +94,8 @@ class ParamsRun {
       say(QStringLiteral("FEHLER: Parametersatz %1 gibt es nicht (1-5) / no such set").arg(number), true);
       return kParamsRefused;
     }
-    if (req_.write && !QFileInfo(req_.file).isReadable()) {
-      say(QStringLiteral("FEHLER: Datei nicht lesbar / cannot read ") + req_.file, true);
-      return kParamsFile;
-    }
+    // The file is looked at before the board: a wrong pick costs the board nothing.
+    if (const int code = checkFile(); code != kParamsOk) return code;
     if (!link_.open()) return kParamsNoReply;
     if (const int code = checkBoard(); code != kParamsOk) return code;
     if (!req_.write && !req_.all) return readToFile(number, req_.file);
@@ -129,6 +127,23 @@ class ParamsRun {
       say(QStringLiteral("FEHLER: ") + PortLostText(transfer_.portLostReason()), true);
     else
       say(ParameterTransfer::NoDataText().simplified(), true);
+  }
+
+  int checkFile() {
+    QString error;
+    if (req_.write) {
+      input_ = ParameterFile::Read(req_.file, &error);
+      if (!input_) return fileError(error);
+    } else if (!req_.all) {
+      FileError target;
+      if (!userfile::CheckTarget(req_.file, ParameterFile::Kind(), &target)) return fileError(target.text);
+    }
+    return kParamsOk;
+  }
+
+  int fileError(const QString& error) {
+    say(QStringLiteral("FEHLER: ") + error, true);
+    return kParamsFile;
   }
 
   int checkBoard() {
@@ -170,7 +185,7 @@ class ParamsRun {
     // The bytes the file does not carry keep the board's values.
     if (!readSet(number)) return kParamsNoReply;
     ParameterSet record = transfer_.working();
-    ParameterFile::Load(req_.file, record);
+    ParameterFile::Apply(*input_, record);
     EditorRules::NormalizeAsEditor(record);
     transfer_.working() = record;
     transfer_.writeSet(number);
@@ -194,12 +209,15 @@ class ParamsRun {
 
   int diffWithFile(int number) {
     if (!readSet(number)) return kParamsNoReply;
-    const auto differences = ParameterDiff::Compare(transfer_.working(), req_.file);
+    QString error;
+    const auto differences = ParameterDiff::Compare(transfer_.working(), req_.file, &error);
+    if (!error.isEmpty()) return fileError(error);
     say(ParameterDiff::Text(differences).trimmed());
     return differences.empty() ? kParamsOk : kParamsDiffers;
   }
 
   const Request& req_;
+  std::optional<IniFile> input_;  // --in, read before the board is asked
   HeadlessLink link_;
   ParameterStore store_;
   ParameterTransfer transfer_;

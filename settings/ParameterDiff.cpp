@@ -6,12 +6,12 @@
 namespace fk {
 
 std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& board,
-                                                        const QString& path) {
+                                                        const QString& path, QString* error) {
   // Both sides as "Save..." would write them.
   ParameterSet onBoard = board;
   EditorRules::NormalizeAsEditor(onBoard);
   ParameterSet inFile = onBoard;
-  ParameterFile::Load(path, inFile);
+  if (!ParameterFile::Load(path, inFile, error)) return {};
   EditorRules::NormalizeAsEditor(inFile);
 
   std::vector<ParameterDifference> out;

@@ -87,8 +87,41 @@ const QString& ParameterFile::Filter() {
   return text;
 }
 
-void ParameterFile::Load(const QString& path, ParameterSet& set) {
-  const IniFile ini = IniFile::Load(path);
+const UserFileKind& ParameterFile::Kind() {
+  static const UserFileKind kind{
+      QStringLiteral("ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
+      &IniFile::LooksLikeIni};
+  return kind;
+}
+
+std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) {
+  FileError problem;
+  const std::optional<QByteArray> bytes = userfile::Read(path, Kind(), &problem);
+  if (!bytes) {
+    if (error) *error = problem.text;
+    return std::nullopt;
+  }
+  IniFile ini = IniFile::FromBytes(*bytes);
+  bool known = ini.value(kSetup, kName).has_value();
+  for (const Row& row : Rows())
+    known = known || ini.value(QLatin1String(row.section), QLatin1String(row.key)).has_value();
+  if (!known) {
+    if (error)
+      *error = path + QStringLiteral(" ist keine Parameterdatei, kein bekannter Abschnitt oder "
+                                     "Schlüssel / is not a parameter file, no known section or key");
+    return std::nullopt;
+  }
+  return ini;
+}
+
+bool ParameterFile::Load(const QString& path, ParameterSet& set, QString* error) {
+  const std::optional<IniFile> ini = Read(path, error);
+  if (!ini) return false;
+  Apply(*ini, set);
+  return true;
+}
+
+void ParameterFile::Apply(const IniFile& ini, ParameterSet& set) {
   set.setName(ini.readString(kSetup, kName, UnnamedText()));
   for (const Row& row : Rows()) {
     const int v = ini.readInteger(QLatin1String(row.section), QLatin1String(row.key), row.fallback);
@@ -98,8 +131,13 @@ void ParameterFile::Load(const QString& path, ParameterSet& set) {
 }
 
 bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* error) {
+  FileError target;
+  if (!userfile::CheckTarget(path, Kind(), &target)) {
+    if (error) *error = target.text;
+    return false;
+  }
   QString readError;
-  IniFile ini = IniFile::Load(path, &readError);
+  IniFile ini = IniFile::Load(path, &readError, Kind());
   // Writing over a file we could not read would lose what else it holds.
   if (!readError.isEmpty()) {
     if (error) *error = readError;
@@ -110,7 +148,7 @@ bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* 
     const int v = row.byte == P::ServoNickInvert ? (set[row.byte] != 0 ? 1 : 0) : set[row.byte];
     ini.writeString(QLatin1String(row.section), QLatin1String(row.key), QString::number(v));
   }
-  return ini.save(path, error);
+  return ini.save(path, error, Kind());
 }
 
 }  // namespace fk
