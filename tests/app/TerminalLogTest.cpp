@@ -144,7 +144,8 @@ TEST(TerminalLog, aWriteThatFails_stopsTheLogWithOneMessage) {
   QStringList lines;
   for (int l = 0; l < screen.totalLines(); ++l) lines << screen.lineText(l);
   EXPECT_EQ(lines.filter(QStringLiteral("Protokoll beendet")).size(), 1);
-  EXPECT_TRUE(lines.contains(QStringLiteral("FEHLER: Protokoll beendet, Datei nicht schreibbar: ") + path));
+  // The long path runs over into the next row.
+  EXPECT_TRUE(lines.join(QString()).contains(QStringLiteral("FEHLER: Protokoll beendet, Datei nicht schreibbar: ") + path));
   EXPECT_TRUE(lines.contains(QStringLiteral("more")));
 }
 
