@@ -36,8 +36,11 @@ QString QtDialogs::openFile(const QString& caption, QString& dir, const QString&
   return file;
 }
 
-QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter) {
-  const QString file = QFileDialog::getSaveFileName(owner(), caption, dir, filter);
+QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter,
+                           fk::DlgSave mode) {
+  QFileDialog::Options options;
+  if (mode == fk::DlgSave::UpdateInPlace) options |= QFileDialog::DontConfirmOverwrite;
+  const QString file = QFileDialog::getSaveFileName(owner(), caption, dir, filter, nullptr, options);
   if (!file.isEmpty()) dir = QFileInfo(file).absolutePath();
   return file;
 }

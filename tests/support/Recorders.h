@@ -63,8 +63,9 @@ class ScriptedDialogs : public Dialogs {
     fileCaptions << caption;
     return nextFile(dir);
   }
-  QString saveFile(const QString& caption, QString& dir, const QString&) override {
+  QString saveFile(const QString& caption, QString& dir, const QString&, DlgSave mode) override {
     fileCaptions << caption;
+    saveModes.push_back(mode);
     return nextFile(dir);
   }
 
@@ -72,6 +73,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<DlgAnswer> answers;
   QStringList files;  // answers to file dialogs, in order; none left means cancel
   QStringList fileCaptions;
+  std::vector<DlgSave> saveModes;  // of each save dialog, in order
 
  private:
   QString nextFile(QString& dir) {
