@@ -21,10 +21,12 @@ fk::DlgAnswer QtDialogs::message(const QString& caption, const QString& text, fk
     case fk::DlgIcon::Information: qtIcon = QMessageBox::Information; break;
     case fk::DlgIcon::None: break;
   }
-  const bool yesNo = buttons == fk::DlgButtons::YesNo;
+  const bool yesNo = buttons != fk::DlgButtons::Ok;
   QMessageBox box(qtIcon, caption, text,
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner());
-  if (yesNo) box.setDefaultButton(QMessageBox::Yes);
+  if (yesNo)
+    box.setDefaultButton(buttons == fk::DlgButtons::YesNoDefaultNo ? QMessageBox::No
+                                                                   : QMessageBox::Yes);
   const int answer = box.exec();
   if (!yesNo) return fk::DlgAnswer::Ok;
   return answer == QMessageBox::Yes ? fk::DlgAnswer::Yes : fk::DlgAnswer::No;

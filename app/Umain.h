@@ -110,6 +110,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void FormClose();
   void restoreSettings();
   void saveSettings(bool reportFailure);
+  // Before the bootloader or avrdude: false when the person stops the work.
+  bool backUpParameters();
   void applyPortName(const QString& name);
   void showPortName();
 

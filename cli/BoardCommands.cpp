@@ -70,7 +70,8 @@ int ExitFor(FirmwareUpdateResult r) {
     case FirmwareUpdateResult::Cancelled:
     case FirmwareUpdateResult::BootloaderFile:
     case FirmwareUpdateResult::FileError:
-    case FirmwareUpdateResult::SuspiciousFile: return kExitFile;
+    case FirmwareUpdateResult::SuspiciousFile:
+    case FirmwareUpdateResult::BackupRefused: return kExitFile;
     case FirmwareUpdateResult::NotConnected:
     case FirmwareUpdateResult::TooLarge: return kExitConnect;
     case FirmwareUpdateResult::EraseFailed: return kExitErase;
@@ -98,7 +99,10 @@ int Run(const Request& req, const HcxKeys& keys) {
   ConsoleTerminal& terminal = board.terminal;
 
   BootloaderLink link(services, terminal);
-  if (req.backup) link.setBeforeReset([&services] { ParameterBackup(services).run(); });
+  if (req.backup)
+    link.setBeforeReset([&services] {
+      return ParameterBackup(services).runBeforeRisk(ParameterBackup::WhenDiskRefuses::Stop);
+    });
   int code = kExitOk;
   if (req.kind == Request::Kind::Flash) {
     auto image = std::make_unique<FirmwareImage>();
@@ -116,13 +120,18 @@ int Run(const Request& req, const HcxKeys& keys) {
     switch (InitEeprom(services, link)) {
       case EepromInitResult::Done: code = kExitOk; break;
       case EepromInitResult::NotConnected: code = kExitConnect; break;
+      case EepromInitResult::BackupRefused: code = kExitFile; break;
       case EepromInitResult::Declined:
       case EepromInitResult::PortLost:
       case EepromInitResult::Failed: code = kExitWrite; break;
     }
   }
   terminal.finish();
-  if (code != kExitOk)
+  if (link.StoppedBeforeReset())
+    terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der "
+                                       "Parameter / saving the parameters "
+                                       "(--no-backup goes on without)"));
+  else if (code != kExitOk)
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
   return code;
 }

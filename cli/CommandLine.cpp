@@ -26,7 +26,7 @@ const char* UsageText() {
          "       flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n"
          "       flugkreisel-tool --isp FILE [--port NAME]\n"
          "       flugkreisel-tool --read-params N|all --out FILE|DIR --port NAME\n"
-         "       flugkreisel-tool --write-params N --in FILE --port NAME\n"
+         "       flugkreisel-tool --write-params N|all --in FILE|DIR --port NAME\n"
          "       flugkreisel-tool --diff-params N --in FILE --port NAME\n"
          "       flugkreisel-tool --help | --version\n";
 }

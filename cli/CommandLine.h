@@ -26,20 +26,24 @@ inline constexpr KnownOption kKnownOptions[] = {
      "With --flash: send a file without end-of-file record or without data."},
     {"--init-eeprom", 0, nullptr, "Re-initialise the board's EEPROM (needs --port)."},
     {"--no-backup", 0, nullptr,
-     "With --flash or --init-eeprom: do not save the five parameter sets first."},
+     "With --flash or --init-eeprom: do not save the five parameter sets first (without it, a "
+     "backup that cannot be written stops the command, exit 3)."},
     {"--encode-hcx", 2, "in.hex> <out.hcx", "Encipher a HEX file into an .hcx file."},
     {"--isp", 1, "file",
      "Flash a file (usually a bootloader) through avrdude; --port is optional."},
     {"--read-params", 1, "N|all",
      "Back up parameter set N (1-5) into --out FILE.fkp, or all five as DIR/set1.fkp ... "
      "set5.fkp (needs --port)."},
-    {"--write-params", 1, "N",
-     "Write parameter set N (1-5) from --in FILE.fkp, read it back and compare (needs --port)."},
+    {"--write-params", 1, "N|all",
+     "Write parameter set N (1-5) from --in FILE.fkp, or all five from DIR/set1.fkp ... "
+     "set5.fkp, read each back and compare; a file saved by the tool brings back all 65 bytes "
+     "(needs --port)."},
     {"--diff-params", 1, "N",
      "List the fields where parameter set N (1-5) and --in FILE.fkp differ; exit 1 when they "
      "do (needs --port)."},
     {"--out", 1, "file|dir", "With --read-params: the file or folder written."},
-    {"--in", 1, "file", "With --write-params or --diff-params: the parameter file read."},
+    {"--in", 1, "file|dir", "With --write-params or --diff-params: the parameter file (or "
+     "folder, for --write-params all) read."},
 };
 
 struct ExitCode {
@@ -54,12 +58,13 @@ inline constexpr ExitCode kExitCodes[] = {
         "--diff-params: the set and the file differ"},
     {2, "wrong arguments (also any unknown option that starts with --)"},
     {3, "file not readable or not writable; --flash: no valid HEX file, or without end "
-        "record or data and no --force"},
+        "record or data and no --force; --flash, --init-eeprom: the parameter backup could "
+        "not be written (nothing was sent to the bootloader)"},
     {4, "port not opened, bootloader or board not answering, image too large; --isp: "
         "avrdude not found"},
     {5, "--flash: erasing failed"},
     {6, "--flash: writing failed; --init-eeprom: reset not confirmed or not read back erased"},
-    {7, "--flash: read-back differs; --write-params: set read back differs"},
+    {7, "--flash: read-back differs; --write-params: a set read back differs"},
     {8, "--read-params, --write-params, --diff-params: set number refused (0 is the read-only default set)"},
     {9, "--read-params, --write-params, --diff-params: board not compatible"},
     {130, "--isp: stopped with Ctrl+C; otherwise --isp exits with avrdude's code"},

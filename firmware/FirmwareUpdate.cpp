@@ -66,7 +66,8 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
   if (!acceptSuspicious()) return FirmwareUpdateResult::SuspiciousFile;
 
   const FirmwareUpdateResult result = talkToBootloader();
-  WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
+  if (result != FirmwareUpdateResult::BackupRefused)
+    WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
   link_.LeaveBootloader();
   return result;
 }
@@ -96,6 +97,7 @@ bool FirmwareUpdate::acceptSuspicious() {
 FirmwareUpdateResult FirmwareUpdate::talkToBootloader() {
   link_.setFlashImage(image_.flash);
   if (!link_.ConnectBootloader()) {
+    if (link_.StoppedBeforeReset()) return FirmwareUpdateResult::BackupRefused;
     link_.ReportPortLost();
     return FirmwareUpdateResult::NotConnected;
   }

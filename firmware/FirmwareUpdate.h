@@ -15,6 +15,7 @@ enum class FirmwareUpdateResult {
   FileError,       // the reader stopped; the board was not contacted
   SuspiciousFile,  // no end-of-file record or no data, and not to be sent: board not contacted
   NotConnected,    // no usable bootloader
+  BackupRefused,   // the parameters could not be saved: stopped before the reset frame
   TooLarge,        // the image does not fit the controller's application flash; nothing erased
   EraseFailed,
   WriteFailed,

@@ -5,7 +5,8 @@
 namespace fk {
 
 enum class DlgIcon { None, Error, Warning, Question, Information };
-enum class DlgButtons { Ok, YesNo };
+// YesNoDefaultNo: Enter answers No, for a Yes that gives something up.
+enum class DlgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class DlgAnswer { Ok, Yes, No };
 // What a save dialog does when the chosen file exists: ask before it is replaced, or take it
 // without a question because the file is then updated in place.

@@ -15,7 +15,7 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& boar
   if (!file) return {};
   const IniFile& ini = *file;
   ParameterSet inFile = onBoard;
-  ParameterFile::Apply(ini, inFile);
+  ParameterFile::ReadKeys(ini, inFile);
   EditorRules::NormalizeAsEditor(inFile);
   // Which of the values are the file's own.
   using InFile = ParameterDifference::InFile;

@@ -1,5 +1,6 @@
 #include "ParameterFile.h"
 
+#include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
 
 namespace fk {
@@ -117,11 +118,11 @@ std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) 
 bool ParameterFile::Load(const QString& path, ParameterSet& set, QString* error) {
   const std::optional<IniFile> ini = Read(path, error);
   if (!ini) return false;
-  Apply(*ini, set);
+  ReadKeys(*ini, set);
   return true;
 }
 
-void ParameterFile::Apply(const IniFile& ini, ParameterSet& set) {
+void ParameterFile::ReadKeys(const IniFile& ini, ParameterSet& set) {
   set.setName(ini.readString(kSetup, kName, UnnamedText()));
   for (const Row& row : Rows()) {
     const int v = ini.readInteger(QLatin1String(row.section), QLatin1String(row.key), row.fallback);
@@ -130,7 +131,16 @@ void ParameterFile::Apply(const IniFile& ini, ParameterSet& set) {
   }
 }
 
-bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* error) {
+void ParameterFile::WriteKeys(IniFile& ini, const ParameterSet& set) {
+  ini.writeString(kSetup, kName, set.name());
+  for (const Row& row : Rows()) {
+    const int v = row.byte == P::ServoNickInvert ? (set[row.byte] != 0 ? 1 : 0) : set[row.byte];
+    ini.writeString(QLatin1String(row.section), QLatin1String(row.key), QString::number(v));
+  }
+}
+
+bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* error,
+                         const ParameterSet* exact) {
   FileError target;
   if (!userfile::CheckTarget(path, Kind(), &target)) {
     if (error) *error = target.text;
@@ -143,11 +153,8 @@ bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* 
     if (error) *error = readError;
     return false;
   }
-  ini.writeString(kSetup, kName, set.name());
-  for (const Row& row : Rows()) {
-    const int v = row.byte == P::ServoNickInvert ? (set[row.byte] != 0 ? 1 : 0) : set[row.byte];
-    ini.writeString(QLatin1String(row.section), QLatin1String(row.key), QString::number(v));
-  }
+  WriteKeys(ini, set);
+  if (exact) ExactBytesSection::Write(ini, *exact);
   return ini.save(path, error, Kind());
 }
 

@@ -12,6 +12,8 @@
 
 namespace fk {
 
+class IniFile;
+
 class ParameterFile {
  public:
   struct Row {
@@ -35,15 +37,19 @@ class ParameterFile {
   // The file, or nullopt and why (naming the file) when it cannot be read or carries none
   // of the table's keys: its defaults would pass for a set.
   static std::optional<IniFile> Read(const QString& path, QString* error);
-  // The file's rows over set: keys that are missing or not integers give the defaults, bytes
-  // the file does not carry keep what they held.
-  static void Apply(const IniFile& ini, ParameterSet& set);
-  // Read and Apply; set stays as it was when the file is refused.
+  // Read and ReadKeys: keys that are missing or not integers give the defaults, bytes the
+  // file does not carry keep what they held; set stays as it was when the file is refused.
   static bool Load(const QString& path, ParameterSet& set, QString* error = nullptr);
   // Updates the file in place (other sections, keys and comments stay); the file is
-  // replaced as a whole, so a failed write leaves the previous one. A target that is no
-  // regular file, or holds something other than INI sections, is refused.
-  static bool Save(const QString& path, const ParameterSet& set, QString* error);
+  // replaced as a whole, so a failed write leaves the previous one. With exact, the file
+  // also holds those 65 bytes as they are (ExactBytesSection). A target that is no regular
+  // file, or holds something other than INI sections, is refused.
+  static bool Save(const QString& path, const ParameterSet& set, QString* error,
+                   const ParameterSet* exact = nullptr);
+
+  // The name and the 48 bytes of the table, as Load reads them and Save writes them.
+  static void ReadKeys(const IniFile& ini, ParameterSet& set);
+  static void WriteKeys(IniFile& ini, const ParameterSet& set);
 };
 
 }  // namespace fk

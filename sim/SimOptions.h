@@ -43,6 +43,8 @@ struct SimOptions {
   std::int64_t loseAfterBytes = -1; // the port goes away (adapter pulled) after this many bytes
                                     // and stays away until the knob is turned off
   bool readBackDiffers = false;     // flash read-back inverts the last byte of every block
+  bool setStoreDiffers = false;     // a written parameter set keeps its last byte inverted
+                                    // (a worn EEPROM cell)
   std::int64_t stopAfterBytes = -1; // the board hangs once it has taken in this many bytes: it
                                     // hears and says nothing more, the port stays fine
   std::int64_t floodRate = 0;       // bytes a second of runaway text besides the answers, far

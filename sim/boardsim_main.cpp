@@ -62,6 +62,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption stopAfter("stop-after", "Fault: the board hangs after this many received bytes (the line stays).", "n");
   const QCommandLineOption flood("flood", "Fault: the board sends this many bytes of text a second besides its answers, far beyond the line's rate, in bursts every 100 ms.", "bytes", "0");
   const QCommandLineOption readBack("readback-differs", "Fault: flash read-back inverts the last byte of each block.");
+  const QCommandLineOption setStore("set-write-differs", "Fault: a written parameter set keeps its last byte inverted.");
   const QCommandLineOption flashOut("flash-out", "Write the flash here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption eepromOut("eeprom-out", "Write the EEPROM here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption setsOut("sets-out", "Write the five parameter sets here on exit (text).", "file");
@@ -69,7 +70,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
   const QCommandLineOption link("link", "Also serve under this fixed name: a symbolic link to the terminal, replaced at start and removed on exit, so a board stopped and started again comes back under the same name.", "path");
   p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, seed, silent,
-                noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, flood, readBack, flashOut,
+                noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, flood, readBack, setStore, flashOut,
                 eepromOut, setsOut, setsIn, trace, link});
   p.process(app);
 
@@ -118,6 +119,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   if (p.isSet(stopAfter)) o.stopAfterBytes = number(stopAfter, 0, 1ll << 40);
   o.floodRate = number(flood, 0, 10'000'000);
   o.readBackDiffers = p.isSet(readBack);
+  o.setStoreDiffers = p.isSet(setStore);
   out.flashOut = p.value(flashOut);
   out.eepromOut = p.value(eepromOut);
   out.setsOut = p.value(setsOut);

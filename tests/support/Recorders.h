@@ -57,7 +57,7 @@ class ScriptedDialogs : public Dialogs {
       answers.pop_front();
       return a;
     }
-    return buttons == DlgButtons::YesNo ? DlgAnswer::No : DlgAnswer::Ok;
+    return buttons == DlgButtons::Ok ? DlgAnswer::Ok : DlgAnswer::No;
   }
   QString openFile(const QString& caption, QString& dir, const QString&) override {
     fileCaptions << caption;
