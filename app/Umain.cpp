@@ -203,8 +203,7 @@ void TFMain::FormPaint() {
 
 void TFMain::BDebugClick() {
   if (!debug_ || debug_->isVisible() || closing_) return;
-  if (!session_.connectTerminal()) return;
-  session_.debugStarted();
+  if (!session_.startDebug()) return;
   debug_->exec();
   session_.debugEnded();
 }

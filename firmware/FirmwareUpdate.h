@@ -5,6 +5,7 @@
 
 #include "bootloader/BootloaderLink.h"
 #include "firmware/HexFile.h"
+#include "firmware/LatencyHint.h"
 
 namespace fk {
 
@@ -56,6 +57,8 @@ class FirmwareUpdate {
   FirmwareUpdateResult talkToBootloader();
   // False when a file without an end record or without data is not to be sent.
   bool acceptSuspicious();
+  // The blocks of the update as they went: told once when an FTDI adapter held them back.
+  void judgeBlockTiming();
 
   Services& s_;
   BootloaderLink& link_;
@@ -65,6 +68,8 @@ class FirmwareUpdate {
   QString keyNoticeShown_;  // a refused stored key is told once, not at every update
   SuspiciousFiles suspicious_ = SuspiciousFiles::Ask;
   bool verify_ = true;
+  BlockTiming blockTiming_;  // of the phases that ran to their end
+  bool latencyHintShown_ = false;
 };
 
 }  // namespace fk

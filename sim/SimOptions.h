@@ -31,6 +31,9 @@ struct SimOptions {
   // The line is served in slices of this many microseconds (0: byte by byte); for real
   // time, where waking for every byte only costs.
   std::int64_t lineSliceUs = 0;
+  // The board is reached through a USB serial adapter with this latency timer: its bytes
+  // come in whole 62-byte packets at once, the rest at the timer's next tick (0: no adapter).
+  int usbLatencyMs = 0;
 
   // Fault knobs.
   bool silent = false;              // answers nothing at all
