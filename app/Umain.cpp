@@ -40,7 +40,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       services_(services),
-      session_(services, QGuiApplication::applicationDisplayName()),
+      session_(services, QString::fromUtf8(kApplicationTitle)),
       store_(store) {
   ComTerminal1 = &terminal;
   setWindowTitle(kTitle);

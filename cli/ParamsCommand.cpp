@@ -94,12 +94,20 @@ class ParamsRun {
         frames_(link_.dispatcher, transfer_), probe_(link_.services) {}
 
   int run(int number) {
-    if (number <= 0) {
+    if (number == 0 && req_.write && !req_.diff) {
       link_.dialogs.message(QStringLiteral("FEHLER"), ParameterTransfer::DefaultSetText(),
                             DlgIcon::Error, DlgButtons::Ok);
       return kParamsRefused;
     }
-    if (number > kSets) {
+    // The board answers read requests for its sets 1 to 5 only.
+    if (number < 1 && (!req_.write || req_.diff)) {
+      say(QStringLiteral("FEHLER: Parametersatz %1 kann nicht gelesen werden, nur Parametersatz 1-5 "
+                         "/ set %1 cannot be read, only sets 1-5")
+              .arg(number),
+          true);
+      return kParamsRefused;
+    }
+    if (number < 1 || number > kSets) {
       say(QStringLiteral("FEHLER: Parametersatz %1 gibt es nicht (1-5) / no such set").arg(number), true);
       return kParamsRefused;
     }

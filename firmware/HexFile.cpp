@@ -51,7 +51,8 @@ class HexReader {
   bool readLine(const char* line, std::size_t length, int number) {
     if (length == 0 || line[0] != ':') {
       const auto found = static_cast<std::uint8_t>(length ? line[0] : 0);
-      Say(terminal_, QStringLiteral("\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
+      Say(terminal_, QStringLiteral("\r\nUnerwartetes Zeichen (%1) in Zeile %2 - ABBRUCH"
+                                    "\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
                          .arg(Shown(found))
                          .arg(number));
       return false;
@@ -66,8 +67,9 @@ class HexReader {
       case 0x00: {
         const std::size_t checksumAt = 9 + 2 * std::size_t{count};
         if (length < checksumAt + 2) return tooShort(number);
-        const std::uint32_t start = base_ + address;
-        const std::uint32_t end = start + count;
+        // In 64 bits: a type-04 base near 4 GiB plus the address must not wrap into the image.
+        const std::uint64_t start = std::uint64_t{base_} + address;
+        const std::uint64_t end = start + count;
         if (end > kFlashImageSize) {
           Say(terminal_,
               QStringLiteral("\r\n Address out of range in line %1 - FEHLER!").arg(number));
@@ -80,7 +82,7 @@ class HexReader {
           sum += byte;
         }
         sum += HexPair(line + checksumAt);
-        if (end > image_.ProgramSize) image_.ProgramSize = end;
+        if (end > image_.ProgramSize) image_.ProgramSize = static_cast<std::uint32_t>(end);
         break;
       }
       case 0x01:
