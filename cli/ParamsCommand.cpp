@@ -89,8 +89,8 @@ QStringList SetFiles(const QString& dir) {
 
 class ParamsRun {
  public:
-  explicit ParamsRun(const Request& req)
-      : req_(req), link_(req.port), transfer_(link_.services, store_),
+  ParamsRun(const Request& req, const HeadlessSetup& setup)
+      : req_(req), link_(req.port, setup), transfer_(link_.services, store_),
         frames_(link_.dispatcher, transfer_), probe_(link_.services) {}
 
   int run(int number) {
@@ -280,21 +280,25 @@ const QStringList& ParamsOptions() {
 }
 
 int RunParamsCommand(const QStringList& arguments) {
+  return RunParamsCommand(arguments, HeadlessSetup{});
+}
+
+int RunParamsCommand(const QStringList& arguments, const HeadlessSetup& setup) {
   if (!arguments.contains(kRead) && !arguments.contains(kWrite) && !arguments.contains(kDiff))
     return -1;
   const Request req = Parse(arguments);
   if (!req.error.isEmpty()) {
-    std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kParamsUsage;
   }
   bool numeric = false;
   const int number = req.all ? 1 : req.setText.toInt(&numeric);
   if (!req.all && !numeric) {
-    std::fprintf(stderr, "flugkreisel-tool: \"%s\" is not a set number\n%s",
+    std::fprintf(setup.err, "flugkreisel-tool: \"%s\" is not a set number\n%s",
                  req.setText.toUtf8().constData(), kUsage);
     return kParamsUsage;
   }
-  ParamsRun run(req);
+  ParamsRun run(req, setup);
   const int code = run.run(number);
   run.finish();
   return code;
