@@ -27,7 +27,7 @@ class IspFlashJob : public QObject {
               QObject* parent = nullptr);
   ~IspFlashJob() override;
 
-  enum class StartFailure { None, WorkFolder, NotFound, InProcessPort };
+  enum class StartFailure { None, WorkFolder, File, NotFound, InProcessPort };
   // An unfinished line of avrdude's is shown after this long (it waits for the programmer).
   static constexpr int kHoldLineMs = 300;
 
@@ -39,7 +39,8 @@ class IspFlashJob : public QObject {
   }
 
   // Shows the command line for path and starts avrdude. selectorPort is the port the tool
-  // uses, the default of "Port". False when avrdude was not started: the user has been told
+  // uses, the default of "Port". False when avrdude was not started (it could not be, or
+  // the file, the configuration or the port is refused): the user has been told
   // (startFailure() says why), and ended() does not follow.
   bool start(const QString& path, const QString& selectorPort);
   StartFailure startFailure() const { return startFailure_; }
@@ -65,6 +66,7 @@ class IspFlashJob : public QObject {
   bool refuseInProcessPort(const AvrdudeConfig& config, const QString& selectorPort);
   void takePiece(const QByteArray& piece);
   void hand(const std::vector<AvrdudeOutput::Span>& spans);
+  bool refuse(const QString& why);
   void finish(int exitCode, bool crashed);
 
   TerminalSink& terminal_;
