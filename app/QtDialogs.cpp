@@ -36,8 +36,18 @@ QString QtDialogs::openFile(const QString& caption, QString& dir, const QString&
   return file;
 }
 
-QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter) {
-  const QString file = QFileDialog::getSaveFileName(owner(), caption, dir, filter);
-  if (!file.isEmpty()) dir = QFileInfo(file).absolutePath();
+QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter,
+                           const QString& defaultSuffix) {
+  QFileDialog dialog(owner(), caption, dir, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(defaultSuffix);
+#ifndef Q_OS_WIN
+  // A desktop's own dialog may ask about the name as typed and get the suffix only after it
+  // closed; Qt's asks about the name with the suffix. Windows' dialog adds it itself.
+  if (!defaultSuffix.isEmpty()) dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const QString file = dialog.selectedFiles().constFirst();
+  dir = QFileInfo(file).absolutePath();
   return file;
 }

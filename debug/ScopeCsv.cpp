@@ -64,7 +64,7 @@ QByteArray ScopeCsv::FormatValue(double v, QChar decimalPoint) {
   return out;
 }
 
-bool ScopeCsv::ParseValue(const QByteArray& token, const QLocale& locale, float& out) {
+bool ScopeCsv::ParseValue(QByteArrayView token, const QLocale& locale, float& out) {
   // Whole numbers are most of a file and need no locale.
   const char* b = token.constData();
   const char* e = b + token.size();
@@ -77,7 +77,7 @@ bool ScopeCsv::ParseValue(const QByteArray& token, const QLocale& locale, float&
   // Through double: the export writes the largest floats with 15 digits, a little above
   // FLT_MAX, which still round to it.
   bool ok = false;
-  const double d = locale.toDouble(DecodeCp1252(token), &ok);
+  const double d = locale.toDouble(DecodeCp1252(token.toByteArray()), &ok);
   const float v = float(d);
   if (!ok || !std::isfinite(v) || (d != 0 && v == 0)) return false;
   out = v;
@@ -118,36 +118,102 @@ bool ScopeCsv::Write(QIODevice& out, const Scope& scope, bool onlyActive, const 
   return out.write(buf) == buf.size();
 }
 
+namespace {
+// Walks a text line by line and a line token by token, without copying either: a file is
+// read in one pass however many columns its header names.
+class TextCursor {
+ public:
+  explicit TextCursor(QByteArrayView text) : p_(text.data()), end_(text.data() + text.size()) {}
+  bool atEnd() const { return p_ == end_; }
+  qint64 offset(const QByteArrayView& text) const { return p_ - text.data(); }
+  // The next line, ended by CR, LF or CRLF.
+  QByteArrayView nextLine() {
+    const char* start = p_;
+    while (p_ != end_ && *p_ != '\r' && *p_ != '\n') ++p_;
+    const QByteArrayView line(start, p_ - start);
+    if (p_ != end_ && *p_++ == '\r' && p_ != end_ && *p_ == '\n') ++p_;
+    return line;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
+class LineTokens {
+ public:
+  // With decimalComma a line that holds a ";" splits at ";" only, as Tokens() does.
+  LineTokens(QByteArrayView line, bool decimalComma)
+      : p_(line.data()), end_(line.data() + line.size()), semicolonOnly_(decimalComma && line.contains(';')) {}
+  // False when the line has no further token.
+  bool next(QByteArrayView& token) {
+    while (p_ != end_ && separator(*p_)) ++p_;
+    if (p_ == end_) return false;
+    const char* start = p_;
+    while (p_ != end_ && !separator(*p_)) ++p_;
+    token = QByteArrayView(start, p_ - start);
+    return true;
+  }
+  // Skips up to n tokens; returns how many there were.
+  qint64 skip(qint64 n) {
+    QByteArrayView t;
+    qint64 done = 0;
+    while (done < n && next(t)) ++done;
+    return done;
+  }
+
+ private:
+  bool separator(char c) const { return c == ';' || (!semicolonOnly_ && c == ','); }
+  const char* p_;
+  const char* end_;
+  bool semicolonOnly_;
+};
+}  // namespace
+
 ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale, const Progress& progress) {
   ScopeTable t;
   QLocale locale = userLocale;
   locale.setNumberOptions(QLocale::RejectGroupSeparator);
-  const QByteArrayList lines = Lines(text);
-  t.lines = int(std::min<qsizetype>(lines.size(), std::numeric_limits<int>::max()));
-  if (t.lines < 2) return t;
-
   // A comma is a separator too, except where it is the decimal point of an export.
   const bool decimalComma = locale.decimalPoint() == QStringLiteral(",");
-  QByteArray header = lines[0];
-  const int n = int(Tokens(header, decimalComma).size());
-  header.replace('"', QByteArray());
-  const QByteArrayList names = Tokens(header, decimalComma);
-  for (qsizetype i = 1; i < names.size(); ++i) t.titles << DecodeCp1252(names[i]);
-  t.columns = n - 1;
+
+  TextCursor cursor(text);
+  if (cursor.atEnd()) return t;
+  const QByteArrayView headerLine = cursor.nextLine();
+  t.lines = 1;
+  if (cursor.atEnd()) return t;
+
+  // The header's tokens are counted as they stand; the titles are taken without quotes.
+  {
+    LineTokens tokens(headerLine, decimalComma);
+    t.columns = std::max<qint64>(0, tokens.skip(std::numeric_limits<qint64>::max()) - 1);
+    QByteArray header = headerLine.toByteArray();
+    header.replace('"', QByteArray());
+    LineTokens names(header, decimalComma);
+    names.skip(1);
+    QByteArrayView name;
+    while (t.titles.size() < Scope::kSeries && names.next(name)) t.titles << DecodeCp1252(name.toByteArray());
+  }
+  const int used = int(std::min<qint64>(t.columns, Scope::kSeries));
+  const qint64 beyond = t.columns - used;  // columns without a series: all their values skipped
 
   std::array<float, Scope::kSeries> row{};
-  for (int k = 1; k < t.lines; ++k) {
+  while (!cursor.atEnd() && t.lines < std::numeric_limits<int>::max()) {
+    const QByteArrayView line = cursor.nextLine();
+    ++t.lines;
     row.fill(std::numeric_limits<float>::quiet_NaN());
-    const QByteArrayList tokens = Tokens(lines[k], decimalComma);
-    for (int c = 0; c < t.columns; ++c) {
+    LineTokens tokens(line, decimalComma);
+    tokens.skip(1);
+    QByteArrayView token;
+    int c = 0;
+    for (; c < used && tokens.next(token); ++c) {
       float v = 0;
-      if (c < Scope::kSeries && c + 1 < tokens.size() && ParseValue(tokens[c + 1], locale, v))
-        row[std::size_t(c)] = v;
-      else
-        ++t.skipped;
+      if (ParseValue(token, locale, v)) row[std::size_t(c)] = v;
+      else ++t.skipped;
     }
+    t.skipped += (used - c) + beyond;
     t.values.append(row.data());
-    if (progress && k % kProgressEvery == 0 && !progress(k, t.lines)) {
+    if (progress && t.lines % kProgressEvery == 0 && !progress(cursor.offset(text), text.size())) {
       t.cancelled = true;
       return t;
     }

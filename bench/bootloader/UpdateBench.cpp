@@ -52,7 +52,7 @@ class OkDialogs : public fk::Dialogs {
     return fk::DlgAnswer::Ok;
   }
   QString openFile(const QString&, QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, QString&, const QString&, const QString& = {}) override { return {}; }
 };
 
 QByteArray Image() {

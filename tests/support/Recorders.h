@@ -1,5 +1,6 @@
 #pragma once
 // Test doubles for the terminal and the dialogs.
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -63,15 +64,26 @@ class ScriptedDialogs : public Dialogs {
     fileCaptions << caption;
     return nextFile(dir);
   }
-  QString saveFile(const QString& caption, QString& dir, const QString&) override {
+  // As the real dialog does, a name without a suffix gets the default suffix, and an existing
+  // file is replaced only when replaceExisting says so (else the person said No and cancelled).
+  QString saveFile(const QString& caption, QString& dir, const QString&, const QString& defaultSuffix = {}) override {
     fileCaptions << caption;
-    return nextFile(dir);
+    QString f = nextFile(dir);
+    if (f.isEmpty()) return f;
+    if (!defaultSuffix.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += QLatin1Char('.') + defaultSuffix;
+    if (QFileInfo::exists(f)) {
+      replaceQuestions << f;
+      if (!replaceExisting) return {};
+    }
+    return f;
   }
 
   std::vector<Asked> asked;
   std::deque<DlgAnswer> answers;
   QStringList files;  // answers to file dialogs, in order; none left means cancel
   QStringList fileCaptions;
+  bool replaceExisting = true;
+  QStringList replaceQuestions;  // the existing files the save dialog asked about
 
  private:
   QString nextFile(QString& dir) {
