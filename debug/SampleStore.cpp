@@ -142,9 +142,14 @@ void SampleStore<T>::ranges(std::int64_t from, std::int64_t to, T* lo, T* hi) co
     for (std::int64_t k = a; k < b; ++k, row += kChannels) widen(row, row);
   };
   const auto entries = [&](int level, std::int64_t a, std::int64_t b) {  // [a, b) of level's entries
-    for (std::int64_t e = a; e < b; ++e) {
-      const T* m = entry(level, e);
-      widen(m, m + kChannels);
+    // Block by block: a block's entries lie side by side, and one without values adds none.
+    const std::int64_t perBlock = level == kLevels ? b - a : kBlockSize >> (kSpanBits * level);
+    while (a < b) {
+      const std::int64_t end = level == kLevels ? b : std::min(b, (a | (perBlock - 1)) + 1);
+      const T* m = entry(level, a);
+      if (m != NoValueEntry<T>())
+        for (const T* last = m + std::size_t(end - a) * kEntry; m != last; m += kEntry) widen(m, m + kChannels);
+      a = end;
     }
   };
   if (from < 0) from = 0;
