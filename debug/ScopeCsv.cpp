@@ -13,40 +13,67 @@ namespace {
 constexpr qint64 kProgressEvery = 4096;  // lines
 constexpr qsizetype kWriteChunk = 1 << 20;
 
-bool IsSeparator(char c) { return c == ';' || c == ','; }
+// Walks a text line by line and a line token by token, without copying either: a file is
+// read in one pass however many columns its header names.
+class TextCursor {
+ public:
+  explicit TextCursor(QByteArrayView text) : p_(text.data()), end_(text.data() + text.size()) {}
+  bool atEnd() const { return p_ == end_; }
+  qint64 offset(const QByteArrayView& text) const { return p_ - text.data(); }
+  // The next line, ended by CR, LF or CRLF.
+  QByteArrayView nextLine() {
+    const char* start = p_;
+    while (p_ != end_ && *p_ != '\r' && *p_ != '\n') ++p_;
+    const QByteArrayView line(start, p_ - start);
+    if (p_ != end_ && *p_++ == '\r' && p_ != end_ && *p_ == '\n') ++p_;
+    return line;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
+class LineTokens {
+ public:
+  // With decimalComma a line that holds a ";" splits at ";" only (see Tokens()).
+  LineTokens(QByteArrayView line, bool decimalComma)
+      : p_(line.data()), end_(line.data() + line.size()), semicolonOnly_(decimalComma && line.contains(';')) {}
+  // False when the line has no further token.
+  bool next(QByteArrayView& token) {
+    while (p_ != end_ && separator(*p_)) ++p_;
+    if (p_ == end_) return false;
+    const char* start = p_;
+    while (p_ != end_ && !separator(*p_)) ++p_;
+    token = QByteArrayView(start, p_ - start);
+    return true;
+  }
+  // Skips up to n tokens; returns how many there were.
+  qint64 skip(qint64 n) {
+    QByteArrayView t;
+    qint64 done = 0;
+    while (done < n && next(t)) ++done;
+    return done;
+  }
+
+ private:
+  bool separator(char c) const { return c == ';' || (!semicolonOnly_ && c == ','); }
+  const char* p_;
+  const char* end_;
+  bool semicolonOnly_;
+};
 }  // namespace
 
 QByteArrayList ScopeCsv::Tokens(const QByteArray& line, bool decimalComma) {
-  if (decimalComma && line.contains(';')) {
-    QByteArrayList tokens = line.split(';');
-    tokens.removeAll(QByteArray());
-    return tokens;
-  }
   QByteArrayList tokens;
-  const char* p = line.constData();
-  const qsizetype n = line.size();
-  qsizetype i = 0;
-  while (i < n) {
-    while (i < n && IsSeparator(p[i])) ++i;
-    const qsizetype start = i;
-    while (i < n && !IsSeparator(p[i])) ++i;
-    if (i > start) tokens << line.mid(start, i - start);
-  }
+  LineTokens walk(line, decimalComma);
+  for (QByteArrayView token; walk.next(token);) tokens << token.toByteArray();
   return tokens;
 }
 
 QByteArrayList ScopeCsv::Lines(const QByteArray& text) {
   QByteArrayList lines;
-  const char* p = text.constData();
-  const qsizetype n = text.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (p[i] != '\r' && p[i] != '\n') continue;
-    lines << text.mid(start, i - start);
-    if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines << text.mid(start);
+  for (TextCursor walk(text); !walk.atEnd();) lines << walk.nextLine().toByteArray();
   return lines;
 }
 
@@ -117,58 +144,6 @@ bool ScopeCsv::Write(QIODevice& out, const Scope& scope, bool onlyActive, const 
   }
   return out.write(buf) == buf.size();
 }
-
-namespace {
-// Walks a text line by line and a line token by token, without copying either: a file is
-// read in one pass however many columns its header names.
-class TextCursor {
- public:
-  explicit TextCursor(QByteArrayView text) : p_(text.data()), end_(text.data() + text.size()) {}
-  bool atEnd() const { return p_ == end_; }
-  qint64 offset(const QByteArrayView& text) const { return p_ - text.data(); }
-  // The next line, ended by CR, LF or CRLF.
-  QByteArrayView nextLine() {
-    const char* start = p_;
-    while (p_ != end_ && *p_ != '\r' && *p_ != '\n') ++p_;
-    const QByteArrayView line(start, p_ - start);
-    if (p_ != end_ && *p_++ == '\r' && p_ != end_ && *p_ == '\n') ++p_;
-    return line;
-  }
-
- private:
-  const char* p_;
-  const char* end_;
-};
-
-class LineTokens {
- public:
-  // With decimalComma a line that holds a ";" splits at ";" only, as Tokens() does.
-  LineTokens(QByteArrayView line, bool decimalComma)
-      : p_(line.data()), end_(line.data() + line.size()), semicolonOnly_(decimalComma && line.contains(';')) {}
-  // False when the line has no further token.
-  bool next(QByteArrayView& token) {
-    while (p_ != end_ && separator(*p_)) ++p_;
-    if (p_ == end_) return false;
-    const char* start = p_;
-    while (p_ != end_ && !separator(*p_)) ++p_;
-    token = QByteArrayView(start, p_ - start);
-    return true;
-  }
-  // Skips up to n tokens; returns how many there were.
-  qint64 skip(qint64 n) {
-    QByteArrayView t;
-    qint64 done = 0;
-    while (done < n && next(t)) ++done;
-    return done;
-  }
-
- private:
-  bool separator(char c) const { return c == ';' || (!semicolonOnly_ && c == ','); }
-  const char* p_;
-  const char* end_;
-  bool semicolonOnly_;
-};
-}  // namespace
 
 ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale, const Progress& progress) {
   ScopeTable t;
