@@ -21,10 +21,12 @@ fk::DlgAnswer QtDialogs::message(const QString& caption, const QString& text, fk
     case fk::DlgIcon::Information: qtIcon = QMessageBox::Information; break;
     case fk::DlgIcon::None: break;
   }
-  const bool yesNo = buttons == fk::DlgButtons::YesNo;
+  const bool yesNo = buttons != fk::DlgButtons::Ok;
   QMessageBox box(qtIcon, caption, text,
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner());
-  if (yesNo) box.setDefaultButton(QMessageBox::Yes);
+  if (yesNo)
+    box.setDefaultButton(buttons == fk::DlgButtons::YesNoDefaultNo ? QMessageBox::No
+                                                                   : QMessageBox::Yes);
   const int answer = box.exec();
   if (!yesNo) return fk::DlgAnswer::Ok;
   return answer == QMessageBox::Yes ? fk::DlgAnswer::Yes : fk::DlgAnswer::No;
@@ -37,9 +39,10 @@ QString QtDialogs::openFile(const QString& caption, QString& dir, const QString&
 }
 
 QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter,
-                           const QString& defaultSuffix) {
+                           fk::DlgSave mode, const QString& defaultSuffix) {
   QFileDialog dialog(owner(), caption, dir, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  if (mode == fk::DlgSave::UpdateInPlace) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(defaultSuffix);
 #ifndef Q_OS_WIN
   // A desktop's own dialog may ask about the name as typed and get the suffix only after it

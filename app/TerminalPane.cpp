@@ -477,7 +477,8 @@ void TerminalPane::copyAll() {
 
 void TerminalPane::saveSession() {
   if (!dialogs_) return;
-  const QString path = dialogs_->saveFile(QStringLiteral("Sitzung speichern..."), fileDir_, kTextFilter, QStringLiteral("txt"));
+  const QString path = dialogs_->saveFile(QStringLiteral("Sitzung speichern..."), fileDir_, kTextFilter,
+                                          fk::DlgSave::ConfirmReplace, QStringLiteral("txt"));
   if (path.isEmpty()) return;
   drainNow();
   fk::SaveSession(path, screen_.allText(), *dialogs_);
@@ -485,7 +486,8 @@ void TerminalPane::saveSession() {
 
 void TerminalPane::startLog() {
   if (!dialogs_ || screen_.logging()) return;
-  const QString path = dialogs_->saveFile(QStringLiteral("Protokoll starten..."), fileDir_, kTextFilter, QStringLiteral("txt"));
+  const QString path = dialogs_->saveFile(QStringLiteral("Protokoll starten..."), fileDir_, kTextFilter,
+                                          fk::DlgSave::ConfirmReplace, QStringLiteral("txt"));
   if (path.isEmpty()) return;
   QString error;
   if (!screen_.startLog(path, &error))

@@ -35,7 +35,7 @@ void ScopeChartMenu::popup(const QPoint& globalPos) { menu_->popup(globalPos); }
 void ScopeChartMenu::save(const QString& caption, const QString& suffix,
                           bool (*write)(ScopeChart&, const QString&, QString*)) {
   const QString filter = QStringLiteral("*.%1 (*.%1);;*.* (*.*)").arg(suffix);
-  const QString path = dialogs_.saveFile(caption, dir_, filter, suffix);
+  const QString path = dialogs_.saveFile(caption, dir_, filter, DlgSave::ConfirmReplace, suffix);
   if (path.isEmpty()) return;
   QString error;
   if (!write(chart_, path, &error))

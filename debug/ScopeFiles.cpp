@@ -19,7 +19,8 @@ void ScopeFiles::BExportCSVClick() {
                      DlgIcon::Error, DlgButtons::Ok);
     return;
   }
-  const QString path = dialogs_.saveFile(QStringLiteral("Save as..."), dir_, kFilter, QStringLiteral("csv"));
+  const QString path = dialogs_.saveFile(QStringLiteral("Save as..."), dir_, kFilter, DlgSave::ConfirmReplace,
+                                         QStringLiteral("csv"));
   if (path.isEmpty()) return;
   const DlgAnswer answer = dialogs_.message(
       QStringLiteral("Export CSV..."),

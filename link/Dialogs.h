@@ -5,8 +5,12 @@
 namespace fk {
 
 enum class DlgIcon { None, Error, Warning, Question, Information };
-enum class DlgButtons { Ok, YesNo };
+// YesNoDefaultNo: Enter answers No, for a Yes that gives something up.
+enum class DlgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class DlgAnswer { Ok, Yes, No };
+// What a save dialog does when the chosen file exists: ask before it is replaced, or take it
+// without a question because the file is then updated in place.
+enum class DlgSave { ConfirmReplace, UpdateInPlace };
 
 class Dialogs {
  public:
@@ -18,7 +22,7 @@ class Dialogs {
   // A name typed without a suffix gets defaultSuffix before the dialog asks whether to
   // replace an existing file, so the question is about the file that will be written.
   virtual QString saveFile(const QString& caption, QString& dir, const QString& filter,
-                           const QString& defaultSuffix = {}) = 0;
+                           DlgSave mode = DlgSave::ConfirmReplace, const QString& defaultSuffix = {}) = 0;
 };
 
 }  // namespace fk

@@ -1,8 +1,11 @@
-// The save dialog as a person uses it (Qt's own dialog, offscreen): a name typed without its
-// suffix is asked about as the file with the suffix, before anything is replaced.
+// The real save dialog (Qt's own, offscreen): a file that is updated in place is taken
+// without a replace question, and a name typed without its suffix is asked about as the file
+// with the suffix, before anything is replaced.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -14,6 +17,65 @@
 #include <functional>
 
 #include "app/QtDialogs.h"
+
+namespace {
+
+struct Seen {
+  bool noQuestionOption = false;
+  int questions = 0;
+};
+
+// Picks path in the file dialog once it is open, and answers "Yes" to a question over it.
+Seen SaveOver(const QString& path, fk::DlgSave mode, QString& chosen) {
+  Seen seen;
+  bool picked = false;
+  int ticks = 0;
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (++ticks > 100000 && modal) {  // a dialog that never got its answer fails, not hangs
+      QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      ++seen.questions;
+      box->button(QMessageBox::Yes)->click();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !picked) {
+      picked = true;
+      seen.noQuestionOption = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      dialog->selectFile(path);
+      // As "Save" does; queued, so this watcher can answer a question it asks.
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+  });
+  watcher.start();
+  QtDialogs dialogs;
+  QString dir = QFileInfo(path).absolutePath();
+  chosen = dialogs.saveFile(QStringLiteral("Parameter sichern"), dir,
+                            QStringLiteral("Parameterdatei (*.fkp)"), mode);
+  return seen;
+}
+
+TEST(QtDialogs, aSaveDialogAsksToReplaceAnExistingFileOnlyWhenItIsNotUpdatedInPlace) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("p.fkp");
+  QFile existing(path);
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("[Setup]\r\nName=da\r\n");
+  existing.close();
+
+  QString chosen;
+  const Seen inPlace = SaveOver(path, fk::DlgSave::UpdateInPlace, chosen);
+  EXPECT_TRUE(inPlace.noQuestionOption);
+  EXPECT_EQ(inPlace.questions, 0);
+  EXPECT_EQ(chosen, path);
+
+  const Seen replacing = SaveOver(path, fk::DlgSave::ConfirmReplace, chosen);
+  EXPECT_FALSE(replacing.noQuestionOption);
+  EXPECT_EQ(replacing.questions, 1);
+  EXPECT_EQ(chosen, path);
+}
+
+}  // namespace
 
 namespace {
 
@@ -78,7 +140,8 @@ TEST(SaveDialog, aNameTypedWithoutTheSuffixIsAskedAboutWithItAndNoKeepsTheFile) 
       }
     }
   });
-  EXPECT_EQ(dialogs.saveFile(QStringLiteral("Save as..."), folder, filter, QStringLiteral("csv")), QString());
+  EXPECT_EQ(dialogs.saveFile(QStringLiteral("Save as..."), folder, filter, fk::DlgSave::ConfirmReplace,
+                             QStringLiteral("csv")), QString());
   EXPECT_FALSE(answerNo.gaveUp());
   EXPECT_TRUE(question.startsWith(QStringLiteral("flight.csv "))) << question.toStdString();
   QFile old(dir.filePath(QStringLiteral("flight.csv")));
@@ -100,7 +163,7 @@ TEST(SaveDialog, aNewNameComesBackWithTheSuffixAndTheFolderIsKept) {
     }
   });
   EXPECT_EQ(dialogs.saveFile(QStringLiteral("Save as..."), folder, QStringLiteral("*.csv (*.csv)"),
-                             QStringLiteral("csv")),
+                             fk::DlgSave::ConfirmReplace, QStringLiteral("csv")),
             QDir(dir.path()).filePath(QStringLiteral("fresh.csv")));
   EXPECT_EQ(questions, 0);
   EXPECT_EQ(QDir(folder), QDir(dir.path()));

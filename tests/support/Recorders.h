@@ -60,7 +60,7 @@ class ScriptedDialogs : public Dialogs {
       answers.pop_front();
       return a;
     }
-    return buttons == DlgButtons::YesNo ? DlgAnswer::No : DlgAnswer::Ok;
+    return buttons == DlgButtons::Ok ? DlgAnswer::Ok : DlgAnswer::No;
   }
   QString openFile(const QString& caption, QString& dir, const QString&) override {
     fileCaptions << caption;
@@ -68,14 +68,17 @@ class ScriptedDialogs : public Dialogs {
     return nextFile(dir);
   }
   // As the real dialog does, a name without a suffix gets the default suffix, and an existing
-  // file is replaced only when replaceExisting says so (else the person said No and cancelled).
-  QString saveFile(const QString& caption, QString& dir, const QString&, const QString& defaultSuffix = {}) override {
+  // file to be replaced is asked about: replaced only when replaceExisting says so (else the
+  // person said No and cancelled).
+  QString saveFile(const QString& caption, QString& dir, const QString&, DlgSave mode,
+                   const QString& defaultSuffix) override {
     fileCaptions << caption;
+    saveModes.push_back(mode);
     if (whileOpen) whileOpen(caption);
     QString f = nextFile(dir);
     if (f.isEmpty()) return f;
     if (!defaultSuffix.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += QLatin1Char('.') + defaultSuffix;
-    if (QFileInfo::exists(f)) {
+    if (mode == DlgSave::ConfirmReplace && QFileInfo::exists(f)) {
       replaceQuestions << f;
       if (!replaceExisting) return {};
     }
@@ -90,6 +93,7 @@ class ScriptedDialogs : public Dialogs {
   // Runs while a box or a file dialog is open, with its caption: a person takes a while.
   std::function<void(const QString&)> whileOpen;
   QStringList replaceQuestions;  // the existing files the save dialog asked about
+  std::vector<DlgSave> saveModes;  // of each save dialog, in order
 
  private:
   QString nextFile(QString& dir) {
