@@ -100,6 +100,11 @@ std::vector<HexCase> Cases() {
       {"LinearAddressBeyondImageIsRefused",
        HexRecord(0x04, 0, {0x00, 0x02}) + "\n" + HexRecord(0, 0, {0x01}), false,
        "\r\n Address out of range in line 2 - FEHLER!", 0, {{0, 0xEE}}},
+      // 0xFFFF0000 + 0xFF80 + 0x90 runs past 32 bits: it must not wrap into the image.
+      {"LinearAddressAtTheTopIsRefusedNotWrapped",
+       HexRecord(0x04, 0, {0xFF, 0xFF}) + "\n" +
+           HexRecord(0, 0xFF80, std::vector<std::uint8_t>(0x90, 0x11)),
+       false, "\r\n Address out of range in line 2 - FEHLER!", 0, {{0, 0xEE}, {0x0F, 0xEE}}},
       {"LinearAddressWithBadChecksum", HexRecord(0x04, 0, {0x00, 0x01}, 1), false,
        "\r\n Checksum error in line 1 - FEHLER!", 0, {}},
       {"NoOkWhilePortClosed", kData, true, "", 0x13, {{0x10, 0x11}}, false},
