@@ -426,14 +426,15 @@ TEST(ScopeCsv, aNameTypedWithoutTheSuffixIsAskedAboutAsTheFileItWillReplace) {
   CsvRig r;
   r.scope().BStartClick();
   r.records(3);
-  WriteFile(r.path("flight.csv"), "732 records");
+  const QByteArray earlier = "\"Index\";\"Gier\"\r\n0;732\r\n";
+  WriteFile(r.path("flight.csv"), earlier);
   // The person types "flight" and answers No to replacing flight.csv.
   r.dialogs.replaceExisting = false;
   r.dialogs.files << r.path("flight");
   r.dialogs.asked.clear();
   r.files.BExportCSVClick();
   EXPECT_EQ(r.dialogs.replaceQuestions, QStringList{r.path("flight.csv")});
-  EXPECT_EQ(ReadAll(r.path("flight.csv")), "732 records");
+  EXPECT_EQ(ReadAll(r.path("flight.csv")), earlier);
   EXPECT_FALSE(QFileInfo::exists(r.path("flight")));
   EXPECT_TRUE(r.dialogs.asked.empty());  // cancelled: not asked which series either
 
