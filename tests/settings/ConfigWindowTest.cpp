@@ -244,7 +244,7 @@ TEST(ConfigWindow, aTextStillInItsFieldIsCheckedBeforeWriteAndSave) {
     EXPECT_EQ(box.icon, DlgIcon::Error);
   }
   EXPECT_EQ(r.dialogs.asked[0].text,
-            QStringLiteral("Fehler in Wert / invalid value\nSonstiges, Max. Gas: \"300\"\n"
+            QStringLiteral("Fehler in Wert / invalid value\nSonstiges / Max. Gas: \"300\"\n"
                            "Erlaubt / allowed: 0..250\nZurück auf / reset to: 39"));
   EXPECT_TRUE(r.dialogs.asked[2].text.contains(QStringLiteral("\"251\"")));
   EXPECT_EQ(r.boardSet(3), test::Distinct());
