@@ -133,8 +133,7 @@ int main(int argc, char** argv) {
     const QStringList arguments = core.arguments();
     const std::unique_ptr<QSettings> store = OpenProgramSettings();
     const QString storedPort =
-        MainSettings::Load(*store, MainSettings::DefaultPortName(
-                                       fk::SerialPortBackend::systemPortNames()))
+        MainSettings::Load(*store, fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries()))
             .port;
     const int code = fk::cli::RunHeadlessCommand(arguments.mid(1),
                                                  fk::HcxKeys::FromSettings(*store), storedPort);
