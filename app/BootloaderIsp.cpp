@@ -48,6 +48,10 @@ void BootloaderIsp::Button1Click() {
   s_.terminal.clear();
   const QString path = s_.dialogs.openFile(QString(), bootloaderDir_, DialogFilter());
   if (path.isEmpty()) return;
+  if (beforeFlash_) {
+    if (!beforeFlash_()) return;
+    s_.terminal.writeText(QStringLiteral("\n\r"));  // avrdude's command line on a line of its own
+  }
   // A programmer on the same serial port needs it.
   s_.port.setTerminalConnected(false);
   FlashBootloaderIsp(path);

@@ -20,6 +20,9 @@ class BootloaderIsp : public QObject {
   BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
                 std::function<bool()> reopenPort, QObject* parent = nullptr);
 
+  // Runs before avrdude while the port is still open (the parameter backup); false: no run.
+  void setBeforeFlash(std::function<bool()> hook) { beforeFlash_ = std::move(hook); }
+
   static const QString& Caption();
   static const QString& StopCaption();
   static const QString& DialogFilter();
@@ -40,6 +43,7 @@ class BootloaderIsp : public QObject {
   QPushButton& button_;
   QString& bootloaderDir_;
   std::function<bool()> reopenPort_;
+  std::function<bool()> beforeFlash_;
   fk::IspFlashJob job_;
   QStringDecoder decoder_{QStringDecoder::System};
   bool stopping_ = false;

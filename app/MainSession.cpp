@@ -5,6 +5,7 @@
 #include "link/BoardPort.h"
 #include "link/Clock.h"
 #include "link/Dialogs.h"
+#include "link/PortAdapter.h"
 #include "link/TerminalSink.h"
 
 namespace fk {
@@ -12,6 +13,9 @@ namespace fk {
 MainSession::MainSession(Services& services, QString exceptionCaption, QObject* parent)
     : QObject(parent), s_(services), exceptionCaption_(std::move(exceptionCaption)) {
   connect(&s_.port, &BoardPort::openChanged, this, &MainSession::portOpenChanged);
+  connect(&s_.port, &BoardPort::openChanged, this, [this](bool open) {
+    if (open) adapterOpened();
+  });
   connect(&s_.port, &BoardPort::lost, this, &MainSession::reportLostPort);
 }
 
@@ -31,6 +35,20 @@ void MainSession::sayPortLost(const QString& reason) {
                QStringLiteral("\n\r") + PortLostText(reason) + QStringLiteral("\n\r"));
 }
 
+void MainSession::adapterOpened() {
+  const QString note = AdapterNote(s_.port.adapter());
+  if (note.isEmpty()) return;
+  if (debugShown_ || holdAdapterNote_) {
+    adapterNote_ = note;
+    return;
+  }
+  sayAdapter(note);
+}
+
+void MainSession::sayAdapter(const QString& note) {
+  WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\r") + note + QStringLiteral("\n\r"));
+}
+
 bool MainSession::portOpen() const { return s_.port.isOpen(); }
 
 QString MainSession::portName() const { return s_.port.portName(); }
@@ -40,7 +58,11 @@ bool MainSession::portOwnedByBootloader() const { return !s_.port.terminalAttach
 void MainSession::openAtFirstShow(bool keepClosed, const QString& webAddress) {
   if (!keepClosed) {
     QString reason;
-    if (!s_.port.open(&reason)) {
+    // The debug window follows at once, and the terminal is cleared when it closes.
+    holdAdapterNote_ = true;
+    const bool opened = s_.port.open(&reason);
+    holdAdapterNote_ = false;
+    if (!opened) {
       WriteColored(s_.terminal, TermColor::LightRed,
                    QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + reason +
                        QStringLiteral("\n\r"));
@@ -65,8 +87,11 @@ void MainSession::toggleConnection() {
 
 void MainSession::usePort(const QString& name) {
   QString error;
+  // An open port reopens under the new name without closing in between for its watchers.
+  const bool reopens = s_.port.isOpen() && name != s_.port.portName();
   const bool ok = s_.port.setPortName(name, &error);
   emit portNameChanged(s_.port.portName());
+  if (ok && reopens && s_.port.isOpen()) adapterOpened();
   if (!ok) showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
 }
 
@@ -76,11 +101,20 @@ void MainSession::sendTyped(const QByteArray& bytes) {
   s_.port.writeTyped(bytes, exceptionCaption_);
 }
 
+bool MainSession::startDebug() {
+  debugShown_ = true;
+  if (connectTerminal()) return true;
+  debugShown_ = false;
+  return false;
+}
+
 void MainSession::debugEnded() {
   s_.terminal.clear();
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
   debugShown_ = false;
   if (!lostWhileDebugShown_.isEmpty()) sayPortLost(std::exchange(lostWhileDebugShown_, QString()));
+  const QString note = std::exchange(adapterNote_, QString());
+  if (!note.isEmpty() && s_.port.isOpen()) sayAdapter(note);
 }
 
 void MainSession::releasePort() {

@@ -29,9 +29,11 @@ class MainSession : public QObject {
   void usePort(const QString& name);
   // Characters typed into the terminal, written as they are.
   void sendTyped(const QByteArray& bytes);
-  // The debug window is shown: the terminal pane is hidden and cleared when it closes, so a
-  // lost port is told after that.
-  void debugStarted() { debugShown_ = true; }
+  // The debug window is about to be shown: the port is opened through the terminal (false,
+  // with the error box, when that fails and the window is not to be shown). The terminal
+  // pane is hidden while it is shown and cleared when it closes, so a lost port and a USB
+  // adapter opened meanwhile are told after that.
+  bool startDebug();
   // The debug window has closed: the terminal starts afresh and says so.
   void debugEnded();
   // The window closes: both queues emptied, the port closed, and nothing received reaches
@@ -51,6 +53,9 @@ class MainSession : public QObject {
 
  private:
   void sayPortLost(const QString& reason);
+  // Once per opening of a USB adapter: what it is and how fast it hands on short replies.
+  void adapterOpened();
+  void sayAdapter(const QString& note);
   bool portOwnedByBootloader() const;
   void reportLostPort();
 
@@ -58,6 +63,8 @@ class MainSession : public QObject {
   QString exceptionCaption_;
   bool debugShown_ = false;
   QString lostWhileDebugShown_;
+  bool holdAdapterNote_ = false;
+  QString adapterNote_;  // told when the terminal is in view again
 };
 
 }  // namespace fk

@@ -21,10 +21,12 @@ fk::DlgAnswer QtDialogs::message(const QString& caption, const QString& text, fk
     case fk::DlgIcon::Information: qtIcon = QMessageBox::Information; break;
     case fk::DlgIcon::None: break;
   }
-  const bool yesNo = buttons == fk::DlgButtons::YesNo;
+  const bool yesNo = buttons != fk::DlgButtons::Ok;
   QMessageBox box(qtIcon, caption, text,
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner());
-  if (yesNo) box.setDefaultButton(QMessageBox::Yes);
+  if (yesNo)
+    box.setDefaultButton(buttons == fk::DlgButtons::YesNoDefaultNo ? QMessageBox::No
+                                                                   : QMessageBox::Yes);
   const int answer = box.exec();
   if (!yesNo) return fk::DlgAnswer::Ok;
   return answer == QMessageBox::Yes ? fk::DlgAnswer::Yes : fk::DlgAnswer::No;
@@ -36,8 +38,11 @@ QString QtDialogs::openFile(const QString& caption, QString& dir, const QString&
   return file;
 }
 
-QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter) {
-  const QString file = QFileDialog::getSaveFileName(owner(), caption, dir, filter);
+QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter,
+                           fk::DlgSave mode) {
+  QFileDialog::Options options;
+  if (mode == fk::DlgSave::UpdateInPlace) options |= QFileDialog::DontConfirmOverwrite;
+  const QString file = QFileDialog::getSaveFileName(owner(), caption, dir, filter, nullptr, options);
   if (!file.isEmpty()) dir = QFileInfo(file).absolutePath();
   return file;
 }

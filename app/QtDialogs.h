@@ -13,7 +13,8 @@ class QtDialogs : public fk::Dialogs {
   fk::DlgAnswer message(const QString& caption, const QString& text, fk::DlgIcon icon,
                         fk::DlgButtons buttons) override;
   QString openFile(const QString& caption, QString& dir, const QString& filter) override;
-  QString saveFile(const QString& caption, QString& dir, const QString& filter) override;
+  QString saveFile(const QString& caption, QString& dir, const QString& filter,
+                   fk::DlgSave mode) override;
 
  private:
   QWidget* owner() const;

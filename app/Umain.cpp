@@ -40,7 +40,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       services_(services),
-      session_(services, QGuiApplication::applicationDisplayName()),
+      session_(services, QString::fromUtf8(kApplicationTitle)),
       store_(store) {
   ComTerminal1 = &terminal;
   setWindowTitle(kTitle);
@@ -55,10 +55,17 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   firmwareImage_ = std::make_unique<fk::FirmwareImage>();
   bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
   // EEPROM reset and firmware update both start here: the sets are saved first.
-  bootloader_->setBeforeReset([this] { fk::ParameterBackup(services_).run(); });
+  bootloader_->setBeforeReset([this] { return backUpParameters(); });
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
                                          [this] { return session_.connectTerminal(); });
+  isp_->setBeforeFlash([this] {
+    // The backup lets events run: no second operation may start in the middle of it.
+    setMaintenanceButtonsEnabled(false);
+    const bool goOn = backUpParameters();
+    setMaintenanceButtonsEnabled(true);
+    return goOn;
+  });
 
   // A pulled adapter comes back under its name; avrdude's run keeps the line to itself.
   reconnect_ = std::make_unique<fk::PortReconnect>(services_.port, services_.clock);
@@ -71,6 +78,10 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
 }
 
 TFMain::~TFMain() { saveSettings(false); }
+
+bool TFMain::backUpParameters() {
+  return fk::ParameterBackup(services_).runBeforeRisk(fk::ParameterBackup::WhenDiskRefuses::Ask);
+}
 
 void TFMain::buildControls() {
   ComTerminal1->setParent(this);
@@ -192,8 +203,7 @@ void TFMain::FormPaint() {
 
 void TFMain::BDebugClick() {
   if (!debug_ || debug_->isVisible() || closing_) return;
-  if (!session_.connectTerminal()) return;
-  session_.debugStarted();
+  if (!session_.startDebug()) return;
   debug_->exec();
   session_.debugEnded();
 }

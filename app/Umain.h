@@ -10,6 +10,10 @@
 #include "debug/DebugHost.h"
 #include "link/Services.h"
 
+// The application's title, the caption of the box for errors no handler reports itself. It
+// is not made Qt's display name, which the window system would append to every title.
+inline constexpr const char* kApplicationTitle = "Flugkreisel Tool";
+
 class BootloaderIsp;
 class ComLed;
 class PortComboBox;
@@ -110,6 +114,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void FormClose();
   void restoreSettings();
   void saveSettings(bool reportFailure);
+  // Before the bootloader or avrdude: false when the person stops the work.
+  bool backUpParameters();
   void applyPortName(const QString& name);
   void showPortName();
 

@@ -62,6 +62,7 @@ bool BootloaderLink::ConnectBootloader() {
   BoardPort& port = s_.port;
   Clock& clock = s_.clock;
   host_.setOperationButtonsEnabled(false);
+  stoppedBeforeReset_ = false;
 
   QString openError;
   if (!port.setTerminalConnected(true, &openError)) {
@@ -70,7 +71,10 @@ bool BootloaderLink::ConnectBootloader() {
                  QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + openError);
     return false;
   }
-  if (beforeReset_) beforeReset_();
+  if (beforeReset_ && !beforeReset_()) {
+    stoppedBeforeReset_ = true;
+    return false;
+  }
   port.attachReceiver(false);
 
   clock.pause(100);
@@ -259,9 +263,12 @@ bool BootloaderLink::ReportPortLost() {
 }
 
 void BootloaderLink::LeaveBootloader() {
-  s_.clock.pause(100);
-  SendCommandByte('E');
-  s_.clock.pause(200);
+  // The application still runs: an 'E' would reach it as a stray byte.
+  if (!stoppedBeforeReset_) {
+    s_.clock.pause(100);
+    SendCommandByte('E');
+    s_.clock.pause(200);
+  }
   s_.port.attachTerminal(true);
   s_.port.attachReceiver(true);
   host_.progress(BootPhase::Idle, 0, 0);

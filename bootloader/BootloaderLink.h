@@ -30,10 +30,13 @@ class BootloaderLink {
 
   void setFlashImage(std::span<const std::uint8_t> image) { image_ = image; }
   // Runs in ConnectBootloader once the port is open, before the reset frame: the last moment
-  // the application can still be talked to (the parameter backup).
-  void setBeforeReset(std::function<void()> hook) { beforeReset_ = std::move(hook); }
+  // the application can still be talked to (the parameter backup). When it returns false,
+  // ConnectBootloader returns false with nothing sent and StoppedBeforeReset() says so.
+  void setBeforeReset(std::function<bool()> hook) { beforeReset_ = std::move(hook); }
+  bool StoppedBeforeReset() const { return stoppedBeforeReset_; }
 
-  // Always followed by LeaveBootloader, whatever it returned.
+  // Always followed by LeaveBootloader, whatever it returned; after a stop before the reset
+  // that only gives the buttons back.
   bool ConnectBootloader();
   bool EraseFlash();
   bool WriteFlash(std::uint32_t length);
@@ -93,7 +96,8 @@ class BootloaderLink {
   Services& s_;
   BootloaderHost& host_;
   std::span<const std::uint8_t> image_;
-  std::function<void()> beforeReset_;
+  std::function<bool()> beforeReset_;
+  bool stoppedBeforeReset_ = false;
   std::array<std::uint8_t, kMaxBlockSize> padded_{};
   std::uint16_t blockSize_ = 0;
   Controller controllerKind_ = Controller::Unknown;

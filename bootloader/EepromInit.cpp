@@ -27,6 +27,9 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
       result = s.port.isOpen() ? EepromInitResult::Failed : EepromInitResult::PortLost;
       link.ReportStepFailure();
     }
+  } else if (link.StoppedBeforeReset()) {
+    link.LeaveBootloader();
+    return EepromInitResult::BackupRefused;
   } else if (link.ReportPortLost()) {
     result = EepromInitResult::PortLost;
   }

@@ -11,6 +11,7 @@ enum class EepromInitResult {
   NotConnected,  // no usable bootloader; no EEPROM byte was written
   PortLost,      // a write failed or the port went away, the port is closed
   Failed,        // the block was not acknowledged or not read back as 0xFF
+  BackupRefused, // the parameters could not be saved: stopped before the reset frame
 };
 
 EepromInitResult InitEeprom(Services& services, BootloaderLink& link);

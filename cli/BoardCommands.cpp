@@ -70,7 +70,8 @@ int ExitFor(FirmwareUpdateResult r) {
     case FirmwareUpdateResult::Cancelled:
     case FirmwareUpdateResult::BootloaderFile:
     case FirmwareUpdateResult::FileError:
-    case FirmwareUpdateResult::SuspiciousFile: return kExitFile;
+    case FirmwareUpdateResult::SuspiciousFile:
+    case FirmwareUpdateResult::BackupRefused: return kExitFile;
     case FirmwareUpdateResult::NotConnected:
     case FirmwareUpdateResult::TooLarge: return kExitConnect;
     case FirmwareUpdateResult::EraseFailed: return kExitErase;
@@ -98,8 +99,12 @@ int Run(const Request& req, const HcxKeys& keys) {
   ConsoleTerminal& terminal = board.terminal;
 
   BootloaderLink link(services, terminal);
-  if (req.backup) link.setBeforeReset([&services] { ParameterBackup(services).run(); });
+  if (req.backup)
+    link.setBeforeReset([&services] {
+      return ParameterBackup(services).runBeforeRisk(ParameterBackup::WhenDiskRefuses::Stop);
+    });
   int code = kExitOk;
+  bool tooLarge = false;  // the bootloader was reached: the step is the image, not the connection
   if (req.kind == Request::Kind::Flash) {
     auto image = std::make_unique<FirmwareImage>();
     FirmwareUpdate update(services, link, *image);
@@ -108,6 +113,7 @@ int Run(const Request& req, const HcxKeys& keys) {
     update.setSuspiciousFiles(req.force ? SuspiciousFiles::Send : SuspiciousFiles::Refuse);
     const FirmwareUpdateResult result = update.updateFromFile(req.file);
     code = ExitFor(result);
+    tooLarge = result == FirmwareUpdateResult::TooLarge;
     if (result == FirmwareUpdateResult::SuspiciousFile) {
       terminal.finish();
       terminal.printError(QStringLiteral("--force sendet sie trotzdem / --force sends it anyway"));
@@ -116,13 +122,21 @@ int Run(const Request& req, const HcxKeys& keys) {
     switch (InitEeprom(services, link)) {
       case EepromInitResult::Done: code = kExitOk; break;
       case EepromInitResult::NotConnected: code = kExitConnect; break;
+      case EepromInitResult::BackupRefused: code = kExitFile; break;
       case EepromInitResult::Declined:
       case EepromInitResult::PortLost:
       case EepromInitResult::Failed: code = kExitWrite; break;
     }
   }
   terminal.finish();
-  if (code != kExitOk)
+  if (link.StoppedBeforeReset())
+    terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der "
+                                       "Parameter / saving the parameters "
+                                       "(--no-backup goes on without)"));
+  else if (tooLarge)
+    terminal.printError(QStringLiteral("FEHLER: Programm zu groß für diesen Controller / "
+                                       "program too large for this controller"));
+  else if (code != kExitOk)
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
   return code;
 }

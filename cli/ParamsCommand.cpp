@@ -7,6 +7,8 @@
 #include "cli/HeadlessLink.h"
 #include "link/BoardPort.h"
 #include "settings/EditorRules.h"
+#include "settings/ExactBytesSection.h"
+#include "settings/IniFile.h"
 #include "settings/ParameterBackup.h"
 #include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
@@ -28,9 +30,9 @@ constexpr int kAttempts = 3;  // a frame lost on the line is asked for again
 
 const char* kUsage =
     "usage: flugkreisel-tool --read-params N|all --out FILE.fkp|DIR --port NAME\n"
-    "       flugkreisel-tool --write-params N --in FILE.fkp --port NAME\n"
+    "       flugkreisel-tool --write-params N|all --in FILE.fkp|DIR --port NAME\n"
     "       flugkreisel-tool --diff-params N --in FILE.fkp --port NAME\n"
-    "N is a parameter set from 1 to 5; \"all\" writes set1.fkp ... set5.fkp into DIR.\n";
+    "N is a parameter set from 1 to 5; \"all\" is set1.fkp ... set5.fkp in DIR.\n";
 
 struct Request {
   bool write = false;  // the command takes --in
@@ -70,12 +72,18 @@ Request Parse(const QStringList& args) {
     }
   }
   if (!r.error.isEmpty()) return r;
-  r.all = !r.write && r.setText == QStringLiteral("all");
+  r.all = !r.diff && r.setText == QStringLiteral("all");
   if (args.contains(r.write ? kOut : kIn))
     r.error = r.write ? QStringLiteral("%1 takes --in").arg(r.diff ? kDiff : kWrite) : QStringLiteral("--read-params takes --out");
   else if (r.file.isEmpty()) r.error = r.write ? QStringLiteral("--in FILE is missing") : QStringLiteral("--out FILE is missing");
   else if (r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
   return r;
+}
+
+QStringList SetFiles(const QString& dir) {
+  QStringList files;
+  for (int n = 1; n <= kSets; ++n) files << QDir(dir).filePath(QStringLiteral("set%1.fkp").arg(n));
+  return files;
 }
 
 class ParamsRun {
@@ -85,19 +93,31 @@ class ParamsRun {
         frames_(link_.dispatcher, transfer_), probe_(link_.services) {}
 
   int run(int number) {
-    if (number <= 0) {
+    if (number == 0 && req_.write && !req_.diff) {
       link_.dialogs.message(QStringLiteral("FEHLER"), ParameterTransfer::DefaultSetText(),
                             DlgIcon::Error, DlgButtons::Ok);
       return kParamsRefused;
     }
-    if (number > kSets) {
+    // The board answers read requests for its sets 1 to 5 only.
+    if (number < 1 && (!req_.write || req_.diff)) {
+      say(QStringLiteral("FEHLER: Parametersatz %1 kann nicht gelesen werden, nur Parametersatz 1-5 "
+                         "/ set %1 cannot be read, only sets 1-5")
+              .arg(number),
+          true);
+      return kParamsRefused;
+    }
+    if (number < 1 || number > kSets) {
       say(QStringLiteral("FEHLER: Parametersatz %1 gibt es nicht (1-5) / no such set").arg(number), true);
       return kParamsRefused;
     }
-    if (req_.write && !QFileInfo(req_.file).isReadable()) {
-      say(QStringLiteral("FEHLER: Datei nicht lesbar / cannot read ") + req_.file, true);
-      return kParamsFile;
-    }
+    // All five files are there before the first set is touched.
+    const QStringList inputs = req_.all ? SetFiles(req_.file) : QStringList{req_.file};
+    if (req_.write)
+      for (const QString& in : inputs)
+        if (!QFileInfo(in).isReadable()) {
+          say(QStringLiteral("FEHLER: Datei nicht lesbar / cannot read ") + in, true);
+          return kParamsFile;
+        }
     if (!link_.open()) return kParamsNoReply;
     if (const int code = checkBoard(); code != kParamsOk) return code;
     if (!req_.write && !req_.all) return readToFile(number, req_.file);
@@ -107,12 +127,19 @@ class ParamsRun {
         return kParamsFile;
       }
       for (int n = 1; n <= kSets; ++n)
-        if (const int code = readToFile(n, QDir(req_.file).filePath(QStringLiteral("set%1.fkp").arg(n)));
-            code != kParamsOk)
-          return code;
+        if (const int code = readToFile(n, inputs[n - 1]); code != kParamsOk) return code;
       return kParamsOk;
     }
-    return req_.diff ? diffWithFile(number) : writeFromFile(number);
+    if (req_.diff) return diffWithFile(number);
+    if (!req_.all) return writeFromFile(number, req_.file);
+    // A set that reads back different does not keep the others from being restored.
+    int result = kParamsOk;
+    for (int n = 1; n <= kSets; ++n) {
+      const int code = writeFromFile(n, inputs[n - 1]);
+      if (code == kParamsReadBack) result = code;
+      else if (code != kParamsOk) return code;
+    }
+    return result;
   }
 
   void finish() { link_.terminal.finish(); }
@@ -166,12 +193,29 @@ class ParamsRun {
     return kParamsOk;
   }
 
-  int writeFromFile(int number) {
+  // The set a file gives: its 65 bytes as saved, or else its keys over the board's set.
+  ParameterSet recordFrom(const QString& path, bool* exact) {
+    const IniFile ini = IniFile::Load(path);
+    const ExactBytesSection::Found found = ExactBytesSection::Read(ini);
+    *exact = found.state == ExactBytesSection::State::Usable;
+    if (*exact) return found.bytes;
+    if (found.state == ExactBytesSection::State::Changed)
+      say(QStringLiteral("%1: seit der Sicherung geändert, es gelten seine Werte / edited since it "
+                         "was saved: its values count, not the bytes saved").arg(path));
+    else if (found.state == ExactBytesSection::State::Broken)
+      say(QStringLiteral("%1: [%2] unbrauchbar, es gelten die Werte / [%2] unusable: the values "
+                         "count").arg(path, ExactBytesSection::Section()));
     // The bytes the file does not carry keep the board's values.
-    if (!readSet(number)) return kParamsNoReply;
     ParameterSet record = transfer_.working();
-    ParameterFile::Load(req_.file, record);
+    ParameterFile::ReadKeys(ini, record);
     EditorRules::NormalizeAsEditor(record);
+    return record;
+  }
+
+  int writeFromFile(int number, const QString& path) {
+    if (!readSet(number)) return kParamsNoReply;
+    bool exact = false;
+    const ParameterSet record = recordFrom(path, &exact);
     transfer_.working() = record;
     transfer_.writeSet(number);
     if (!readSet(number)) return kParamsNoReply;
@@ -187,8 +231,9 @@ class ParamsRun {
       say(QStringLiteral("FEHLER: Parametersatz %1 weicht ab / read-back differs").arg(number), true);
       return kParamsReadBack;
     }
-    say(QStringLiteral("%1 -> Parametersatz %2 \"%3\" geschrieben und verglichen: OK")
-            .arg(req_.file).arg(number).arg(record.name()));
+    say(QStringLiteral("%1 -> Parametersatz %2 \"%3\" geschrieben und verglichen: OK%4")
+            .arg(path, QString::number(number), record.name(),
+                 exact ? QStringLiteral(" (alle 65 Bytes / all 65 bytes)") : QString()));
     return kParamsOk;
   }
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "link/Clock.h"
 #include "link/Dialogs.h"
 #include "link/TerminalSink.h"
 
@@ -65,10 +66,26 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
                QStringLiteral("\n\rProgrammgröße: %1 Bytes").arg(image_.ProgramSize));
   if (!acceptSuspicious()) return FirmwareUpdateResult::SuspiciousFile;
 
+  blockTiming_ = {};
   const FirmwareUpdateResult result = talkToBootloader();
-  WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
+  if (result != FirmwareUpdateResult::BackupRefused)
+    WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
   link_.LeaveBootloader();
+  judgeBlockTiming();
   return result;
+}
+
+void FirmwareUpdate::judgeBlockTiming() {
+  if (latencyHintShown_ || !s_.port.isOpen()) return;
+  const PortAdapter adapter = s_.port.adapter();
+  if (!LatencyHintDue(adapter, blockTiming_)) return;
+#ifdef Q_OS_WIN
+  constexpr bool windows = true;
+#else
+  constexpr bool windows = false;
+#endif
+  WriteColored(s_.terminal, TermColor::Yellow, LatencyHintText(adapter, windows));
+  latencyHintShown_ = true;
 }
 
 bool FirmwareUpdate::acceptSuspicious() {
@@ -96,6 +113,7 @@ bool FirmwareUpdate::acceptSuspicious() {
 FirmwareUpdateResult FirmwareUpdate::talkToBootloader() {
   link_.setFlashImage(image_.flash);
   if (!link_.ConnectBootloader()) {
+    if (link_.StoppedBeforeReset()) return FirmwareUpdateResult::BackupRefused;
     link_.ReportPortLost();
     return FirmwareUpdateResult::NotConnected;
   }
@@ -118,17 +136,23 @@ FirmwareUpdateResult FirmwareUpdate::talkToBootloader() {
   }
   writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));
 
+  const std::uint32_t size = link_.BlockSize();
+  const std::uint32_t blocks = size > 0 ? (image_.ProgramSize + size - 1) / size : 0;
+  std::int64_t start = s_.clock.nowUs();
   if (!link_.WriteFlash(image_.ProgramSize)) {
     link_.ReportStepFailure();
     return FirmwareUpdateResult::WriteFailed;
   }
+  blockTiming_ += WritePhase(blocks, size, s_.clock.nowUs() - start);
   writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));
 
   if (verify_) {
+    start = s_.clock.nowUs();
     if (!link_.VerifyFlash(image_.ProgramSize)) {
       link_.ReportStepFailure();
       return FirmwareUpdateResult::VerifyFailed;
     }
+    blockTiming_ += VerifyPhase(blocks, size, s_.clock.nowUs() - start);
     writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));
   }
   return FirmwareUpdateResult::Done;

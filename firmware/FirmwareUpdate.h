@@ -5,6 +5,7 @@
 
 #include "bootloader/BootloaderLink.h"
 #include "firmware/HexFile.h"
+#include "firmware/LatencyHint.h"
 
 namespace fk {
 
@@ -15,6 +16,7 @@ enum class FirmwareUpdateResult {
   FileError,       // the reader stopped; the board was not contacted
   SuspiciousFile,  // no end-of-file record or no data, and not to be sent: board not contacted
   NotConnected,    // no usable bootloader
+  BackupRefused,   // the parameters could not be saved: stopped before the reset frame
   TooLarge,        // the image does not fit the controller's application flash; nothing erased
   EraseFailed,
   WriteFailed,
@@ -55,6 +57,8 @@ class FirmwareUpdate {
   FirmwareUpdateResult talkToBootloader();
   // False when a file without an end record or without data is not to be sent.
   bool acceptSuspicious();
+  // The blocks of the update as they went: told once when an FTDI adapter held them back.
+  void judgeBlockTiming();
 
   Services& s_;
   BootloaderLink& link_;
@@ -64,6 +68,8 @@ class FirmwareUpdate {
   QString keyNoticeShown_;  // a refused stored key is told once, not at every update
   SuspiciousFiles suspicious_ = SuspiciousFiles::Ask;
   bool verify_ = true;
+  BlockTiming blockTiming_;  // of the phases that ran to their end
+  bool latencyHintShown_ = false;
 };
 
 }  // namespace fk

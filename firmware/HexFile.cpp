@@ -43,7 +43,8 @@ class HexReader {
   bool readLine(const char* line, std::size_t length, int number) {
     if (length == 0 || line[0] != ':') {
       const auto found = static_cast<std::uint8_t>(length ? line[0] : 0);
-      Say(terminal_, QStringLiteral("\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
+      Say(terminal_, QStringLiteral("\r\nUnerwartetes Zeichen (%1) in Zeile %2 - ABBRUCH"
+                                    "\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
                          .arg(Shown(found))
                          .arg(number));
       return false;

@@ -60,6 +60,8 @@ QStringList BoardPort::portNames() const { return backend_.portNames(); }
 
 bool BoardPort::portPresent() const { return backend_.present(portName_); }
 
+PortAdapter BoardPort::adapter() const { return backend_.adapter(); }
+
 bool BoardPort::setTerminalConnected(bool connected, QString* error) {
   if (!terminalAttached_) return isOpen() == connected;
   if (connected) return open(error);

@@ -15,6 +15,7 @@
 
 #include "FrameCodec.h"
 #include "FrameReceiver.h"
+#include "PortAdapter.h"
 
 namespace fk {
 
@@ -51,6 +52,8 @@ class BoardPort : public QObject {
   QStringList portNames() const;
   // Whether the port of the current name is there to be opened (a cheap look).
   bool portPresent() const;
+  // The adapter behind the open port, as found when it opened.
+  PortAdapter adapter() const;
   // Why the port closed itself (adapter pulled, line gone), until taken or reopened.
   QString takeLostReason() { return std::exchange(lostReason_, QString()); }
   bool lostPending() const { return !lostReason_.isEmpty(); }

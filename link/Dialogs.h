@@ -5,8 +5,12 @@
 namespace fk {
 
 enum class DlgIcon { None, Error, Warning, Question, Information };
-enum class DlgButtons { Ok, YesNo };
+// YesNoDefaultNo: Enter answers No, for a Yes that gives something up.
+enum class DlgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class DlgAnswer { Ok, Yes, No };
+// What a save dialog does when the chosen file exists: ask before it is replaced, or take it
+// without a question because the file is then updated in place.
+enum class DlgSave { ConfirmReplace, UpdateInPlace };
 
 class Dialogs {
  public:
@@ -15,7 +19,8 @@ class Dialogs {
                             DlgButtons buttons) = 0;
   // Return an empty string when the person cancels. dir is updated to the chosen folder.
   virtual QString openFile(const QString& caption, QString& dir, const QString& filter) = 0;
-  virtual QString saveFile(const QString& caption, QString& dir, const QString& filter) = 0;
+  virtual QString saveFile(const QString& caption, QString& dir, const QString& filter,
+                           DlgSave mode = DlgSave::ConfirmReplace) = 0;
 };
 
 }  // namespace fk

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "PortAdapter.h"
+
 namespace fk {
 
 class PortBackend : public QObject {
@@ -30,6 +32,9 @@ class PortBackend : public QObject {
     (void)name;
     return true;
   }
+  // What the adapter behind the open port was found to be when it opened; nothing known
+  // (not a USB adapter) by default.
+  virtual PortAdapter adapter() const { return {}; }
 
  signals:
   void readyRead();

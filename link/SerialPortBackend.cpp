@@ -2,16 +2,45 @@
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <type_traits>
+
+#include "SystemSerialDriverFlags.h"
 
 namespace fk {
+namespace {
+// A descriptor on Unix, a HANDLE on Windows.
+template <typename Handle>
+qintptr AsInteger(Handle h) {
+  if constexpr (std::is_pointer_v<Handle>)
+    return reinterpret_cast<qintptr>(h);
+  else
+    return static_cast<qintptr>(h);
+}
 
-SerialPortBackend::SerialPortBackend(QObject* parent) : PortBackend(parent) {
+qintptr HandleOf(const QSerialPort& port) { return AsInteger(port.handle()); }
+}  // namespace
+
+SerialPortBackend::SerialPortBackend(QObject* parent)
+    : PortBackend(parent),
+      ownDriverFlags_(std::make_unique<SystemSerialDriverFlags>()),
+      driverFlags_(*ownDriverFlags_),
+      lowLatency_(driverFlags_) {
   connect(&port_, &QSerialPort::errorOccurred, this, &SerialPortBackend::onError);
   connect(&port_, &QSerialPort::readyRead, this, &SerialPortBackend::onReadyRead);
 }
 
-SerialPortBackend::~SerialPortBackend() {
-  if (port_.isOpen()) port_.close();
+SerialPortBackend::SerialPortBackend(SerialDriverFlags& driverFlags, QObject* parent)
+    : PortBackend(parent), driverFlags_(driverFlags), lowLatency_(driverFlags_) {
+  connect(&port_, &QSerialPort::errorOccurred, this, &SerialPortBackend::onError);
+  connect(&port_, &QSerialPort::readyRead, this, &SerialPortBackend::onReadyRead);
+}
+
+SerialPortBackend::~SerialPortBackend() { closePort(); }
+
+void SerialPortBackend::closePort() {
+  if (!port_.isOpen()) return;
+  lowLatency_.putBack(HandleOf(port_));
+  port_.close();
 }
 
 QStringList SerialPortBackend::systemPortNames() {
@@ -60,7 +89,8 @@ QString SerialPortBackend::describeOpenError(const QString& name,
 }
 
 bool SerialPortBackend::open(const QString& name, QString* error) {
-  if (port_.isOpen()) port_.close();
+  closePort();
+  adapter_ = {};
   port_.setPortName(name);
   port_.setReadBufferSize(kReadBufferSize);
   if (!port_.open(QIODevice::ReadWrite)) {
@@ -82,12 +112,31 @@ bool SerialPortBackend::open(const QString& name, QString* error) {
   port_.setDataTerminalReady(false);
   port_.setRequestToSend(false);
   port_.clearError();
+  // A driver that knows no such request, or refuses it, leaves the port as it is.
+  lowLatency_.ask(HandleOf(port_));
+  findAdapter(name);
   return true;
 }
 
-void SerialPortBackend::close() {
-  if (port_.isOpen()) port_.close();
+void SerialPortBackend::findAdapter(const QString& name) {
+  adapter_.portName = name;
+  adapter_.latency = lowLatency_.state();
+  const QString device = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+  const QString canonical = QFileInfo(device).canonicalFilePath();
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    if (info.portName() != name && info.systemLocation() != name &&
+        (canonical.isEmpty() || info.systemLocation() != canonical))
+      continue;
+    adapter_.description = info.description();
+    adapter_.manufacturer = info.manufacturer();
+    if (info.hasVendorIdentifier()) adapter_.vendorId = info.vendorIdentifier();
+    if (info.hasProductIdentifier()) adapter_.productId = info.productIdentifier();
+    break;
+  }
+  if (adapter_.usb()) adapter_.timerMs = driverFlags_.latencyTimerMs(name);
 }
+
+void SerialPortBackend::close() { closePort(); }
 
 bool SerialPortBackend::write(const char* data, qint64 count) {
   if (!port_.isOpen()) return false;
@@ -117,7 +166,7 @@ void SerialPortBackend::onError(QSerialPort::SerialPortError error) {
       // An unplugged adapter reports this in a tight loop unless the port is closed.
       if (port_.isOpen()) {
         const QString reason = port_.errorString();
-        port_.close();
+        closePort();
         emit closedByError(reason);
       }
       break;

@@ -1,7 +1,10 @@
 #pragma once
-// A real serial port at the board's fixed line settings.
+// A real serial port at the board's fixed line settings. Its driver is asked for low latency
+// while the port is open (through driverFlags, the system's when none is given).
 #include <QSerialPort>
+#include <memory>
 
+#include "LowLatency.h"
 #include "PortBackend.h"
 
 namespace fk {
@@ -10,6 +13,7 @@ class SerialPortBackend : public PortBackend {
   Q_OBJECT
  public:
   explicit SerialPortBackend(QObject* parent = nullptr);
+  explicit SerialPortBackend(SerialDriverFlags& driverFlags, QObject* parent = nullptr);
   ~SerialPortBackend() override;
 
   bool open(const QString& name, QString* error) override;
@@ -21,6 +25,7 @@ class SerialPortBackend : public PortBackend {
   void purge(bool input, bool output) override;
   QStringList portNames() const override;
   bool present(const QString& name) const override { return systemPortPresent(name); }
+  PortAdapter adapter() const override { return adapter_; }
 
   // The system's port names, in the form the user picks them.
   static QStringList systemPortNames();
@@ -35,7 +40,13 @@ class SerialPortBackend : public PortBackend {
  private:
   void onError(QSerialPort::SerialPortError error);
   void onReadyRead();
+  void closePort();
+  void findAdapter(const QString& name);
 
+  std::unique_ptr<SerialDriverFlags> ownDriverFlags_;
+  SerialDriverFlags& driverFlags_;
+  LowLatency lowLatency_;
+  PortAdapter adapter_;
   QSerialPort port_;
 };
 

@@ -109,15 +109,37 @@ std::optional<std::uint8_t> EditorRules::BuildValue(const QString& text, int pot
   return static_cast<std::uint8_t>(*v & 0xFF);
 }
 
-bool EditorRules::AcceptsKey(QChar c) {
-  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(u'\b');
+EditorRules::Typing EditorRules::CheckTyped(const QString& text, bool offersPoti) {
+  if (offersPoti && PotiItems().contains(text)) return Typing::Value;
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Typing::Refused;
+  return FieldNumber(text) ? Typing::Value : Typing::Incomplete;
 }
 
-QString EditorRules::ExitCheck(const QString& text) {
-  if (text.isEmpty()) return QStringLiteral("0");
-  const auto v = ParseDecimal(text);
-  if (!v || *v > P::kMaxPlain) return QStringLiteral("250");
-  return text;
+std::optional<std::uint8_t> EditorRules::FieldNumber(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  int v = 0;
+  for (const QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    v = v * 10 + (c.unicode() - u'0');
+    if (v > P::kMaxPlain) return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(v);
+}
+
+QString EditorRules::FieldName(int index) {
+  const ValueField& f = ValueFields()[std::size_t(index)];
+  QString label = QString::fromUtf8(f.label).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified();
+  if (label.endsWith(QLatin1Char(':'))) label.chop(1);
+  if (label.isEmpty()) label = QLatin1String(f.control);
+  return QString::fromUtf8(f.page) + QStringLiteral(", ") + label;
+}
+
+QString EditorRules::RefusedText(int index, const QString& text, const QString& kept) {
+  const bool poti = ValueFields()[std::size_t(index)].poti;
+  return QStringLiteral("Fehler in Wert / invalid value\n%1: \"%2\"\nErlaubt / allowed: 0..250%3\n"
+                        "Zurück auf / reset to: %4")
+      .arg(FieldName(index), text, poti ? QStringLiteral(", Poti 1..4") : QString(), kept);
 }
 
 const QString& EditorRules::ValueErrorText() {

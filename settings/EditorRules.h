@@ -1,6 +1,6 @@
 #pragma once
 // The settings editor's rules without any widget: the 38 value fields, how a byte is shown
-// and read back, the input filter and exit check of a value field, the dependent-option
+// and read back, what a value field takes as typed and when it is left, the dependent-option
 // questions and the caption.
 #include <QString>
 #include <QStringList>
@@ -40,11 +40,17 @@ class EditorRules {
   // The byte a field gives back; nothing when its text is not an integer.
   static std::optional<std::uint8_t> BuildValue(const QString& text, int poti);
   static std::optional<int> ParseDecimal(const QString& text);
-  // Only digits and backspace can be typed into a value field.
-  static bool AcceptsKey(QChar c);
-  // Leaving a value field without a "Poti" entry: empty gives "0", above 250 or unreadable
-  // gives "250".
-  static QString ExitCheck(const QString& text);
+  // What a value field takes as it is typed, pasted or dropped: decimal digits only, or the
+  // whole name of a "Poti" entry the field offers. Digits above 250 (or none) may stand while
+  // typing; leaving the field refuses them.
+  enum class Typing { Refused, Incomplete, Value };
+  static Typing CheckTyped(const QString& text, bool offersPoti);
+  // The number a value field may keep when it is left: 0 to 250 in decimal digits, nothing else.
+  static std::optional<std::uint8_t> FieldNumber(const QString& text);
+  // Page and label, e.g. "Sonstiges, Min. Gas" (two fields share that label).
+  static QString FieldName(int index);
+  // The box for a text refused when its field was left; kept is what the field went back to.
+  static QString RefusedText(int index, const QString& text, const QString& kept);
   static const QString& ValueErrorText();
 
   // A switch that only makes sense with another one.

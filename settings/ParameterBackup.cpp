@@ -6,6 +6,7 @@
 
 #include "link/BoardPort.h"
 #include "link/CommandCatalogue.h"
+#include "link/Dialogs.h"
 #include "link/TerminalSink.h"
 #include "settings/EditorRules.h"
 #include "settings/ParameterFile.h"
@@ -43,8 +44,9 @@ ParameterBackup::SetResult ParameterBackup::ReadSetToFile(ParameterTransfer& tra
   for (int attempt = 0; attempt < attempts && !got; ++attempt) got = transfer.readSet(number);
   if (!got) return SetResult::NoReply;
   ParameterSet& set = transfer.working();
+  const ParameterSet asRead = set;
   EditorRules::NormalizeAsEditor(set);
-  return ParameterFile::Save(path, set, error) ? SetResult::Ok : SetResult::File;
+  return ParameterFile::Save(path, set, error, &asRead) ? SetResult::Ok : SetResult::File;
 }
 
 QString ParameterBackup::DefaultRoot() {
@@ -59,15 +61,51 @@ QString ParameterBackup::FolderName(const QDateTime& at) {
 ParameterBackup::ParameterBackup(Services& services, QString root)
     : s_(services), root_(std::move(root)) {}
 
-QString ParameterBackup::fail(const QString& why) {
+ParameterBackup::Result ParameterBackup::noBoard(const QString& why) {
   WriteColored(s_.terminal, TermColor::Yellow,
                QStringLiteral("\n\rKeine Sicherung der Parameter (%1) / no backup of the parameters")
                    .arg(why));
-  return {};
+  return {Outcome::NoBoard, {}, why};
 }
 
-QString ParameterBackup::run() {
-  if (!s_.port.isOpen()) return fail(QStringLiteral("Port geschlossen"));
+ParameterBackup::Result ParameterBackup::diskRefused(const QString& why) {
+  WriteColored(s_.terminal, TermColor::LightRed,
+               QStringLiteral("\n\rFEHLER: Parameter nicht gesichert (%1) / "
+                              "the parameters could not be saved")
+                   .arg(why));
+  return {Outcome::DiskRefused, {}, why};
+}
+
+const QString& ParameterBackup::QuestionCaption() {
+  static const QString text = QStringLiteral("Hinweis");
+  return text;
+}
+
+QString ParameterBackup::QuestionText(const QString& reason) {
+  return QStringLiteral("Die Parameter konnten nicht gesichert werden:\n%1\n\n"
+                        "Ohne Sicherung fortfahren ?\n\n"
+                        "The parameters could not be saved. Go on without a backup ?")
+      .arg(reason);
+}
+
+bool ParameterBackup::runBeforeRisk(WhenDiskRefuses policy, Result* out) {
+  const Result result = run();
+  if (out) *out = result;
+  if (result.outcome != Outcome::DiskRefused) return true;
+  const bool goOn =
+      policy == WhenDiskRefuses::Ask &&
+      s_.dialogs.message(QuestionCaption(), QuestionText(result.reason), DlgIcon::Question,
+                         DlgButtons::YesNoDefaultNo) == DlgAnswer::Yes;
+  if (goOn)
+    WriteColored(s_.terminal, TermColor::Yellow,
+                 QStringLiteral("\n\rOhne Sicherung weiter / going on without a backup"));
+  else
+    WriteColored(s_.terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH."));
+  return goOn;
+}
+
+ParameterBackup::Result ParameterBackup::run() {
+  if (!s_.port.isOpen()) return noBoard(QStringLiteral("Port geschlossen"));
   SavedSettingsHandlers saved(s_.dispatcher);
   // The replies are frames, not text for the terminal: shown, they would overwrite its lines.
   struct TerminalOff {
@@ -82,15 +120,18 @@ QString ParameterBackup::run() {
   {
     VersionProbe probe(s_);
     const auto compat = probe.compatibility(kProbeAttempts);
-    if (!compat) return fail(QStringLiteral("keine Antwort"));
-    if (*compat != VersionProbe::kCompatibility) return fail(QStringLiteral("nicht kompatibel"));
+    if (!compat) return noBoard(QStringLiteral("keine Antwort"));
+    if (*compat != VersionProbe::kCompatibility) return noBoard(QStringLiteral("nicht kompatibel"));
   }
 
+  if (root_.isEmpty()) return diskRefused(QStringLiteral("kein Datenordner / no data folder"));
   // Two runs in the same second get folders of their own.
   const QString base = QDir(root_).filePath(FolderName(QDateTime::currentDateTime()));
   QString folder = base;
   for (int n = 2; QFileInfo::exists(folder); ++n) folder = base + QStringLiteral("_%1").arg(n);
-  if (!QDir().mkpath(folder)) return fail(QStringLiteral("Ordner nicht anlegbar: ") + folder);
+  if (!QDir().mkpath(folder))
+    return diskRefused(QStringLiteral("Ordner nicht anlegbar / cannot create ") +
+                       QDir::toNativeSeparators(folder));
 
   for (int n = 1; n <= kSets; ++n) {
     QString error;
@@ -99,16 +140,16 @@ QString ParameterBackup::run() {
       case SetResult::Ok: break;
       case SetResult::NoReply:
         QDir(folder).removeRecursively();  // half a backup would pass for a whole one
-        return fail(QStringLiteral("Satz %1 nicht empfangen").arg(n));
+        return noBoard(QStringLiteral("Satz %1 nicht empfangen").arg(n));
       case SetResult::File:
         QDir(folder).removeRecursively();
-        return fail(error);
+        return diskRefused(error);
     }
   }
   WriteColored(s_.terminal, TermColor::Green,
                QStringLiteral("\n\rParameter gesichert / parameters saved: ") +
                    QDir::toNativeSeparators(folder));
-  return folder;
+  return {Outcome::Saved, folder, {}};
 }
 
 }  // namespace fk

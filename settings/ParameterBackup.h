@@ -1,7 +1,8 @@
 #pragma once
-// Before work that may cost the board its parameters (EEPROM reset, firmware update): the
-// five sets are read while the application runs and saved as parameter files, one folder
-// per run. A board that does not answer costs about a second and no backup, never the work.
+// Before work that may cost the board its parameters (EEPROM reset, firmware update, ISP
+// flashing): the five sets are read while the application runs and saved as parameter files
+// that also keep every byte as read, one folder per run. A board that does not answer costs
+// about a second and no backup, never the work; a disk that refuses the backup stops it.
 #include <QDateTime>
 #include <QString>
 
@@ -19,7 +20,8 @@ class ParameterBackup {
 
   enum class SetResult { Ok, NoReply, File };
   // Reads set number (attempts tries) and saves it to path as the settings window's "Save..."
-  // does; error says why when the file could not be written.
+  // does, with the 65 bytes as read beside the keys; error says why when the file could not
+  // be written.
   static SetResult ReadSetToFile(ParameterTransfer& transfer, int number, const QString& path,
                                  int attempts, QString* error);
 
@@ -28,13 +30,36 @@ class ParameterBackup {
   // "2026-12-21_02-50-13".
   static QString FolderName(const QDateTime& at);
 
+  enum class Outcome {
+    Saved,
+    NoBoard,      // port closed, no answer, not compatible, a set not received
+    DiskRefused,  // the folder or a file could not be written
+  };
+  struct Result {
+    Outcome outcome = Outcome::NoBoard;
+    QString folder;  // when saved
+    QString reason;  // when not
+  };
+
+  // What a refused disk means for the work that was to follow.
+  enum class WhenDiskRefuses {
+    Ask,   // the window: go on without a backup? "No" is the default
+    Stop,  // headless: only --no-backup goes on without one
+  };
+
   explicit ParameterBackup(Services& services, QString root = DefaultRoot());
   // Reads and saves the five sets into a new folder under the root and names it in the
-  // terminal; without a backup the terminal says so. The folder, or empty.
-  QString run();
+  // terminal; without a backup the terminal says why.
+  Result run();
+  // The backup in front of the work; false when the work must not start.
+  bool runBeforeRisk(WhenDiskRefuses policy, Result* result = nullptr);
+
+  static const QString& QuestionCaption();
+  static QString QuestionText(const QString& reason);
 
  private:
-  QString fail(const QString& why);
+  Result noBoard(const QString& why);
+  Result diskRefused(const QString& why);
 
   Services& s_;
   QString root_;

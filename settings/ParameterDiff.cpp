@@ -1,6 +1,7 @@
 #include "ParameterDiff.h"
 
 #include "settings/EditorRules.h"
+#include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
 
 namespace fk {
@@ -13,14 +14,25 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& boar
   ParameterSet inFile = onBoard;
   ParameterFile::Load(path, inFile);
   EditorRules::NormalizeAsEditor(inFile);
+  // Which of the values are the file's own.
+  const IniFile ini = IniFile::Load(path);
+  using InFile = ParameterDifference::InFile;
+  const auto held = [&ini](const QString& section, const QString& key, bool number) {
+    const auto v = ini.value(section, key);
+    if (!v) return InFile::Missing;
+    return number && !IniFile::ParseInteger(*v) ? InFile::NotANumber : InFile::Value;
+  };
 
   std::vector<ParameterDifference> out;
   if (onBoard.name() != inFile.name())
-    out.push_back({QStringLiteral("Setup/Name"), onBoard.name(), inFile.name()});
+    out.push_back({QStringLiteral("Setup/Name"), onBoard.name(), inFile.name(),
+                   held(QStringLiteral("Setup"), QStringLiteral("Name"), false)});
   for (const ParameterFile::Row& row : ParameterFile::Rows()) {
     if (onBoard[row.byte] == inFile[row.byte]) continue;
-    out.push_back({QStringLiteral("%1/%2").arg(QLatin1String(row.section), QLatin1String(row.key)),
-                   QString::number(onBoard[row.byte]), QString::number(inFile[row.byte])});
+    const QString section = QLatin1String(row.section);
+    const QString key = QLatin1String(row.key);
+    out.push_back({section + QLatin1Char('/') + key, QString::number(onBoard[row.byte]),
+                   QString::number(inFile[row.byte]), held(section, key, true)});
   }
   return out;
 }
@@ -29,8 +41,12 @@ QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
                             const QString& side) {
   if (differences.empty()) return EqualText();
   QString text = QStringLiteral("Feld / key: %1, Datei / file\n").arg(side);
-  for (const ParameterDifference& d : differences)
-    text += QStringLiteral("%1: %2, %3\n").arg(d.key, d.boardValue, d.fileValue);
+  for (const ParameterDifference& d : differences) {
+    text += QStringLiteral("%1: %2, %3").arg(d.key, d.boardValue, d.fileValue);
+    if (d.inFile == ParameterDifference::InFile::Missing) text += QLatin1Char(' ') + MissingMark();
+    if (d.inFile == ParameterDifference::InFile::NotANumber) text += QLatin1Char(' ') + NotANumberMark();
+    text += QLatin1Char('\n');
+  }
   return text;
 }
 
@@ -41,6 +57,16 @@ const QString& ParameterDiff::BoardSide() {
 
 const QString& ParameterDiff::WindowSide() {
   static const QString text = QStringLiteral("Fenster / window");
+  return text;
+}
+
+const QString& ParameterDiff::MissingMark() {
+  static const QString text = QStringLiteral("(nicht in der Datei / not in file)");
+  return text;
+}
+
+const QString& ParameterDiff::NotANumberMark() {
+  static const QString text = QStringLiteral("(keine Zahl in der Datei / not a number in file)");
   return text;
 }
 

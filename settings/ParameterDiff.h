@@ -1,6 +1,7 @@
 #pragma once
-// A set on the board against a parameter file: every field the file carries whose value
-// differs, as the file would hold it.
+// A set on the board against a parameter file: every field whose value differs, as the file
+// would hold it. A field the file lacks, or holds no number for, differs by the default that
+// loading the file gives it, and says so.
 #include <QString>
 #include <vector>
 
@@ -9,22 +10,27 @@
 namespace fk {
 
 struct ParameterDifference {
+  enum class InFile { Value, Missing, NotANumber };
   QString key;  // "Section/Key"
   QString boardValue;
-  QString fileValue;
+  QString fileValue;  // with InFile other than Value: the default loading gives
+  InFile inFile = InFile::Value;
 };
 
 class ParameterDiff {
  public:
   // The file is loaded over a copy of board, so bytes it does not carry never differ.
   static std::vector<ParameterDifference> Compare(const ParameterSet& board, const QString& path);
-  // A heading naming the two sides, then one line per difference: key, first value, file value.
+  // A heading naming the two sides, then one line per difference: key, first value, file
+  // value, and a mark for a default.
   static QString Text(const std::vector<ParameterDifference>& differences,
                       const QString& side = BoardSide());
   static const QString& BoardSide();
   static const QString& WindowSide();
   static const QString& MenuText();
   static const QString& EqualText();
+  static const QString& MissingMark();
+  static const QString& NotANumberMark();
 };
 
 }  // namespace fk

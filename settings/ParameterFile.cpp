@@ -1,5 +1,6 @@
 #include "ParameterFile.h"
 
+#include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
 
 namespace fk {
@@ -88,7 +89,10 @@ const QString& ParameterFile::Filter() {
 }
 
 void ParameterFile::Load(const QString& path, ParameterSet& set) {
-  const IniFile ini = IniFile::Load(path);
+  ReadKeys(IniFile::Load(path), set);
+}
+
+void ParameterFile::ReadKeys(const IniFile& ini, ParameterSet& set) {
   set.setName(ini.readString(kSetup, kName, UnnamedText()));
   for (const Row& row : Rows()) {
     const int v = ini.readInteger(QLatin1String(row.section), QLatin1String(row.key), row.fallback);
@@ -97,7 +101,16 @@ void ParameterFile::Load(const QString& path, ParameterSet& set) {
   }
 }
 
-bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* error) {
+void ParameterFile::WriteKeys(IniFile& ini, const ParameterSet& set) {
+  ini.writeString(kSetup, kName, set.name());
+  for (const Row& row : Rows()) {
+    const int v = row.byte == P::ServoNickInvert ? (set[row.byte] != 0 ? 1 : 0) : set[row.byte];
+    ini.writeString(QLatin1String(row.section), QLatin1String(row.key), QString::number(v));
+  }
+}
+
+bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* error,
+                         const ParameterSet* exact) {
   QString readError;
   IniFile ini = IniFile::Load(path, &readError);
   // Writing over a file we could not read would lose what else it holds.
@@ -105,11 +118,8 @@ bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* 
     if (error) *error = readError;
     return false;
   }
-  ini.writeString(kSetup, kName, set.name());
-  for (const Row& row : Rows()) {
-    const int v = row.byte == P::ServoNickInvert ? (set[row.byte] != 0 ? 1 : 0) : set[row.byte];
-    ini.writeString(QLatin1String(row.section), QLatin1String(row.key), QString::number(v));
-  }
+  WriteKeys(ini, set);
+  if (exact) ExactBytesSection::Write(ini, *exact);
   return ini.save(path, error);
 }
 

@@ -9,6 +9,8 @@
 
 namespace fk {
 
+class IniFile;
+
 class ParameterFile {
  public:
   struct Row {
@@ -30,8 +32,14 @@ class ParameterFile {
   // what they held.
   static void Load(const QString& path, ParameterSet& set);
   // Updates the file in place (other sections, keys and comments stay); the file is
-  // replaced as a whole, so a failed write leaves the previous one.
-  static bool Save(const QString& path, const ParameterSet& set, QString* error);
+  // replaced as a whole, so a failed write leaves the previous one. With exact, the file
+  // also holds those 65 bytes as they are (ExactBytesSection).
+  static bool Save(const QString& path, const ParameterSet& set, QString* error,
+                   const ParameterSet* exact = nullptr);
+
+  // The name and the 48 bytes of the table, as Load reads them and Save writes them.
+  static void ReadKeys(const IniFile& ini, ParameterSet& set);
+  static void WriteKeys(IniFile& ini, const ParameterSet& set);
 };
 
 }  // namespace fk

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cstring>
+#include <utility>
 
 #include "link/Dialogs.h"
 #include "settings/ChannelBars.h"
@@ -79,6 +80,11 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
       CBAusrichtung = field;
     }
     field->showNumber(QLatin1String(f.start));
+    connect(field, &fk::ValueField::refused, this, [this, i, field](const QString& text) {
+      pendingRefusals_ << EditorRules::RefusedText(i, text, field->currentText());
+      // Not from inside the focus change that left the field.
+      QMetaObject::invokeMethod(this, &TFFK_Config::ShowRefusals, Qt::QueuedConnection);
+    });
     ValueFields[std::size_t(i)] = field;
   }
 
@@ -378,6 +384,18 @@ void TFFK_Config::BuildRecord() {
   }
 }
 
+bool TFFK_Config::FieldsHoldValues() {
+  for (fk::ValueField* f : ValueFields) f->checkValue();
+  return ShowRefusals() == 0;
+}
+
+int TFFK_Config::ShowRefusals() {
+  const QStringList texts = std::exchange(pendingRefusals_, {});
+  for (const QString& text : texts)
+    services_.dialogs.message(QStringLiteral("FEHLER"), text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+  return int(texts.size());
+}
+
 void TFFK_Config::AskDependentOptions() {
   for (const EditorRules::Question& q : EditorRules::Questions()) {
     if (!CBGlobalConfig->isItemChecked(q.dependent) || CBGlobalConfig->isItemChecked(q.required))
@@ -398,6 +416,8 @@ void TFFK_Config::FK_ReadParamClick() {
 }
 
 void TFFK_Config::FK_WriteParamClick() {
+  // A refused text, also one refused as the click left its field, stops the write.
+  if (!FieldsHoldValues()) return;
   AskDependentOptions();
   BuildRecord();
   transfer_->setSetNumber(SE_ParamSet->value());
@@ -420,6 +440,7 @@ void TFFK_Config::BParamLoadClick() {
 }
 
 void TFFK_Config::CompareWithFileClick() {
+  if (!FieldsHoldValues()) return;
   const QString file = WithDefaultSuffix(
       services_.dialogs.openFile(fk::ParameterDiff::MenuText(), fileDir_, fk::ParameterFile::Filter()));
   if (file.isEmpty()) return;
@@ -438,10 +459,12 @@ void TFFK_Config::CompareWithFileClick() {
 }
 
 void TFFK_Config::BParamSaveClick() {
+  if (!FieldsHoldValues()) return;
   AskDependentOptions();
   BuildRecord();
   const QString file = WithDefaultSuffix(
-      services_.dialogs.saveFile(fk::ParameterFile::SaveCaption(), fileDir_, fk::ParameterFile::Filter()));
+      services_.dialogs.saveFile(fk::ParameterFile::SaveCaption(), fileDir_, fk::ParameterFile::Filter(),
+                                 fk::DlgSave::UpdateInPlace));
   if (file.isEmpty()) return;
   QString error;
   if (!fk::ParameterFile::Save(file, store_.working(), &error))

@@ -3,6 +3,7 @@
 // writes it back, saves it to and loads it from a parameter file. The logic lives in
 // ParameterTransfer, ParameterFile and EditorRules; this window binds its controls to them.
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -74,6 +75,11 @@ class TFFK_Config : public QDialog {
   void ShowSet();
   void BuildRecord();
   void AskDependentOptions();
+  // Checks every value field as leaving it does and shows what was refused; false when
+  // anything was, so nothing is written.
+  bool FieldsHoldValues();
+  // Shows the boxes for texts refused so far; how many there were.
+  int ShowRefusals();
   void SetChannelBar(int index, int value);
 
  public slots:
@@ -105,4 +111,5 @@ class TFFK_Config : public QDialog {
   std::unique_ptr<fk::PollingHook> hook_;
   QString firstArgument_;
   QString fileDir_;
+  QStringList pendingRefusals_;
 };

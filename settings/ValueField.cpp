@@ -4,10 +4,30 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionFrame>
+#include <QValidator>
 
 #include "settings/EditorRules.h"
 
 namespace fk {
+namespace {
+// Every change of the line edit's text by the person passes here; a change it calls Invalid
+// does not happen.
+class ValueValidator : public QValidator {
+ public:
+  explicit ValueValidator(ValueField* field) : QValidator(field), field_(field) {}
+  State validate(QString& input, int&) const override {
+    switch (EditorRules::CheckTyped(input, !field_->plain() && field_->count() > 0)) {
+      case EditorRules::Typing::Value: return Acceptable;
+      case EditorRules::Typing::Incomplete: return Intermediate;
+      case EditorRules::Typing::Refused: break;
+    }
+    return Invalid;
+  }
+
+ private:
+  const ValueField* field_;
+};
+}  // namespace
 
 ValueField::ValueField(bool poti, bool filtered, QWidget* parent)
     : QComboBox(parent), poti_(poti), filtered_(filtered) {
@@ -16,9 +36,14 @@ ValueField::ValueField(bool poti, bool filtered, QWidget* parent)
   setProperty("tag", poti ? 1 : 0);
   addItems(EditorRules::PotiItems());
   setCurrentIndex(-1);
-  lineEdit()->installEventFilter(this);
   installEventFilter(this);
   setMinimumContentsLength(6);
+  if (filtered_) {
+    lineEdit()->setValidator(new ValueValidator(this));
+    lineEdit()->installEventFilter(this);
+    // A "Poti" entry picked from the list is the field's value from then on.
+    connect(this, &QComboBox::activated, this, [this] { keep(); });
+  }
 }
 
 void ValueField::makePlain() {
@@ -68,34 +93,66 @@ int ValueField::selectedPoti() const {
   return i;
 }
 
-void ValueField::showPoti(int index) { setCurrentIndex(index); }
+void ValueField::showPoti(int index) {
+  setCurrentIndex(index);
+  // The index may have been current already while the text was edited.
+  setEditText(itemText(index));
+  keep();
+}
 
 void ValueField::showNumber(const QString& text) {
   if (!plain_) setCurrentIndex(-1);
   setEditText(text);
+  keep();
+}
+
+void ValueField::keep() {
+  keptPoti_ = selectedPoti();
+  keptText_ = currentText();
+}
+
+bool ValueField::checkValue() {
+  if (!filtered_) return true;
+  const QString text = currentText();
+  if (selectedPoti() < 0 && !plain_) {
+    // A "Poti" name pasted whole selects its entry.
+    const int entry = findText(text, Qt::MatchExactly);
+    if (entry >= 0) setCurrentIndex(entry);
+  }
+  if (selectedPoti() >= 0 || EditorRules::FieldNumber(text)) {
+    keep();
+    return true;
+  }
+  if (keptPoti_ >= 0) {
+    setCurrentIndex(keptPoti_);
+    setEditText(itemText(keptPoti_));
+  } else {
+    if (!plain_) setCurrentIndex(-1);
+    setEditText(keptText_);
+  }
+  emit refused(text);
+  return false;
 }
 
 bool ValueField::eventFilter(QObject* watched, QEvent* event) {
-  if (filtered_ && event->type() == QEvent::KeyPress && watched == lineEdit()) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    // Moving on (Tab, Enter, Escape) and Delete type no character.
-    switch (key->key()) {
-      case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
-      case Qt::Key_Escape: case Qt::Key_Delete:
-        return false;
-      default:
-        break;
+  if (filtered_ && (watched == this || watched == lineEdit())) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter takes the value as leaving the field would.
+        checkValue();
+      } else if (selectedPoti() >= 0) {
+        // A digit or a deletion replaces a "Poti" entry as a whole: its name cannot be edited.
+        const QString text = key->text();
+        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+        if (digit || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+          lineEdit()->selectAll();
+      }
+    } else if (event->type() == QEvent::FocusOut) {
+      // The field's own list and a switch to another window do not leave the field.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) checkValue();
     }
-    const QString text = key->text();
-    if (!text.isEmpty()) {
-      for (const QChar c : text)
-        if (!EditorRules::AcceptsKey(c)) return true;
-    }
-    return false;
-  }
-  if (filtered_ && event->type() == QEvent::FocusOut && selectedPoti() < 0) {
-    const QString checked = EditorRules::ExitCheck(currentText());
-    if (checked != currentText()) setEditText(checked);
   }
   return QComboBox::eventFilter(watched, event);
 }

@@ -202,6 +202,7 @@ const SimApplication::Request* SimApplication::find(char command) {
 void SimApplication::storeSet(SimApplication& a, std::int64_t, char command, std::uint32_t) {
   ParameterSet s{};
   std::memcpy(s.data(), a.payload_.data(), s.size());
+  if (a.board_.options().setStoreDiffers) s[s.size() - 1] ^= 0xFF;
   a.setParameterSet(command - cmd::WriteParameterSet(1) + 1, s);
 }
 

@@ -4,6 +4,7 @@
 #include "sim/SimApplication.h"
 #include "sim/SimBootloader.h"
 #include "sim/SimLine.h"
+#include "sim/SimUsbAdapter.h"
 
 namespace fk::sim {
 namespace {
@@ -55,6 +56,10 @@ SimBoard::SimBoard(Clock& clock, SimOptions options)
         out.swap(*batch);
         onSent(out.data(), out.size());
       });
+  if (options_.usbLatencyMs > 0)
+    adapter_ = std::make_unique<SimUsbAdapter>(
+        clock_, options_.usbLatencyMs,
+        [this](const std::uint8_t* d, std::size_t n) { toSink(d, n); });
   toBoard_->setSliceUs(options_.lineSliceUs);
   toTool_->setSliceUs(options_.lineSliceUs);
   app_ = std::make_unique<SimApplication>(*this);
@@ -128,7 +133,15 @@ void SimBoard::send(std::int64_t atUs, const std::uint8_t* data, std::size_t cou
 }
 
 void SimBoard::onSent(const std::uint8_t* data, std::size_t count) {
-  if (sink_ && count > 0) sink_(data, count);
+  if (count == 0) return;
+  if (adapter_)
+    adapter_->take(data, count);
+  else
+    toSink(data, count);
+}
+
+void SimBoard::toSink(const std::uint8_t* data, std::size_t count) {
+  if (sink_) sink_(data, count);
 }
 
 void SimBoard::armFlood() {
@@ -155,7 +168,9 @@ void SimBoard::floodBurst() {
 
 std::size_t SimBoard::outputPending() const { return toTool_->pending(); }
 std::size_t SimBoard::inputPending() const { return toBoard_->pending(); }
-bool SimBoard::lineIdle() const { return toBoard_->pending() == 0 && toTool_->pending() == 0; }
+bool SimBoard::lineIdle() const {
+  return toBoard_->pending() == 0 && toTool_->pending() == 0 && (!adapter_ || adapter_->held() == 0);
+}
 
 ParameterSet SimBoard::parameterSet(int number) const { return app_->parameterSet(number); }
 void SimBoard::setParameterSet(int number, const ParameterSet& set) {

@@ -19,6 +19,7 @@ namespace fk::sim {
 class SimApplication;
 class SimBootloader;
 class SimLine;
+class SimUsbAdapter;
 
 inline constexpr std::size_t kParameterSetSize = 65;
 inline constexpr int kParameterSets = 5;  // 1 to 5; set 0 is the read-only default
@@ -98,6 +99,7 @@ class SimBoard {
  private:
   void onArrived(std::int64_t atUs, std::uint8_t byte);
   void onSent(const std::uint8_t* data, std::size_t count);
+  void toSink(const std::uint8_t* data, std::size_t count);
   // The flood knob: armed whenever it is seen turned on, ends itself when turned off.
   void armFlood();
   void floodBurst();
@@ -109,6 +111,7 @@ class SimBoard {
   std::vector<std::uint8_t> eeprom_;
   std::unique_ptr<SimLine> toBoard_;
   std::unique_ptr<SimLine> toTool_;
+  std::unique_ptr<SimUsbAdapter> adapter_;  // with usbLatencyMs
   std::unique_ptr<SimApplication> app_;
   std::unique_ptr<SimBootloader> boot_;
   bool inBootloader_ = false;

@@ -31,6 +31,9 @@ struct SimOptions {
   // The line is served in slices of this many microseconds (0: byte by byte); for real
   // time, where waking for every byte only costs.
   std::int64_t lineSliceUs = 0;
+  // The board is reached through a USB serial adapter with this latency timer: its bytes
+  // come in whole 62-byte packets at once, the rest at the timer's next tick (0: no adapter).
+  int usbLatencyMs = 0;
 
   // Fault knobs.
   bool silent = false;              // answers nothing at all
@@ -43,6 +46,8 @@ struct SimOptions {
   std::int64_t loseAfterBytes = -1; // the port goes away (adapter pulled) after this many bytes
                                     // and stays away until the knob is turned off
   bool readBackDiffers = false;     // flash read-back inverts the last byte of every block
+  bool setStoreDiffers = false;     // a written parameter set keeps its last byte inverted
+                                    // (a worn EEPROM cell)
   std::int64_t stopAfterBytes = -1; // the board hangs once it has taken in this many bytes: it
                                     // hears and says nothing more, the port stays fine
   std::int64_t floodRate = 0;       // bytes a second of runaway text besides the answers, far

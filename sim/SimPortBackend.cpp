@@ -41,6 +41,18 @@ bool SimPortBackend::present(const QString& name) const {
   return name == QLatin1String(kPortName) && !pulled();
 }
 
+fk::PortAdapter SimPortBackend::adapter() const {
+  fk::PortAdapter a;
+  const int ms = board_.options().usbLatencyMs;
+  if (!open_ || ms <= 0) return a;
+  a.portName = QString::fromLatin1(kPortName);
+  a.description = QStringLiteral("simulated USB adapter");
+  a.vendorId = fk::kFtdiVendorId;
+  a.latency = fk::LowLatency::State::Unknown;
+  a.timerMs = ms;
+  return a;
+}
+
 void SimPortBackend::close() {
   open_ = false;
   queue_.clear();

@@ -31,6 +31,8 @@ class SimPortBackend : public fk::PortBackend {
   QStringList portNames() const override { return {QString::fromLatin1(kPortName)}; }
   // A pulled adapter (the lose-after knob has struck) is away until the knob is turned off.
   bool present(const QString& name) const override;
+  // With a USB latency: an FTDI adapter whose timer the system cannot lower.
+  fk::PortAdapter adapter() const override;
 
   SimBoard& board() { return board_; }
   const SimBoard& board() const { return board_; }

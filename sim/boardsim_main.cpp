@@ -51,6 +51,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption address("address", "The board's own address in its answers (0-26).", "n", "0");
   const QCommandLineOption noPacing("no-pacing", "No 57600 baud line and no flash or EEPROM times.");
   const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).", "us", "4500");
+  const QCommandLineOption usbLatency("usb-latency-ms", "Behind a USB serial adapter with this latency timer (1-255; 0, the default: none): the board's bytes reach the terminal in a 62-byte packet as soon as one is full, a shorter rest at the timer's next tick.", "ms", "0");
   const QCommandLineOption seed("seed", "Seed of the noise and the random channels.", "n", "1");
   const QCommandLineOption silent("silent", "Fault: the board answers nothing.");
   const QCommandLineOption noise("noise", "Fault: share of line bytes that arrive corrupted (0-1).", "rate", "0");
@@ -62,14 +63,15 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption stopAfter("stop-after", "Fault: the board hangs after this many received bytes (the line stays).", "n");
   const QCommandLineOption flood("flood", "Fault: the board sends this many bytes of text a second besides its answers, far beyond the line's rate, in bursts every 100 ms.", "bytes", "0");
   const QCommandLineOption readBack("readback-differs", "Fault: flash read-back inverts the last byte of each block.");
+  const QCommandLineOption setStore("set-write-differs", "Fault: a written parameter set keeps its last byte inverted.");
   const QCommandLineOption flashOut("flash-out", "Write the flash here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption eepromOut("eeprom-out", "Write the EEPROM here on exit (Intel HEX for *.hex, else raw).", "file");
   const QCommandLineOption setsOut("sets-out", "Write the five parameter sets here on exit (text).", "file");
   const QCommandLineOption setsIn("sets-in", "Start with the parameter sets of this file (as --sets-out writes it).", "file");
   const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
   const QCommandLineOption link("link", "Also serve under this fixed name: a symbolic link to the terminal, replaced at start and removed on exit, so a board stopped and started again comes back under the same name.", "path");
-  p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, seed, silent,
-                noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, flood, readBack, flashOut,
+  p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, usbLatency, seed, silent,
+                noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, flood, readBack, setStore, flashOut,
                 eepromOut, setsOut, setsIn, trace, link});
   p.process(app);
 
@@ -105,6 +107,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   o.address = std::uint8_t(number(address, 0, 26));
   o.pacing = !p.isSet(noPacing);
   o.pageTimeUs = number(pageTime, 0, 1000000);
+  o.usbLatencyMs = int(number(usbLatency, 0, 255));
   o.seed = std::uint32_t(number(seed, 0, 0xFFFFFFFFll));
   o.silent = p.isSet(silent);
   bool rateOk = false;
@@ -118,6 +121,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   if (p.isSet(stopAfter)) o.stopAfterBytes = number(stopAfter, 0, 1ll << 40);
   o.floodRate = number(flood, 0, 10'000'000);
   o.readBackDiffers = p.isSet(readBack);
+  o.setStoreDiffers = p.isSet(setStore);
   out.flashOut = p.value(flashOut);
   out.eepromOut = p.value(eepromOut);
   out.setsOut = p.value(setsOut);
@@ -322,8 +326,10 @@ int main(int argc, char** argv) {
 
   std::printf("%s\n", name);
   std::fflush(stdout);
-  std::fprintf(stderr, "boardsim: %s, %s, serving on %s%s%s\n", board.controller().name,
-               board.inBootloader() ? "bootloader" : "application", name,
+  const std::string adapter = args.options.usbLatencyMs > 0
+      ? ", USB latency timer " + std::to_string(args.options.usbLatencyMs) + " ms" : std::string();
+  std::fprintf(stderr, "boardsim: %s, %s%s, serving on %s%s%s\n", board.controller().name,
+               board.inBootloader() ? "bootloader" : "application", adapter.c_str(), name,
                args.link.isEmpty() ? "" : " as ", qPrintable(args.link));
   app.exec();
   if (!args.link.isEmpty()) RemoveLink(args.link, name);

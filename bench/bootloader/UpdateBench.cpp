@@ -1,8 +1,11 @@
-// Time of a firmware update with verification of a 60 KiB image.
+// Time of a firmware update with verification of a 60 KiB image, with the board reached
+// directly and through USB serial adapters with a latency timer of 1 and 16 ms.
 //
 //   bench_bootloader_update                       virtual time, paced simulated line
-//   bench_bootloader_update --real BOARDSIM       real time against boardsim on a pty, and
-//                                                 avrdude -c avr109 on the same image
+//   bench_bootloader_update --real BOARDSIM       also real time against boardsim on a pty
+//                                                 (--usb-latency-ms), and avrdude -c avr109
+//                                                 on the same image
+//   --usb-latency-ms N                            only this latency (0: no adapter)
 //
 // The floor is what the dialogue cannot go below: the bytes on the wire at 57600 baud, the
 // pauses the protocol prescribes, and the board's own flash erase and page write times.
@@ -13,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "HexText.h"
 #include "bootloader/BootloaderLink.h"
@@ -40,9 +44,10 @@ class PauseCountingClock : public fk::VirtualClock {
 class SilentTerminal : public fk::TerminalSink {
  public:
   void feedReceived(const char*, std::size_t) override {}
-  void writeText(const QString&) override {}
+  void writeText(const QString& t) override { text += t; }
   void setColor(fk::TermColor) override {}
-  void clear() override {}
+  void clear() override { text.clear(); }
+  QString text;
 };
 
 class OkDialogs : public fk::Dialogs {
@@ -52,7 +57,7 @@ class OkDialogs : public fk::Dialogs {
     return fk::DlgAnswer::Ok;
   }
   QString openFile(const QString&, QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, QString&, const QString&, fk::DlgSave) override { return {}; }
 };
 
 QByteArray Image() {
@@ -63,6 +68,8 @@ QByteArray Image() {
 }
 
 struct Figures {
+  int latencyMs = 0;
+  bool hint = false;  // the update told how to lower the adapter's timer
   double seconds = 0;
   double floorSeconds = 0;
   double wireSeconds = 0;
@@ -71,9 +78,11 @@ struct Figures {
 };
 
 // The whole update on the paced simulated line in virtual time.
-Figures VirtualRun(const QString& hexPath, const QByteArray& image) {
+Figures VirtualRun(const QString& hexPath, const QByteArray& image, int latencyMs) {
   PauseCountingClock clock;
-  fk::sim::SimPortBackend sim(clock);
+  fk::sim::SimOptions options;
+  options.usbLatencyMs = latencyMs;
+  fk::sim::SimPortBackend sim(clock, options);
   OkDialogs dialogs;
   SilentTerminal terminal;
   fk::BoardConnection connection(sim, clock, dialogs, terminal);
@@ -102,12 +111,13 @@ Figures VirtualRun(const QString& hexPath, const QByteArray& image) {
   const std::int64_t erasePages = (info.flashSize - info.bootSize) / info.pageSize;
   const std::int64_t writePages = (kImageBytes + info.pageSize - 1) / info.pageSize;
   Figures f;
+  f.latencyMs = latencyMs;
+  f.hint = terminal.text.contains(QStringLiteral("Latenz-Timer"));
   f.seconds = double(t1 - t0) / 1e6;
   f.wireSeconds = double(fk::sim::SimBoard::LineTimeUs(wireBytes)) / 1e6;
   f.pauseSeconds = double(clock.pausedMs) / 1e3;
   f.boardSeconds = double((erasePages + writePages) * sim.board().options().pageTimeUs) / 1e6;
   f.floorSeconds = f.wireSeconds + f.pauseSeconds + f.boardSeconds;
-  std::printf("wire bytes %lld, block size %u\n", static_cast<long long>(wireBytes), link.BlockSize());
   return f;
 }
 
@@ -131,29 +141,37 @@ bool StopAndCompare(QProcess& p, const QString& flashOut, const QByteArray& imag
   return f.readAll().left(image.size()) == image;
 }
 
-int RealRuns(const QString& boardsim, const QString& hexPath, const QByteArray& image,
-             const Figures& virt, const QTemporaryDir& dir) {
+struct RealFigures {
+  double ours = 0;
+  double theirs = 0;
+  bool ok = false;
+};
+
+RealFigures RealRun(const QString& boardsim, const QString& hexPath, const QByteArray& image,
+                    int latencyMs, const QTemporaryDir& dir) {
+  const QStringList latency = {QStringLiteral("--usb-latency-ms"), QString::number(latencyMs)};
+  RealFigures r;
   // Ours: the headless command on the same libraries as the window.
   const QString ourFlash = dir.filePath(QStringLiteral("ours.bin"));
   QProcess board;
-  const QString pty = StartBoardsim(board, boardsim, {QStringLiteral("--flash-out"), ourFlash});
+  const QString pty = StartBoardsim(board, boardsim, QStringList{QStringLiteral("--flash-out"), ourFlash} + latency);
   if (pty.isEmpty()) {
     std::fprintf(stderr, "boardsim did not start\n");
-    return 1;
+    return r;
   }
   QElapsedTimer t;
   t.start();
   const int code = fk::cli::RunBoardCommand(
       {QStringLiteral("--flash"), hexPath, QStringLiteral("--port"), pty});
-  const double ours = double(t.nsecsElapsed()) / 1e9;
+  r.ours = double(t.nsecsElapsed()) / 1e9;
   const bool oursOk = StopAndCompare(board, ourFlash, image);
   std::printf("\n");
 
   // avrdude against the bootloader directly (it knows no reset frame and no probe).
   const QString theirFlash = dir.filePath(QStringLiteral("avrdude.bin"));
   QProcess board2;
-  const QString pty2 = StartBoardsim(board2, boardsim,
-                                     {QStringLiteral("--bootloader"), QStringLiteral("--flash-out"), theirFlash});
+  const QString pty2 = StartBoardsim(
+      board2, boardsim, QStringList{QStringLiteral("--bootloader"), QStringLiteral("--flash-out"), theirFlash} + latency);
   QProcess avrdude;
   avrdude.setProcessChannelMode(QProcess::MergedChannels);
   t.restart();
@@ -162,16 +180,12 @@ int RealRuns(const QString& boardsim, const QString& hexPath, const QByteArray& 
                  QStringLiteral("-P"), pty2, QStringLiteral("-b"), QStringLiteral("57600"),
                  QStringLiteral("-U"), QStringLiteral("flash:w:%1:i").arg(hexPath)});
   const bool started = avrdude.waitForStarted(5000) && avrdude.waitForFinished(300000);
-  const double theirs = double(t.nsecsElapsed()) / 1e9;
+  r.theirs = double(t.nsecsElapsed()) / 1e9;
   const bool theirsOk = started && avrdude.exitCode() == 0 && StopAndCompare(board2, theirFlash, image);
   if (!theirsOk) std::fprintf(stderr, "%s\n", avrdude.readAll().constData());
-
-  std::printf("real time, boardsim on %s:\n", qPrintable(pty));
-  std::printf("  flugkreisel-tool --flash: %.3f s (exit %d, flash %s), %.4f of the floor %.3f s\n",
-              ours, code, oursOk ? "equal" : "DIFFERENT", ours / virt.floorSeconds, virt.floorSeconds);
-  std::printf("  avrdude -c avr109:        %.3f s (flash %s)\n", theirs, theirsOk ? "equal" : "DIFFERENT");
-  std::printf("  ours / avrdude:           %.4f\n", ours / theirs);
-  return code == 0 && oursOk && theirsOk ? 0 : 1;
+  if (code != 0 || !oursOk) std::fprintf(stderr, "ours: exit %d, flash %s\n", code, oursOk ? "equal" : "DIFFERENT");
+  r.ok = code == 0 && oursOk && theirsOk;
+  return r;
 }
 
 }  // namespace
@@ -185,15 +199,36 @@ int main(int argc, char** argv) {
     QFile f(hexPath);
     if (!f.open(QIODevice::WriteOnly) || f.write(fk::test::HexText(image)) < 0) return 1;
   }
-
-  const Figures v = VirtualRun(hexPath, image);
-  std::printf("virtual time, paced simulated line, 60 KiB with verification:\n");
-  std::printf("  update %.3f s; floor %.3f s = wire %.3f + pauses %.3f + board flash times %.3f\n",
-              v.seconds, v.floorSeconds, v.wireSeconds, v.pauseSeconds, v.boardSeconds);
-  std::printf("  update / floor: %.4f\n", v.seconds / v.floorSeconds);
-
   const QStringList args = app.arguments();
+  std::vector<int> latencies = {0, 1, 16};
+  const qsizetype only = args.indexOf(QStringLiteral("--usb-latency-ms"));
+  if (only >= 0 && only + 1 < args.size()) latencies = {args[only + 1].toInt()};
+
+  std::vector<Figures> virt;
+  for (int ms : latencies) virt.push_back(VirtualRun(hexPath, image, ms));
+  std::printf("virtual time, paced simulated line, 60 KiB with verification:\n");
+  bool floorOk = true;
+  for (const Figures& v : virt) {
+    std::printf("  USB latency %2d ms: update %.3f s, %.4f of the floor %.3f s (wire %.3f + pauses "
+                "%.3f + board flash times %.3f)%s\n",
+                v.latencyMs, v.seconds, v.seconds / v.floorSeconds, v.floorSeconds, v.wireSeconds,
+                v.pauseSeconds, v.boardSeconds, v.hint ? "; latency hint told" : "");
+    if (v.latencyMs == 0) floorOk = v.seconds <= v.floorSeconds * 1.03;
+  }
+
   const qsizetype real = args.indexOf(QStringLiteral("--real"));
-  if (real >= 0 && real + 1 < args.size()) return RealRuns(args[real + 1], hexPath, image, v, dir);
-  return v.seconds <= v.floorSeconds * 1.03 ? 0 : 1;
+  if (real < 0 || real + 1 >= args.size()) return floorOk ? 0 : 1;
+  bool ok = true;
+  std::vector<RealFigures> runs;
+  for (int ms : latencies) {
+    runs.push_back(RealRun(args[real + 1], hexPath, image, ms, dir));
+    ok = ok && runs.back().ok;
+  }
+  std::printf("real time, boardsim on a pty, 60 KiB with verification:\n");
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    std::printf("  USB latency %2d ms: flugkreisel-tool --flash %.3f s (%.4f of the floor), "
+                "avrdude -c avr109 %.3f s, ours / avrdude %.4f%s\n",
+                latencies[i], runs[i].ours, runs[i].ours / virt[i].floorSeconds, runs[i].theirs,
+                runs[i].ours / runs[i].theirs, runs[i].ok ? "" : " (FAILED)");
+  return ok ? 0 : 1;
 }

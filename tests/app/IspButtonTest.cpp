@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <random>
 
@@ -89,14 +90,18 @@ TEST_F(IspButton, errorOutputStreamsIntoTheTerminalInGreenAndStandardOutputIsNot
   ASSERT_TRUE(waitIdle());
 
   const QStringList all = lines();
+  // The parameter backup comes first, then avrdude's command line on a line of its own.
+  EXPECT_TRUE(all.value(1).startsWith(QStringLiteral("Parameter gesichert / parameters saved: ")));
+  const qsizetype at = all.indexOf(QRegularExpression(QStringLiteral("avrdude\\.exe .*")));
+  ASSERT_GT(at, 0) << all.join(u'\n').toStdString();
   // 80 columns: the command line wraps once.
-  EXPECT_EQ(all.value(0) + all.value(1), QStringLiteral("avrdude.exe -c ponyser -P /dev/SIM  -p m644 -U "
+  EXPECT_EQ(all.value(at) + all.value(at + 1), QStringLiteral("avrdude.exe -c ponyser -P /dev/SIM  -p m644 -U "
                                          "flash:w:fc.hex -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m "
                                          "-U efuse:w:0xfd:m"));
   EXPECT_EQ(colourOf(QStringLiteral("avrdude.exe")), kGreen);
   // Each of avrdude's lines starts at the left edge.
-  EXPECT_EQ(all.value(2), QStringLiteral("Teil eins"));
-  EXPECT_EQ(all.value(3), QStringLiteral("Teil zwei"));
+  EXPECT_EQ(all.value(at + 2), QStringLiteral("Teil eins"));
+  EXPECT_EQ(all.value(at + 3), QStringLiteral("Teil zwei"));
   EXPECT_FALSE(shows(QStringLiteral("STDOUT-HIDDEN")));
   EXPECT_TRUE(port().isOpen());
   EXPECT_EQ(rig.main().bootloaderDir(), QFileInfo(file).absolutePath());
@@ -194,6 +199,51 @@ TEST_F(IspButton, closingTheWindowEndsAvrdudeAndLeavesThePortClosed) {
   rig.main().close();
   ASSERT_TRUE(WaitForEvents([&] { return !rig.main().isp().job().running() && ProcessGone(pid); }));
   EXPECT_FALSE(port().isOpen());
+}
+
+// The sets are saved while the board still answers on the tool's port; a backup that cannot
+// be written asks, No being the default, and No runs no avrdude. A closed port gets no backup.
+TEST_F(IspButton, theSetsAreSavedFirstAndARefusedBackupAsksBeforeAvrdudeRuns) {
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  avrdude.write(QStringLiteral("exit 0"));
+  chooseFile(QStringLiteral("fc.hex"));
+  button().click();
+  ASSERT_TRUE(waitIdle());
+  const QString backups = home.filePath(QStringLiteral("FlugkreiselToolTests/app_isp_tests/backups"));
+  const QStringList runs = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(runs.size(), 1) << backups.toStdString();
+  EXPECT_EQ(QDir(backups + u'/' + runs[0]).entryList(QDir::Files).size(), 5);
+  EXPECT_FALSE(avrdude.args().isEmpty());
+
+  const QString inTheWay = WriteTestFile(files.filePath(QStringLiteral("a-file")), "x");
+  qputenv("XDG_DATA_HOME", inTheWay.toLocal8Bit());
+  QFile::remove(avrdude.path(QStringLiteral("args")));
+  rig.dialogs.asked.clear();
+  chooseFile(QStringLiteral("fc.hex"));
+  button().click();
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("Hinweis"));
+  EXPECT_EQ(rig.dialogs.asked[0].buttons, DlgButtons::YesNoDefaultNo);
+  EXPECT_TRUE(idle());
+  EXPECT_TRUE(avrdude.args().isEmpty()) << "avrdude was started";
+  EXPECT_TRUE(port().isOpen());
+  EXPECT_TRUE(shows(QStringLiteral("FEHLER: Parameter nicht gesichert (Ordner nicht anlegbar")));
+  EXPECT_TRUE(shows(QStringLiteral("ABBRUCH.")));
+
+  rig.main().ComLed1Click();
+  ASSERT_FALSE(port().isOpen());
+  rig.dialogs.asked.clear();
+  chooseFile(QStringLiteral("fc.hex"));
+  button().click();
+  ASSERT_TRUE(waitIdle());
+  EXPECT_TRUE(rig.dialogs.asked.empty());
+  EXPECT_FALSE(avrdude.args().isEmpty());
+  EXPECT_EQ(lines().value(1),
+            QStringLiteral("Keine Sicherung der Parameter (Port geschlossen) / no backup of the parameters"));
+  if (oldHome.isNull()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", oldHome);
 }
 
 // Debian's avrdude as the programmer, boardsim's bootloader as the board.

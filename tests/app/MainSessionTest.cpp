@@ -49,6 +49,50 @@ TEST(MainSession, firstShowOpensThePortOrSaysWhyInRed_thenTheBanner) {
   EXPECT_EQ(kept.line.opens, 0);
 }
 
+// Once per opening, in the terminal the user reads: one opened under the debug window (or
+// just before it, at the first show) is told after "Debug-Mode aus.".
+TEST(MainSession, aUsbAdapterIsToldOncePerOpeningWhereTheTerminalIsInView) {
+  Rig r;
+  r.line.adapterFound.description = QStringLiteral("FT232R USB UART");
+  r.line.adapterFound.vendorId = 0x0403;
+  r.line.adapterFound.latency = LowLatency::State::Lowered;
+  const auto note = [](const char* port) {
+    return QStringLiteral("<G>\n\rUSB-Adapter %1: FT232R USB UART (0403) - niedrige Latenz / low latency\n\r</G>")
+        .arg(QLatin1String(port));
+  };
+  const QString debugOff = QStringLiteral("<G>Debug-Mode aus.\n\r</G>");
+  // Green pieces one after the other show as one.
+  const auto shown = [&r] { return Tagged(r.terminal).toStdString(); };
+  const auto green = [](QString s) { return s.replace(QStringLiteral("</G><G>"), QString()).toStdString(); };
+
+  r.session.openAtFirstShow(false, QStringLiteral("www.x"));
+  EXPECT_EQ(shown(), green(QStringLiteral("<G>---== www.x ==---</G>")));
+  ASSERT_TRUE(r.session.startDebug());
+  r.session.debugEnded();
+  EXPECT_EQ(shown(), green(debugOff + note("ttyUSB0")));
+  ASSERT_TRUE(r.session.startDebug());
+  r.session.debugEnded();
+  EXPECT_EQ(shown(), green(debugOff)) << "the same opening is not told again";
+
+  r.session.toggleConnection();
+  r.session.toggleConnection();
+  EXPECT_EQ(shown(), green(debugOff + note("ttyUSB0")));
+  r.session.usePort(QStringLiteral("ttyUSB1"));
+  EXPECT_EQ(shown(), green(debugOff + note("ttyUSB0") + note("ttyUSB1")));
+
+  r.terminal.clear();
+  r.session.toggleConnection();
+  ASSERT_TRUE(r.session.startDebug());  // opens the port under the debug window
+  EXPECT_EQ(shown(), green(QString()));
+  r.session.debugEnded();
+  EXPECT_EQ(shown(), green(debugOff + note("ttyUSB1")));
+
+  r.line.adapterFound = {};  // a pseudo-terminal, a built-in UART
+  r.session.toggleConnection();
+  r.session.toggleConnection();
+  EXPECT_EQ(shown(), green(debugOff + note("ttyUSB1")));
+}
+
 TEST(MainSession, typedCharactersGoOutUnchanged_aFailedWriteClosesAndWarnsOnce) {
   Rig r;
   ASSERT_TRUE(r.session.connectTerminal());

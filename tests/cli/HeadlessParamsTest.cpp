@@ -165,3 +165,144 @@ TEST(HeadlessParams, diffListsTheFieldsThatDifferAndTheEepromResetBacksUpFirst) 
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray SetsText(const std::map<int, ParameterSet>& sets) {
+  QByteArray text;
+  for (const auto& [n, s] : sets)
+    text += QByteArray::number(n) + ' ' +
+            QByteArray(reinterpret_cast<const char*>(s.data()), 65).toHex() + '\n';
+  return text;
+}
+
+std::map<int, ParameterSet> BoardSets() {
+  std::map<int, ParameterSet> sets;
+  for (int n = 1; n <= 5; ++n) sets[n] = test::AsABoardMayHoldIt(n);
+  return sets;
+}
+
+// XDG_DATA_HOME, where the backups go, for the tool runs while it lives.
+class DataHome {
+ public:
+  explicit DataHome(const QString& path) : old_(qgetenv("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", path.toLocal8Bit());
+  }
+  ~DataHome() {
+    if (old_.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", old_);
+  }
+  static QString Backups(const QString& home) {
+    return home + QStringLiteral("/Flugkreisel-Tool/flugkreisel-tool/backups");
+  }
+
+ private:
+  QByteArray old_;
+};
+
+TEST(HeadlessParams, backupThenEepromResetThenRestoreBringsBackEveryByteOfEverySet) {
+  QTemporaryDir dir;
+  const auto original = BoardSets();
+  const QString setsIn = dir.filePath("in.txt");
+  QFile in(setsIn);
+  ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+  in.write(SetsText(original));
+  in.close();
+  const QString setsOut = dir.filePath("out.txt");
+  Boardsim board({QStringLiteral("--sets-in"), setsIn, QStringLiteral("--sets-out"), setsOut});
+  if (!board.pty().startsWith(QLatin1Char('/'))) GTEST_SKIP() << "no pseudo-terminal here";
+  const QString port = board.pty();
+
+  DataHome home(dir.filePath("data"));
+  const ToolRun reset = Tool({"--init-eeprom", "--port", port});
+  ASSERT_EQ(reset.exitCode, 0) << reset.err.toStdString();
+  const QString backups = DataHome::Backups(dir.filePath("data"));
+  const QStringList runs = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(runs.size(), 1);
+  const QString folder = QDir(backups).filePath(runs[0]);
+  // The reset took: set 1 is the board's default now.
+  const ToolRun after = Tool({"--diff-params", "1", "--in", QDir(folder).filePath("set1.fkp"), "--port", port});
+  EXPECT_EQ(after.exitCode, 1) << after.err.toStdString();
+
+  const ToolRun restore = Tool({"--write-params", "all", "--in", folder, "--port", port});
+  EXPECT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+  EXPECT_EQ(restore.out.count(QStringLiteral("geschrieben und verglichen: OK (alle 65 Bytes / all 65 bytes)")), 5)
+      << restore.out.toStdString();
+  EXPECT_TRUE(restore.out.contains(QDir(folder).filePath("set5.fkp") +
+                                   QStringLiteral(" -> Parametersatz 5 \"Satz 5\" geschrieben")));
+  EXPECT_EQ(board.stop(), 0);
+  EXPECT_EQ(ReadSets(setsOut), original);
+}
+
+TEST(HeadlessParams, writeParamsAllNeedsAllFiveFilesAndTellsEachSetThatReadsBackDifferent) {
+  QTemporaryDir dir;
+  Boardsim board({QStringLiteral("--set-write-differs")});
+  if (!board.pty().startsWith(QLatin1Char('/'))) GTEST_SKIP() << "no pseudo-terminal here";
+  const QString port = board.pty();
+  const QString saved = dir.filePath("saved");
+  ASSERT_EQ(Tool({"--read-params", "all", "--out", saved, "--port", port}).exitCode, 0);
+
+  ASSERT_TRUE(QFile::rename(QDir(saved).filePath("set4.fkp"), dir.filePath("set4.fkp")));
+  const ToolRun missing = Tool({"--write-params", "all", "--in", saved, "--port", port});
+  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("cannot read ") + QDir(saved).filePath("set4.fkp")))
+      << missing.err.toStdString();
+  EXPECT_FALSE(missing.out.contains(QStringLiteral("geschrieben")));
+  ASSERT_TRUE(QFile::rename(dir.filePath("set4.fkp"), QDir(saved).filePath("set4.fkp")));
+
+  const ToolRun differs = Tool({"--write-params", "all", "--in", saved, "--port", port});
+  EXPECT_EQ(differs.exitCode, 7);
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_TRUE(differs.err.contains(
+        QStringLiteral("FEHLER: Parametersatz %1 weicht ab / read-back differs").arg(n)))
+        << differs.err.toStdString();
+  EXPECT_EQ(differs.err.count(QStringLiteral("Byte 64: geschrieben / written 0, gelesen / read 255")), 5);
+  EXPECT_FALSE(differs.out.contains(QStringLiteral(": OK")));
+  EXPECT_EQ(Tool({"--write-params", "all", "--in", saved + "/set1.fkp", "--port", port}).exitCode, 3);
+  EXPECT_EQ(Tool({"--diff-params", "all", "--in", saved, "--port", port}).exitCode, 2);
+  EXPECT_EQ(board.stop(), 0);
+}
+
+// The backup cannot be written: nothing reaches the bootloader and the sets stay.
+TEST(HeadlessParams, aBackupThatCannotBeWrittenStopsTheResetAndTheUpdateWithExit3) {
+  QTemporaryDir dir;
+  const auto original = BoardSets();
+  QFile in(dir.filePath("in.txt"));
+  ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+  in.write(SetsText(original));
+  in.close();
+  const QString setsOut = dir.filePath("out.txt");
+  const QString flashOut = dir.filePath("flash.bin");
+  Boardsim board({QStringLiteral("--sets-in"), in.fileName(), QStringLiteral("--sets-out"), setsOut,
+                  QStringLiteral("--flash-out"), flashOut});
+  if (!board.pty().startsWith(QLatin1Char('/'))) GTEST_SKIP() << "no pseudo-terminal here";
+  const QString port = board.pty();
+  QFile hex(dir.filePath("fw.hex"));
+  ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
+  hex.write(":0400000001020304F2\n:00000001FF\n");
+  hex.close();
+
+  const QString inTheWay = dir.filePath("a-file");  // the data folder would have to be below it
+  QFile(inTheWay).open(QIODevice::WriteOnly);
+  DataHome home(inTheWay);
+  for (const QStringList& args : {QStringList{"--init-eeprom", "--port", port},
+                                  QStringList{"--flash", hex.fileName(), "--port", port}}) {
+    SCOPED_TRACE(args.first().toStdString());
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("FEHLER: Parameter nicht gesichert (Ordner nicht anlegbar / cannot create ") +
+                               DataHome::Backups(inTheWay)))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der Parameter")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Verbinde")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Reset...")));
+  }
+  EXPECT_EQ(board.stop(), 0);
+  EXPECT_EQ(ReadSets(setsOut), original);
+  QFile flash(flashOut);
+  ASSERT_TRUE(flash.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(flash.readAll().startsWith(QByteArray("\x01\x02\x03\x04", 4)));
+}
+
+}  // namespace

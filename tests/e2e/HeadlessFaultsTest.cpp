@@ -52,7 +52,7 @@ TEST_P(HeadlessFault, endsWithOneErrorAndANonZeroExitCode) {
     if (f.says) {
       EXPECT_TRUE(r.err.contains(QString::fromUtf8(f.says))) << Both(r).toStdString();
     }
-    EXPECT_FALSE(r.out.contains(QStringLiteral("OK\n\rReset"))) << Both(r).toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("OK\nReset"))) << Both(r).toStdString();
     EXPECT_FALSE(QFile::exists(setOut));
   }
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
-#include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,11 +52,6 @@ struct Rig : test::SimLink {
   ParameterSet boardSet(int n) { return test::FromSim(board().parameterSet(n)); }
   ValueField* field(const char* name) { return window.field(name); }
 };
-
-void Leave(QWidget* w) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(w, &out);
-}
 
 struct ValueCase {
   const char* name;
@@ -103,35 +100,155 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"hiddenAusrichtungKeeps45", "CBAusrichtung", 45, "45", -1, 45}),
     [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
+// The focused value field, reached as a person does: Tab selects its text, a click does not.
+QWidget* FocusField(Rig& r, const char* control, Qt::FocusReason reason = Qt::TabFocusReason) {
+  ValueField* f = r.field(control);
+  r.window.PageControl1->setCurrentWidget(f->parentWidget());
+  r.window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&r.window)) return nullptr;
+  f->setFocus(reason);
+  return QApplication::focusWidget() == f ? f : nullptr;
+}
+
 struct TypedCase {
   const char* name;
   const char* control;
+  int received;                 // the board's byte before, -1 for the distinct set's
+  Qt::FocusReason focus;        // Tab selects the text, a click does not
   const char* keys;
-  const char* left;  // the text once the field is left
+  const char* left;             // the text once the field is left
+  std::uint8_t written;         // the byte the board then receives
+  bool refused;                 // with a box naming the field
 };
 
 class TypedInput : public testing::TestWithParam<TypedCase> {};
 
-TEST_P(TypedInput, isFilteredAndCheckedWhenTheFieldIsLeft) {
+// Typed into the focused widget, as a person types, and left with Tab.
+TEST_P(TypedInput, takesDigitsOnlyAndRefusesWhatIsNoValueWhenTheFieldIsLeft) {
   const TypedCase& c = GetParam();
   Rig r;
-  r.open();
-  ValueField* f = r.field(c.control);
-  f->setEditText({});
-  QTest::keyClicks(f->lineEdit(), QString::fromLatin1(c.keys));
-  Leave(f->lineEdit());
-  EXPECT_EQ(f->currentText(), QString::fromLatin1(c.left));
+  ParameterSet s = test::Distinct();
+  const std::size_t byte = std::size_t(std::find_if(EditorRules::ValueFields().begin(),
+                                                    EditorRules::ValueFields().end(),
+                                                    [&](const auto& f) {
+                                                      return std::strcmp(f.control, c.control) == 0;
+                                                    })->byte);
+  if (c.received >= 0) s[byte] = std::uint8_t(c.received);
+  r.openWith(s);
+  QWidget* focused = FocusField(r, c.control, c.focus);
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QString::fromLatin1(c.keys));
+  QTest::keyClick(focused, Qt::Key_Tab);
+  ASSERT_NE(QApplication::focusWidget(), focused);
+  EXPECT_EQ(r.field(c.control)->currentText(), QString::fromLatin1(c.left));
+
+  r.boardCommands();
+  r.click(r.window.FK_WriteParam);
+  if (c.refused) {
+    ASSERT_EQ(r.dialogs.asked.size(), 1u);
+    EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
+    EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Error);
+    const int index = int(std::find_if(EditorRules::ValueFields().begin(), EditorRules::ValueFields().end(),
+                                       [&](const auto& f) { return f.byte == byte; }) -
+                          EditorRules::ValueFields().begin());
+    EXPECT_TRUE(r.dialogs.asked[0].text.contains(EditorRules::FieldName(index)));
+    EXPECT_EQ(r.boardCommands(), "");  // nothing written
+    r.click(r.window.FK_WriteParam);  // now the field's last value
+  }
+  EXPECT_EQ(r.dialogs.asked.size(), c.refused ? 1u : 0u);
+  const ParameterSet written = r.boardSet(3);
+  EXPECT_EQ(written[byte], c.written);
+  s[byte] = c.written;
+  EXPECT_EQ(written, s);
 }
 
+constexpr auto kTab = Qt::TabFocusReason;
+constexpr auto kClick = Qt::MouseFocusReason;
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedInput,
-    testing::Values(TypedCase{"above250", "CBSchubMax", "300", "250"},
-                    TypedCase{"empty", "CBSchubMax", "", "0"},
-                    TypedCase{"lettersRefused", "CBGyro_P", "a1b2", "12"},
-                    TypedCase{"signAndSpaceRefused", "CBNotSchub", "- 5", "5"},
-                    TypedCase{"tooLargeForAnInteger", "CBUserParam1", "99999999999", "250"},
-                    TypedCase{"kept", "CBStick_D", "250", "250"}),
+    testing::Values(TypedCase{"minusFiveGivesFive", "CBHoeheMinSchub", -1, kTab, "-5", "5", 5, false},
+                    TypedCase{"letterAfterDigit", "CBNotSchub", -1, kTab, "1a", "1", 1, false},
+                    TypedCase{"lettersAround", "CBNotSchub", -1, kTab, "x1y", "1", 1, false},
+                    TypedCase{"blankKeepsTheValue", "CBSchubMin", -1, kTab, " ", "38", 38, false},
+                    TypedCase{"above250Refused", "CBSchubMax", -1, kTab, "300", "39", 39, true},
+                    TypedCase{"clearedRefused", "CBNotSchub", -1, kTab, "\b", "45", 45, true},
+                    TypedCase{"dotsAndSignsRefused", "CBUnterSpannung", -1, kClick, "+.,e", "44", 44, false},
+                    TypedCase{"validAppended", "CBStick_D", 12, kClick, "5", "125", 125, false},
+                    TypedCase{"valid", "CBGyro_P", -1, kTab, "250", "250", 250, false},
+                    TypedCase{"digitReplacesAPoti", "CBGyro_P", 253, kClick, "7", "7", 7, false},
+                    TypedCase{"emptiedPotiGoesBack", "CBGyro_P", 253, kClick, "\b", "Poti 3", 253, true}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+TEST(ConfigWindow, pasteAndInputMethodsTakeNoMoreThanTyping) {
+  Rig r;
+  r.openWith(test::Distinct());
+  QWidget* focused = FocusField(r, "CBNotSchub");
+  ASSERT_NE(focused, nullptr);
+  for (const char* refused : {"-5", " 12", "1a", "Poti 1"}) {
+    QApplication::clipboard()->setText(QString::fromLatin1(refused));
+    QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(r.field("CBNotSchub")->currentText(), QStringLiteral("45")) << refused;
+  }
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("x9"));
+  QCoreApplication::sendEvent(focused, &composed);
+  EXPECT_EQ(r.field("CBNotSchub")->currentText(), QStringLiteral("45"));
+  QApplication::clipboard()->setText(QStringLiteral("12"));
+  QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(r.field("CBNotSchub")->currentText(), QStringLiteral("12"));
+  r.click(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::NotSchub], 12);
+  EXPECT_TRUE(r.dialogs.asked.empty());
+}
+
+TEST(ConfigWindow, aPotiFieldStillTakesItsEntriesFromTheList) {
+  Rig r;
+  r.openWith(test::Distinct());
+  QWidget* focused = FocusField(r, "CBGyro_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClick(focused, Qt::Key_Down);
+  QTest::keyClick(focused, Qt::Key_Down);
+  QTest::keyClick(focused, Qt::Key_Tab);
+  EXPECT_EQ(r.field("CBGyro_P")->currentText(), QStringLiteral("Poti 2"));
+  r.click(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::Gyro_P], 252);
+  EXPECT_TRUE(r.dialogs.asked.empty());
+}
+
+TEST(ConfigWindow, aTextStillInItsFieldIsCheckedBeforeWriteAndSave) {
+  Rig r;
+  r.openWith(test::Distinct());
+  QWidget* focused = FocusField(r, "CBSchubMax");
+  ASSERT_NE(focused, nullptr);
+  const std::vector<QPushButton*> buttons = {r.window.FK_WriteParam, r.window.BParamSave};
+  for (QPushButton* b : buttons) {
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused, QStringLiteral("300"));
+    r.boardCommands();
+    r.dialogs.files << r.path("s.fkp");
+    r.click(b);  // as Enter or a shortcut would, the focus stays in the field
+    EXPECT_EQ(r.boardCommands(), "");
+    EXPECT_TRUE(r.dialogs.fileCaptions.isEmpty());
+    r.dialogs.files.clear();
+    EXPECT_EQ(r.field("CBSchubMax")->currentText(), QStringLiteral("39"));
+  }
+  EXPECT_FALSE(QFile::exists(r.path("s.fkp")));
+  // Enter takes the text as leaving the field does.
+  QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(focused, QStringLiteral("251\r"));
+  EXPECT_EQ(r.field("CBSchubMax")->currentText(), QStringLiteral("39"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(r.dialogs.asked.size(), 3u);
+  for (const auto& box : r.dialogs.asked) {
+    EXPECT_EQ(box.caption, QStringLiteral("FEHLER"));
+    EXPECT_EQ(box.icon, DlgIcon::Error);
+  }
+  EXPECT_EQ(r.dialogs.asked[0].text,
+            QStringLiteral("Fehler in Wert / invalid value\nSonstiges, Max. Gas: \"300\"\n"
+                           "Erlaubt / allowed: 0..250\nZurück auf / reset to: 39"));
+  EXPECT_TRUE(r.dialogs.asked[2].text.contains(QStringLiteral("\"251\"")));
+  EXPECT_EQ(r.boardSet(3), test::Distinct());
+}
 
 struct QuestionCase {
   const char* name;
@@ -278,6 +395,8 @@ TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
   r.openWith(test::Distinct("Runde"));
   r.dialogs.files << r.path("a.fkp");
   r.click(r.window.BParamSave);
+  // No question to replace a file that is then updated in place.
+  EXPECT_EQ(r.dialogs.saveModes, std::vector<DlgSave>{DlgSave::UpdateInPlace});
   r.field("CBGier_P")->setEditText(QStringLiteral("3"));
   r.click(r.window.BParamLoad);  // cancelled: the controls show the working record again
   EXPECT_EQ(r.field("CBGier_P")->currentText(), QString::number(test::Distinct()[ParameterSet::Gier_P]));

@@ -147,6 +147,7 @@ TEST_F(Boardsim, refusesArgumentsItCannotUse) {
       {QStringLiteral("--address"), QStringLiteral("27")},
       {QStringLiteral("--noise"), QStringLiteral("2")},
       {QStringLiteral("--block-size"), QStringLiteral("x")},
+      {QStringLiteral("--usb-latency-ms"), QStringLiteral("256")},
   };
   for (const QStringList& args : cases) {
     QProcess run;
@@ -166,7 +167,7 @@ TEST_F(Boardsim, helpListsTheOptions) {
   for (const char* option : {"--controller", "--bootloader", "--compat", "--no-pacing", "--silent",
                              "--noise", "--foreign-bootloader", "--no-block-mode", "--block-size",
                              "--device-code", "--fail-after", "--readback-differs", "--flash-out",
-                             "--eeprom-out", "--sets-out", "--link"})
+                             "--eeprom-out", "--sets-out", "--link", "--usb-latency-ms"})
     EXPECT_TRUE(text.contains(option)) << option;
 }
 

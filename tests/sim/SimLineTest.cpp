@@ -66,6 +66,42 @@ TEST(SimLine, purgedBytesTakeNoLineTime) {
   EXPECT_EQ(h.take(), "FKBL");
 }
 
+// Behind a USB adapter with a 16 ms latency timer: whole 62-byte packets as soon as they are
+// full, the rest at the timer's next tick, which runs on its own.
+TEST(SimUsbAdapter, wholePacketsAtOnceTheRestAtTheTimersNextTick) {
+  SimOptions o;
+  o.startInBootloader = true;
+  o.usbLatencyMs = 16;
+  SimHarness h(o);
+  h.runMs(20);  // off the timer's ticks
+  const std::int64_t sent = h.clock.nowUs();
+  h.send(std::string("A\0\0", 3));
+  h.settle();
+  ASSERT_EQ(h.arrivals.size(), 1u);
+  EXPECT_EQ(h.arrivals[0].first, 32'000) << "the acknowledgement waits for the next tick";
+  EXPECT_LT(sent + SimBoard::LineTimeUs(4), 32'000);
+  EXPECT_EQ(h.take(), "\r");
+
+  // A flash block of 256 bytes: a packet whenever 62 bytes are in, and what is in at each
+  // tick (a real adapter's timer does not wait for a packet to fill); the block's tail comes
+  // at the first tick after it crossed the line.
+  const std::int64_t asked = h.clock.nowUs();
+  h.send(std::string("g\x01\x00" "F", 4));
+  h.settle();
+  ASSERT_FALSE(h.arrivals.empty());
+  std::size_t before = 0;
+  for (const auto& [at, total] : h.arrivals) {
+    EXPECT_TRUE(total - before == 62 || at % 16'000 == 0) << at << " " << total;
+    before = total;
+  }
+  EXPECT_EQ(h.arrivals[0].second, 62u);
+  EXPECT_EQ(h.arrivals.back().second, 256u);
+  EXPECT_EQ(h.arrivals.back().first % 16'000, 0);
+  const std::int64_t tailCrossed = asked + SimBoard::LineTimeUs(4) + SimBoard::LineTimeUs(256);
+  EXPECT_GE(h.arrivals.back().first, tailCrossed);
+  EXPECT_LT(h.arrivals.back().first, tailCrossed + 16'000);
+}
+
 TEST(SimLine, withoutPacingBytesArriveAtTheNextEventRun) {
   SimOptions o;
   o.pacing = false;

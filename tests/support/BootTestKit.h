@@ -48,6 +48,7 @@ class InterceptPort : public PortBackend {
     inner_.purge(input, output);
   }
   QStringList portNames() const override { return inner_.portNames(); }
+  PortAdapter adapter() const override { return inner_.adapter(); }
 
   // Bytes the board sent reach the tool ms later.
   void deliverLater(int ms, const QByteArray& bytes) {

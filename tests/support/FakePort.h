@@ -40,6 +40,11 @@ class FakePort : public PortBackend {
     if (input) incoming.clear();
   }
   QStringList portNames() const override { return names; }
+  PortAdapter adapter() const override {
+    PortAdapter a = isOpen_ ? adapterFound : PortAdapter{};
+    a.portName = openedName;
+    return a;
+  }
   bool present(const QString&) const override {
     ++looks;
     return !gone;
@@ -64,6 +69,7 @@ class FakePort : public PortBackend {
   QByteArray incoming;
   QStringList names{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
   QString openedName;
+  PortAdapter adapterFound;  // what an opening finds behind the port
   int opens = 0;
   int writes = 0;
   int purges = 0;

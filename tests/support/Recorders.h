@@ -57,14 +57,15 @@ class ScriptedDialogs : public Dialogs {
       answers.pop_front();
       return a;
     }
-    return buttons == DlgButtons::YesNo ? DlgAnswer::No : DlgAnswer::Ok;
+    return buttons == DlgButtons::Ok ? DlgAnswer::Ok : DlgAnswer::No;
   }
   QString openFile(const QString& caption, QString& dir, const QString&) override {
     fileCaptions << caption;
     return nextFile(dir);
   }
-  QString saveFile(const QString& caption, QString& dir, const QString&) override {
+  QString saveFile(const QString& caption, QString& dir, const QString&, DlgSave mode) override {
     fileCaptions << caption;
+    saveModes.push_back(mode);
     return nextFile(dir);
   }
 
@@ -72,6 +73,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<DlgAnswer> answers;
   QStringList files;  // answers to file dialogs, in order; none left means cancel
   QStringList fileCaptions;
+  std::vector<DlgSave> saveModes;  // of each save dialog, in order
 
  private:
   QString nextFile(QString& dir) {

@@ -27,6 +27,26 @@ inline ParameterSet Distinct(const char* name = "Testsatz") {
   return s;
 }
 
+// A set as a board may hold it and the editor would not leave it: Poti and out-of-range
+// values, channel 0, high loop bits, a flag of 5, text after the name and a non-zero end byte,
+// besides byte 27 and 49-52 told apart for each n.
+inline ParameterSet AsABoardMayHoldIt(int n) {
+  ParameterSet s = Distinct(QStringLiteral("Satz %1").arg(n).toLatin1().constData());
+  s[ParameterSet::Ausrichtung] = std::uint8_t(0x30 + n);
+  for (std::size_t k = 0; k < ParameterSet::kReservedCount; ++k)
+    s[ParameterSet::Reserved + k] = std::uint8_t(0xF0 - 4 * n + k);
+  s[ParameterSet::Gyro_P] = 253;
+  s[ParameterSet::Gyro_D] = 255;
+  s[ParameterSet::MaxHoehe] = 255;
+  s[ParameterSet::SchubMax] = std::uint8_t(250 + n);
+  s[ParameterSet::ChannelPoti4] = 0;
+  s[ParameterSet::LoopConfig] = 0xF5;
+  s[ParameterSet::ServoNickInvert] = 5;
+  s[ParameterSet::Name + 9] = 'X';
+  s[ParameterSet::NameEnd] = 0x7F;
+  return s;
+}
+
 inline sim::ParameterSet ToSim(const ParameterSet& s) {
   sim::ParameterSet out{};
   std::copy(s.bytes.begin(), s.bytes.end(), out.begin());
