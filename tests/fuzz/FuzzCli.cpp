@@ -36,11 +36,15 @@ const QByteArray kHex = ":0300100011223387\r\n:00000001FF\r\n";
 const QByteArray kParams = "[Setup]\r\nName=Fuzz\r\n[Stick]\r\nGier-P=12\r\n";
 QDir g_root;  // the scratch folder
 QDir g_work;  // the working folder, where the arguments' names lie
+std::map<QString, QByteArray> g_fresh;  // the scratch folder as ResetFolder makes it
 
 const QStringList& Options() {
   static const QStringList options = [] {
-    QStringList o{QStringLiteral("-p"), QStringLiteral("/no_fk")};
-    for (const fk::cli::KnownOption& known : fk::cli::kKnownOptions) o << QLatin1String(known.name);
+    QStringList o{QStringLiteral("/no_fk")};
+    for (const fk::cli::KnownOption& known : fk::cli::kKnownOptions) {
+      o << QLatin1String(known.name);
+      if (known.shortName) o << QStringLiteral("-") + QLatin1Char(known.shortName);
+    }
     return o;
   }();
   return options;
@@ -64,12 +68,20 @@ void Make(const QString& name, const QByteArray& content) {
   FUZZ_CHECK(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
 }
 
+// Everything but the stand-in's folder made afresh: the program's folders and the picks.
 void ResetFolder() {
-  QDir(g_root.filePath(QStringLiteral("work"))).removeRecursively();
-  QDir(g_root.filePath(QStringLiteral("avrdude-got"))).removeRecursively();
-  FUZZ_CHECK(g_root.mkpath(QStringLiteral("work/fz_dir")));
+  for (const QString& entry : g_root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot)) {
+    if (entry == QLatin1String("bin")) continue;
+    const QString path = g_root.filePath(entry);
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) QDir(path).removeRecursively();
+    else QFile::remove(path);
+  }
+  for (const char* sub : {"home", "config", "data", "cache", "tmp", "work/fz_dir"})
+    FUZZ_CHECK(g_root.mkpath(QLatin1String(sub)));
   Make(QStringLiteral("fz_fw.hex"), kHex);
-  Make(QStringLiteral("fz_fw.hcx"), *fk::EncodeHcxText(kHex, g_keys));
+  static const QByteArray hcx = *fk::EncodeHcxText(kHex, g_keys);
+  Make(QStringLiteral("fz_fw.hcx"), hcx);
   Make(QStringLiteral("fz_set.fkp"), kParams);
   Make(QStringLiteral("fz_dir/set1.fkp"), kParams);
   Make(QStringLiteral("fz_empty"), {});
@@ -152,8 +164,6 @@ bool AnyOf(const QStringList& args, std::initializer_list<const char*> names) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   g_root.setPath(fk::fuzz::ScratchDir("cli"));
   // Before the application object: every folder the program may touch lies in the scratch.
-  for (const char* sub : {"home", "config", "data", "cache", "tmp", "work"})
-    FUZZ_CHECK(g_root.mkpath(QLatin1String(sub)));
   qputenv("HOME", Local(g_root.filePath(QStringLiteral("home"))));
   qputenv("XDG_CONFIG_HOME", Local(g_root.filePath(QStringLiteral("config"))));
   qputenv("XDG_DATA_HOME", Local(g_root.filePath(QStringLiteral("data"))));
@@ -163,6 +173,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   WriteStandInAvrdude();
   static QCoreApplication app(*argc, *argv);
   g_work.setPath(g_root.filePath(QStringLiteral("work")));
+  ResetFolder();
+  g_fresh = Snapshot();
   return 0;
 }
 
@@ -173,9 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text.isEmpty()) args.clear();
   if (args.size() > 12) return 0;
 
-  ResetFolder();
+  // Made afresh only after a run that changed something: most runs change nothing.
+  static bool dirty = false;
+  if (dirty) ResetFolder();
+  dirty = false;
+  const std::map<QString, QByteArray>& before = g_fresh;
   FUZZ_CHECK(QDir::setCurrent(g_work.path()));
-  const std::map<QString, QByteArray> before = Snapshot();
   const int code = fk::cli::RunHeadlessCommand(args, g_keys);
   FUZZ_CHECK(QDir::setCurrent(g_work.path()));
   std::map<QString, QByteArray> after = Snapshot();
@@ -189,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const QString got = g_root.filePath(QStringLiteral("avrdude-got"));
   const bool avrdudeRan = QFileInfo::exists(got + QStringLiteral("/args"));
+  dirty = avrdudeRan || after != before;
   FUZZ_CHECK(isp || !avrdudeRan);
   if (isp && code == 0) {
     FUZZ_CHECK(avrdudeRan && !Contents(got + QStringLiteral("/args")).contains("fail"));
