@@ -92,8 +92,8 @@ QString StepText(int code) {
   return {};
 }
 
-int Run(const Request& req, const HcxKeys& keys) {
-  HeadlessLink board(req.port);
+int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
+  HeadlessLink board(req.port, setup);
   if (!board.open()) return kExitConnect;
   Services& services = board.services;
   ConsoleTerminal& terminal = board.terminal;
@@ -144,13 +144,17 @@ int Run(const Request& req, const HcxKeys& keys) {
 }  // namespace
 
 int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys) {
+  return RunBoardCommand(arguments, keys, HeadlessSetup{});
+}
+
+int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys, const HeadlessSetup& setup) {
   const Request req = Parse(arguments);
   if (req.kind == Request::Kind::None) return -1;
   if (!req.error.isEmpty()) {
-    std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kExitUsage;
   }
-  return Run(req, keys);
+  return Run(req, keys, setup);
 }
 
 }  // namespace fk::cli

@@ -11,6 +11,7 @@
 
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
+#include "firmware/HexFile.h"
 #include "firmware/IspFlashJob.h"
 
 namespace fk::cli {
@@ -108,12 +109,12 @@ int RunIspCommand(const QStringList& arguments, const QString& storedPort) {
     std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kIspExitUsage;
   }
-  const QFileInfo file(req.file);
-  if (!file.isFile() || !file.isReadable()) {
-    std::fprintf(stderr, "flugkreisel-tool: cannot read \"%s\"\n", req.file.toUtf8().constData());
+  if (QString why; !ReadFirmwareFile(req.file, &why)) {
+    std::fprintf(stderr, "flugkreisel-tool: cannot read \"%s\": %s\n", req.file.toUtf8().constData(),
+                 why.toUtf8().constData());
     return kIspExitFile;
   }
-  req.file = file.absoluteFilePath();
+  req.file = QFileInfo(req.file).absoluteFilePath();
   if (req.port.isEmpty()) req.port = storedPort;
   return Run(req);
 }

@@ -1,12 +1,21 @@
 #include "ScopeFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "core/UserFile.h"
 
 namespace fk {
 namespace {
 const QString kFilter = QStringLiteral("*.csv (*.csv);;*.* (*.*)");
+
+// A file replaced by an export holds separated columns (or only the index heading); a HEX or
+// parameter file named by mistake is not replaced. A day of records is some hundred MiB.
+bool LooksLikeCsv(const QByteArray& head) {
+  const QByteArray first = head.left(head.indexOf('\n'));
+  return userfile::IsText(head) && (first.contains(';') || first.contains(',') || first.startsWith('"'));
+}
+const UserFileKind kCsv{QStringLiteral("ist keine CSV-Datei / is not a CSV file"), qint64(1) << 30,
+                        &LooksLikeCsv};
 }  // namespace
 
 void ScopeFiles::fileError(const QString& path, const QString& reason) {
@@ -31,9 +40,10 @@ void ScopeFiles::BExportCSVClick() {
 
   // Written beside the old file and put in its place only when complete; unbuffered, so a
   // full disk fails the write itself, where commit() would not see it.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    fileError(path, file.errorString());
+  UserFileWriter file;
+  FileError error;
+  if (!file.open(path, kCsv, &error)) {
+    fileError(path, error.reason);
     return;
   }
   bool cancelled = false;
@@ -41,28 +51,30 @@ void ScopeFiles::BExportCSVClick() {
     if (progress_ && !progress_(done, total)) cancelled = true;
     return !cancelled;
   };
-  const bool written = ScopeCsv::Write(file, scope_, answer == DlgAnswer::Yes, locale_, progress);
+  const bool written = ScopeCsv::Write(file.device(), scope_, answer == DlgAnswer::Yes, locale_, progress);
   if (cancelled) {
-    file.cancelWriting();
+    file.cancel();
     return;
   }
-  if (!written || !file.commit()) fileError(path, file.errorString());
+  const QString writeError = file.device().errorString();
+  if (!written) {
+    file.cancel();
+    fileError(path, writeError);
+  } else if (!file.commit(&error)) {
+    fileError(path, error.reason);
+  }
 }
 
 void ScopeFiles::BLoadCSVClick() {
   const QString path = dialogs_.openFile(QStringLiteral("Load CSV..."), dir_, kFilter);
   if (path.isEmpty()) return;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    fileError(path, file.errorString());
+  FileError error;
+  const std::optional<QByteArray> text = userfile::Read(path, kCsv, &error);
+  if (!text) {
+    fileError(path, error.reason);
     return;
   }
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    fileError(path, file.errorString());
-    return;
-  }
-  ScopeTable table = ScopeCsv::Read(text, locale_, progress_);
+  ScopeTable table = ScopeCsv::Read(*text, locale_, progress_);
   if (table.cancelled) return;
   int records = 0;
   const int skipped = table.skipped;

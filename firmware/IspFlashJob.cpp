@@ -1,9 +1,10 @@
 #include "firmware/IspFlashJob.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
+#include "core/UserFile.h"
+#include "firmware/HexFile.h"
 #include "link/Dialogs.h"
 #include "link/TerminalSink.h"
 
@@ -20,8 +21,11 @@ IspFlashJob::~IspFlashJob() = default;
 
 bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
   if (running()) return false;
+  QString configError;
   const AvrdudeConfig config =
-      AvrdudeConfig::Read(places_.findConfig(), AvrdudePlaces::PortPath(selectorPort));
+      AvrdudeConfig::Read(places_.findConfig(), AvrdudePlaces::PortPath(selectorPort), &configError);
+  // A configuration that is there but cannot be read would run avrdude with the defaults.
+  if (!configError.isEmpty()) return refuse(configError);
   line_ = IspCommandLine::Build(path, config);
 
   if (line_.bootloader != IspCommandLine::Board::None) {
@@ -46,8 +50,15 @@ bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
     return false;
   }
   workFolderPath_ = workFolder_->path();
-  // A file that cannot be copied is reported by avrdude, which then does not find it.
-  QFile::copy(path, QDir(workFolderPath_).filePath(line_.fileName));
+  // Copied through the file checks: a FIFO or device chosen here must not hang the copy.
+  QString why;
+  const std::optional<QByteArray> content = ReadFirmwareFile(path, &why);
+  FileError copyError;
+  if (!content ||
+      !userfile::Write(QDir(workFolderPath_).filePath(line_.fileName), *content, HexFileKind(), &copyError)) {
+    workFolder_.reset();
+    return refuse(content ? copyError.text : why);
+  }
 
   const QString program = places_.findProgram();
   if (program.isEmpty()) {
@@ -62,6 +73,11 @@ bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
     return false;
   }
   return true;
+}
+
+bool IspFlashJob::refuse(const QString& why) {
+  WriteColored(terminal_, TermColor::LightRed, QStringLiteral("FEHLER: ") + why + QStringLiteral("\n\r"));
+  return false;
 }
 
 void IspFlashJob::showNotFound(const QString& detail) {

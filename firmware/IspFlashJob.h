@@ -27,8 +27,8 @@ class IspFlashJob : public QObject {
   AvrdudePlaces& places() { return places_; }
 
   // Shows the command line for path and starts avrdude. selectorPort is the port the tool
-  // uses, the default of "Port". False when avrdude could not be started: the user has been
-  // told, and ended() does not follow.
+  // uses, the default of "Port". False when avrdude could not be started, or the file or the
+  // configuration could not be read: the user has been told, and ended() does not follow.
   bool start(const QString& path, const QString& selectorPort);
   bool running() const { return process_.running(); }
   // Ends avrdude at once; ended() follows from the event loop.
@@ -44,6 +44,7 @@ class IspFlashJob : public QObject {
 
  private:
   void showNotFound(const QString& detail);
+  bool refuse(const QString& why);
   void finish(int exitCode, bool crashed);
 
   TerminalSink& terminal_;

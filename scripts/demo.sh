@@ -6,4 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target flugkreisel-tool boardsim
-exec build/app/flugkreisel-tool --port SIM "$@"
+# The switch /no_fk counts only as the first argument.
+first=()
+if [ "${1:-}" = /no_fk ]; then first=(/no_fk); shift; fi
+exec build/app/flugkreisel-tool "${first[@]}" --port SIM "$@"

@@ -253,7 +253,7 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   QTemporaryDir dir;
   const QString flashOut = dir.filePath(QStringLiteral("flash.bin"));
   QProcess sim;
-  sim.start(QStringLiteral(BOARDSIM_PATH),
+  sim.start(QStringLiteral(FK_BOARDSIM_PATH),
             {QStringLiteral("--bootloader"), QStringLiteral("--flash-out"), flashOut});
   ASSERT_TRUE(sim.waitForStarted(5000));
   ASSERT_TRUE(WaitForEvents([&] { return sim.canReadLine() || sim.state() != QProcess::Running; }));
