@@ -10,6 +10,10 @@
 #include "debug/DebugHost.h"
 #include "link/Services.h"
 
+// The application's title, the caption of the box for errors no handler reports itself. It
+// is not made Qt's display name, which the window system would append to every title.
+inline constexpr const char* kApplicationTitle = "Flugkreisel Tool";
+
 class BootloaderIsp;
 class ComLed;
 class PortComboBox;
@@ -64,6 +68,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
 
   // BDebug, BReset, Button1 and Button2 are off while a bootloader connection runs.
   void setMaintenanceButtonsEnabled(bool enabled);
+  // While avrdude runs, everything that opens the port is off; Button1 is its "! STOP !".
+  void setIspRunning(bool running);
   // Progress of a long operation below the terminal; hidden when idle.
   void setProgress(int value, int maximum);
   void hideProgress();

@@ -35,6 +35,8 @@ class PortSwitch : public PortBackend {
   // The machine's ports as the system describes them, then the own lines' names.
   QList<PortEntry> portEntries() const override;
   bool present(const QString& name) const override;
+  // The names with a line of their own.
+  bool inProcess(const QString& name) const override;
   PortAdapter adapter() const override { return active_->adapter(); }
 
  private:

@@ -377,8 +377,12 @@ TEST(ConfigWindow, readEditWriteReadBackThroughTheButtons) {
 TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
   Rig r;
   r.openWith(test::Distinct());
-  ParameterFile::Save(r.path("other.fkp"), test::Distinct("Datei"), nullptr);
-  QFile::resize(r.path("other.fkp"), 0);  // an empty file: every key its default
+  {
+    // One key only: every other key its default.
+    QFile f(r.path("other.fkp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Camera]\r\nServoNickMin=0\r\n");
+  }
   r.dialogs.files << r.path("other");      // without extension: ".fkp" is added
   r.click(r.window.BParamLoad);
   EXPECT_EQ(r.window.EName->text(), QStringLiteral("<unbenannt>"));
@@ -388,6 +392,30 @@ TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
     EXPECT_EQ(s[ParameterSet::Reserved + i], test::Distinct()[ParameterSet::Reserved + i]);
   EXPECT_EQ(s[ParameterSet::Ausrichtung], test::Distinct()[ParameterSet::Ausrichtung]);
   EXPECT_EQ(s[ParameterSet::Gyro_P], 120);
+}
+
+// Before, such a file showed all defaults and "<unbenannt>" without a word, ready to be
+// written to the board.
+TEST(ConfigWindow, loadOfAFileThatIsNoParameterFileSaysSoAndKeepsTheRecord) {
+  Rig r;
+  r.openWith(test::Distinct("Brett"));
+  {
+    QFile empty(r.path("empty.fkp"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  }
+  for (const QString& file : {r.path("empty.fkp"), r.path("missing.fkp"), QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(file.toStdString());
+    r.dialogs.asked.clear();
+    r.dialogs.files << file;
+    r.click(r.window.BParamLoad);
+    ASSERT_EQ(r.dialogs.asked.size(), 1u);
+    EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
+    EXPECT_TRUE(r.dialogs.asked[0].text.contains(file)) << r.dialogs.asked[0].text.toStdString();
+    EXPECT_EQ(r.window.EName->text(), QStringLiteral("Brett"));
+  }
+  r.click(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardSet(3).name(), QStringLiteral("Brett"));
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::Gyro_P], test::Distinct()[ParameterSet::Gyro_P]);
 }
 
 TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
