@@ -70,13 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::ParameterFile::Load(fresh, loaded);
   FUZZ_CHECK(loaded == AsFileHoldsIt(set));
 
-  // Whatever file is there: it loads, and once saved it is a fixed point of load and save.
+  // Whatever file is there: it loads or is refused whole, and a file of another kind (no INI
+  // section) is never written into; once saved it is a fixed point of load and save.
   const QString path = g_dir + QStringLiteral("/old.fkp");
   Put(path, before);
   fk::ParameterSet fromFile = set;
-  fk::ParameterFile::Load(path, fromFile);
-  FUZZ_CHECK(fromFile[fk::ParameterSet::NameEnd] == 0);
-  FUZZ_CHECK(fromFile[fk::ParameterSet::ServoNickInvert] <= 1);
+  if (!fk::ParameterFile::Load(path, fromFile)) FUZZ_CHECK(fromFile == set);
+  FUZZ_CHECK(fromFile[fk::ParameterSet::NameEnd] == 0 || fromFile == set);
+  FUZZ_CHECK(fromFile[fk::ParameterSet::ServoNickInvert] <= 1 || fromFile == set);
+  if (!before.isEmpty() && !fk::IniFile::LooksLikeIni(before)) {
+    FUZZ_CHECK(!fk::ParameterFile::Save(path, set, &error));
+    FUZZ_CHECK(Bytes(path) == before);
+    return 0;
+  }
   FUZZ_CHECK(fk::ParameterFile::Save(path, set, &error));
   const QByteArray saved = Bytes(path);
   loaded = Scrambled(set);
