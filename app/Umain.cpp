@@ -59,6 +59,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
                                          [this] { return session_.connectTerminal(); });
+  connect(isp_.get(), &BootloaderIsp::runningChanged, this, &TFMain::setIspRunning);
   isp_->setBeforeFlash([this] {
     // The backup lets events run: no second operation may start in the middle of it.
     setMaintenanceButtonsEnabled(false);
@@ -202,7 +203,7 @@ void TFMain::FormPaint() {
 // ---- the debug window
 
 void TFMain::BDebugClick() {
-  if (!debug_ || debug_->isVisible() || closing_) return;
+  if (!debug_ || debug_->isVisible() || closing_ || isp_->holdsPort()) return;
   if (!session_.startDebug()) return;
   debug_->exec();
   session_.debugEnded();
@@ -211,6 +212,7 @@ void TFMain::BDebugClick() {
 // ---- maintenance commands (filled in by their procedures)
 
 void TFMain::BFirmwareupdateClick() {
+  if (isp_->holdsPort()) return;
   firmwareUpdate_->setVerify(settings_.verify);
   firmwareUpdate_->setKeys(fk::HcxKeys::FromSettings(store_));
   firmwareUpdate_->initialDir() = settings_.firmwareDir;
@@ -218,7 +220,10 @@ void TFMain::BFirmwareupdateClick() {
   settings_.firmwareDir = firmwareUpdate_->initialDir();
 }
 
-void TFMain::InitEeprom() { fk::InitEeprom(services_, *bootloader_); }
+void TFMain::InitEeprom() {
+  if (isp_->holdsPort()) return;
+  fk::InitEeprom(services_, *bootloader_);
+}
 
 void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t total) {
   if (phase == fk::BootPhase::Idle) {
@@ -235,6 +240,12 @@ void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t tot
 void TFMain::Button1Click() { isp_->Button1Click(); }
 
 void TFMain::FlashBootloaderIsp(const QString& path) { isp_->FlashBootloaderIsp(path); }
+
+void TFMain::setIspRunning(bool running) {
+  // Each of these would open the port under avrdude; the LED and the port list too.
+  for (QWidget* w : std::initializer_list<QWidget*>{BDebug, BReset, Button2, ComLed1, ComComboBox1})
+    w->setEnabled(!running);
+}
 
 void TFMain::setMaintenanceButtonsEnabled(bool enabled) {
   for (QPushButton* b : {Button1, Button2, BDebug, BReset}) b->setEnabled(enabled);
@@ -253,6 +264,7 @@ void TFMain::hideProgress() { ProgressBar1->hide(); }
 // ---- port controls
 
 void TFMain::ComLed1Click() {
+  if (isp_->holdsPort()) return;
   const bool wasOpen = services_.port.isOpen();
   session_.toggleConnection();
   if (wasOpen && !services_.port.isOpen()) reconnect_->stop();  // closed on purpose: it stays closed

@@ -66,6 +66,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
 
   // BDebug, BReset, Button1 and Button2 are off while a bootloader connection runs.
   void setMaintenanceButtonsEnabled(bool enabled);
+  // While avrdude runs, everything that opens the port is off; Button1 is its "! STOP !".
+  void setIspRunning(bool running);
   // Progress of a long operation below the terminal; hidden when idle.
   void setProgress(int value, int maximum);
   void hideProgress();

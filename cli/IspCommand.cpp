@@ -13,6 +13,7 @@
 #include "cli/ConsoleTerminal.h"
 #include "firmware/HexFile.h"
 #include "firmware/IspFlashJob.h"
+#include "sim/SimPortBackend.h"
 
 namespace fk::cli {
 
@@ -60,8 +61,14 @@ int Run(const Request& req) {
   ConsoleTerminal terminal = ConsoleTerminal::ForStandardStreams();
   ConsoleDialogs dialogs(terminal);
   IspFlashJob job(terminal, dialogs, AvrdudePlaces::ForThisProgram());
-  QObject::connect(&job, &IspFlashJob::errorOutput, [](const QByteArray& piece) {
-    std::fwrite(piece.constData(), 1, std::size_t(piece.size()), stderr);
+  job.setInProcessPort(
+      [](const QString& name) { return name == QLatin1String(sim::SimPortBackend::kPortName); });
+  const bool colours = IsTerminal(stderr);
+  QObject::connect(&job, &IspFlashJob::text, [colours](const QString& text, bool error) {
+    const QByteArray bytes = text.toUtf8();
+    if (colours && error) std::fputs("\x1b[91m", stderr);
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    if (colours && error) std::fputs("\x1b[0m", stderr);
     std::fflush(stderr);
   });
   int exitCode = 1;
@@ -92,6 +99,10 @@ int Run(const Request& req) {
     if (gInterrupted && !stopped)
       WriteColored(terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
     result = gInterrupted ? kIspExitInterrupted : exitCode;
+  } else if (job.startFailure() == IspFlashJob::StartFailure::InProcessPort) {
+    result = kIspExitUsage;
+  } else if (job.startFailure() == IspFlashJob::StartFailure::File) {
+    result = kIspExitFile;
   }
   watch.stop();
   std::signal(SIGINT, oldInt);

@@ -44,9 +44,8 @@ void ScopeChartMenu::popup(const QPoint& globalPos) { menu_->popup(globalPos); }
 void ScopeChartMenu::save(const QString& caption, const QString& suffix,
                           bool (*write)(ScopeChart&, const QString&, QString*)) {
   const QString filter = QStringLiteral("*.%1 (*.%1);;*.* (*.*)").arg(suffix);
-  QString path = dialogs_.saveFile(caption, dir_, filter);
+  const QString path = dialogs_.saveFile(caption, dir_, filter, DlgSave::ConfirmReplace, suffix);
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
   QString error;
   if (!write(chart_, path, &error))
     dialogs_.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, DlgIcon::Error,

@@ -1,7 +1,5 @@
 #include "ScopeFiles.h"
 
-#include <QFileInfo>
-
 #include "core/UserFile.h"
 
 namespace fk {
@@ -29,9 +27,9 @@ void ScopeFiles::BExportCSVClick() {
                      DlgIcon::Error, DlgButtons::Ok);
     return;
   }
-  QString path = dialogs_.saveFile(QStringLiteral("Save as..."), dir_, kFilter);
+  const QString path = dialogs_.saveFile(QStringLiteral("Save as..."), dir_, kFilter, DlgSave::ConfirmReplace,
+                                         QStringLiteral("csv"));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
   const DlgAnswer answer = dialogs_.message(
       QStringLiteral("Export CSV..."),
       QStringLiteral("Nur aktive/sichtbare Daten speichern ?  (Save only active/visible data ?) "
@@ -47,11 +45,15 @@ void ScopeFiles::BExportCSVClick() {
     return;
   }
   bool cancelled = false;
-  const auto progress = [&](qint64 done, qint64 total) {
-    if (progress_ && !progress_(done, total)) cancelled = true;
-    return !cancelled;
-  };
-  const bool written = ScopeCsv::Write(file.device(), scope_, answer == DlgAnswer::Yes, locale_, progress);
+  bool written = false;
+  {
+    const ScopeCsv::Progress report = makeProgress();
+    const auto progress = [&](qint64 done, qint64 total) {
+      if (report && !report(done, total)) cancelled = true;
+      return !cancelled;
+    };
+    written = ScopeCsv::Write(file.device(), scope_, answer == DlgAnswer::Yes, locale_, progress);
+  }
   if (cancelled) {
     file.cancel();
     return;
@@ -74,10 +76,10 @@ void ScopeFiles::BLoadCSVClick() {
     fileError(path, error.reason);
     return;
   }
-  ScopeTable table = ScopeCsv::Read(*text, locale_, progress_);
+  ScopeTable table = ScopeCsv::Read(*text, locale_, makeProgress());
   if (table.cancelled) return;
   int records = 0;
-  const int skipped = table.skipped;
+  const qint64 skipped = table.skipped;
   if (table.lines < 2) {
     scope_.showEmptyLoad();
   } else {

@@ -60,6 +60,7 @@ QStringList BoardPort::portNames() const { return backend_.portNames(); }
 
 bool BoardPort::portPresent() const { return backend_.present(portName_); }
 
+bool BoardPort::portInProcess(const QString& name) const { return backend_.inProcess(name); }
 PortAdapter BoardPort::adapter() const { return backend_.adapter(); }
 
 bool BoardPort::setTerminalConnected(bool connected, QString* error) {

@@ -52,6 +52,8 @@ class BoardPort : public QObject {
   QStringList portNames() const;
   // Whether the port of the current name is there to be opened (a cheap look).
   bool portPresent() const;
+  // Whether a port of this name lives inside this program, out of other programs' reach.
+  bool portInProcess(const QString& name) const;
   // The adapter behind the open port, as found when it opened.
   PortAdapter adapter() const;
   // Why the port closed itself (adapter pulled, line gone), until taken or reopened.

@@ -32,6 +32,12 @@ class PortBackend : public QObject {
     (void)name;
     return true;
   }
+  // Whether name is a line that lives inside this program (the simulated board): another
+  // program, such as avrdude, cannot open it.
+  virtual bool inProcess(const QString& name) const {
+    (void)name;
+    return false;
+  }
   // What the adapter behind the open port was found to be when it opened; nothing known
   // (not a USB adapter) by default.
   virtual PortAdapter adapter() const { return {}; }

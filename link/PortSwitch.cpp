@@ -58,6 +58,12 @@ bool PortSwitch::present(const QString& name) const {
   return system_.present(name);
 }
 
+bool PortSwitch::inProcess(const QString& name) const {
+  for (const Line& l : lines_)
+    if (l.names().contains(name)) return true;
+  return system_.inProcess(name);
+}
+
 QStringList PortSwitch::portNames() const {
   QStringList names = system_.portNames();
   for (const Line& l : lines_) {

@@ -33,6 +33,8 @@ class PortSwitch : public PortBackend {
   void purge(bool input, bool output) override { active_->purge(input, output); }
   QStringList portNames() const override;
   bool present(const QString& name) const override;
+  // The names with a line of their own.
+  bool inProcess(const QString& name) const override;
   PortAdapter adapter() const override { return active_->adapter(); }
 
  private:
