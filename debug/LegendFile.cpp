@@ -52,6 +52,9 @@ SeriesTitles LegendFile::Read(const QString& path) {
     for (qsizetype i = 0; i < raw.size() && i < kChannelCount; ++i) {
       QByteArray l = raw[i];
       if (l.endsWith('\r')) l.chop(1);
+      // A NUL shows nothing in a name, and a legend written with one would not count as text
+      // when it is to be replaced.
+      l.replace('\0', QByteArray());
       lines << DecodeCp1252(l);
     }
   }
