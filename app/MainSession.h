@@ -40,6 +40,9 @@ class MainSession : public QObject {
   // the windows any more.
   void releasePort();
 
+  // The port that went away is open again.
+  void sayReopened(const QString& name);
+
   bool portOpen() const;
   QString portName() const;
   // The box for errors no handler reports itself.
