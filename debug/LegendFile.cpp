@@ -10,9 +10,10 @@
 namespace fk {
 
 namespace {
-// A legend is a few hundred bytes.
+// A legend is a few hundred bytes. Its name is the program's, not picked: any regular file
+// of that name is the legend, whatever its lines hold.
 const UserFileKind kLegend{QStringLiteral("ist keine Textdatei / is not a text file"), 1024 * 1024,
-                           &userfile::IsText};
+                           nullptr};
 }  // namespace
 
 QString LegendFile::DefaultTitle(int channel) {

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::ParameterFile::Load(fresh, loaded);
   FUZZ_CHECK(loaded == AsFileHoldsIt(set));
 
-  // Whatever file is there: it loads, and once saved it is a fixed point of load and save.
+  // Whatever file is there: it loads or is refused whole, and a file of another kind (no INI
+  // section) is never written into; once saved it is a fixed point of load and save.
   const QString path = g_dir + QStringLiteral("/old.fkp");
   Put(path, before);
   fk::ParameterSet fromFile = set;
@@ -82,11 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A file with nothing the table knows leaves the record as it was.
     FUZZ_CHECK(fromFile == set);
   }
+  // Only a file that is not a parameter file (no INI section) is refused, and it stays as it was.
+  const bool ini = before.isEmpty() || fk::IniFile::LooksLikeIni(before);
   if (!fk::ParameterFile::Save(path, set, &error)) {
-    // Only a file that is not a parameter file is refused, and it stays as it was.
-    FUZZ_CHECK(!before.isEmpty() && !error.isEmpty() && Bytes(path) == before);
+    FUZZ_CHECK(!ini && !error.isEmpty() && Bytes(path) == before);
     return 0;
   }
+  FUZZ_CHECK(ini);
   const QByteArray saved = Bytes(path);
   loaded = Scrambled(set);
   fk::ParameterFile::Load(path, loaded);
