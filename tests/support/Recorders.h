@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "link/Dialogs.h"
@@ -52,6 +53,8 @@ class ScriptedDialogs : public Dialogs {
   DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
                     DlgButtons buttons) override {
     asked.push_back({caption, text, icon, buttons});
+    // The box is open: timers and received frames go on as in the real nested loop.
+    if (whileOpen) whileOpen(asked.back());
     if (!answers.empty()) {
       const DlgAnswer a = answers.front();
       answers.pop_front();
@@ -71,6 +74,8 @@ class ScriptedDialogs : public Dialogs {
 
   std::vector<Asked> asked;
   std::deque<DlgAnswer> answers;
+  // Runs while a message box is open, before it is answered.
+  std::function<void(const Asked&)> whileOpen;
   QStringList files;  // answers to file dialogs, in order; none left means cancel
   QStringList fileCaptions;
   std::vector<DlgSave> saveModes;  // of each save dialog, in order
