@@ -39,10 +39,18 @@ QString QtDialogs::openFile(const QString& caption, QString& dir, const QString&
 }
 
 QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter,
-                           fk::DlgSave mode) {
-  QFileDialog::Options options;
-  if (mode == fk::DlgSave::UpdateInPlace) options |= QFileDialog::DontConfirmOverwrite;
-  const QString file = QFileDialog::getSaveFileName(owner(), caption, dir, filter, nullptr, options);
-  if (!file.isEmpty()) dir = QFileInfo(file).absolutePath();
+                           fk::DlgSave mode, const QString& defaultSuffix) {
+  QFileDialog dialog(owner(), caption, dir, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  if (mode == fk::DlgSave::UpdateInPlace) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDefaultSuffix(defaultSuffix);
+#ifndef Q_OS_WIN
+  // A desktop's own dialog may ask about the name as typed and get the suffix only after it
+  // closed; Qt's asks about the name with the suffix. Windows' dialog adds it itself.
+  if (!defaultSuffix.isEmpty()) dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const QString file = dialog.selectedFiles().constFirst();
+  dir = QFileInfo(file).absolutePath();
   return file;
 }

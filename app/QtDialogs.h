@@ -14,7 +14,8 @@ class QtDialogs : public fk::Dialogs {
                         fk::DlgButtons buttons) override;
   QString openFile(const QString& caption, QString& dir, const QString& filter) override;
   QString saveFile(const QString& caption, QString& dir, const QString& filter,
-                   fk::DlgSave mode) override;
+                   fk::DlgSave mode = fk::DlgSave::ConfirmReplace,
+                   const QString& defaultSuffix = {}) override;
 
  private:
   QWidget* owner() const;

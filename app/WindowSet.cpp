@@ -1,7 +1,5 @@
 #include "WindowSet.h"
 
-#include <QGuiApplication>
-
 #include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "debug/Udebug.h"
@@ -14,8 +12,6 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
       port(connection.port()),
       dispatcher(connection.dispatcher()),
       services(connection.services()) {
-  // The window system's name for the program, and the caption of its error box.
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("Flugkreisel Tool"));
   terminal->setDialogs(&dialogs);
   if (offerLines) offerLines(connection);
   main_ = std::make_unique<TFMain>(services, *terminal, store);

@@ -1,12 +1,11 @@
 // flugkreisel-tool: headless commands first, otherwise the window set on the chosen port.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QMessageBox>
 #include <csignal>
 #include <cstdio>
-#include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "FkVersion.h"
 #include "app/MainSettings.h"
@@ -20,80 +19,6 @@
 #include "sim/SimPortBackend.h"
 
 namespace {
-
-struct StartOptions {
-  QString port;
-  int exitCode = -1;  // set when the program ends before any window
-};
-
-// The options of a run with windows; returns --port.
-QCommandLineOption AddWindowOptions(QCommandLineParser& parser) {
-  parser.setApplicationDescription(QStringLiteral(
-      "Service tool for the flight-control board Steuer-Kern: terminal, debug values,\n"
-      "scope, parameter sets, firmware update. The port \"SIM\" is a simulated board.\n"
-      "An option of a command without a window runs that command, then the program exits."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption port(QStringList{QStringLiteral("p"), QStringLiteral("port")},
-                                QStringLiteral("Serial port for this run (e.g. SIM, ttyUSB0, "
-                                               "COM3, /dev/pts/3); the stored port stays "
-                                               "unchanged."),
-                                QStringLiteral("name"));
-  parser.addOption(port);
-  parser.addPositionalArgument(QStringLiteral("/no_fk"),
-                               QStringLiteral("Show the settings pages before a parameter set arrives."),
-                               QStringLiteral("[/no_fk]"));
-  return port;
-}
-
-// --help: the window options, every headless option from the list of known options, the
-// exit codes. Its own parser: the headless options stay unknown to the one that starts the
-// windows, so a lone --force is still refused.
-QString HelpText() {
-  QCommandLineParser parser;
-  AddWindowOptions(parser);
-  for (const fk::cli::KnownOption& o : fk::cli::kKnownOptions) {
-    if (o.help == nullptr) continue;
-    QCommandLineOption option(QString::fromLatin1(o.name).mid(2), QString::fromLatin1(o.help));
-    if (o.valueNames != nullptr) option.setValueName(QString::fromLatin1(o.valueNames));
-    parser.addOption(option);
-  }
-  return parser.helpText() + QLatin1Char('\n') + fk::cli::ExitCodesText();
-}
-
-// Reads --help, --version and --port. Runs before any window system is touched, so help
-// works on a machine without a desktop.
-StartOptions ParseCommandLine(const QStringList& arguments) {
-  StartOptions start;
-  QCommandLineParser parser;
-  QCommandLineOption port = AddWindowOptions(parser);
-  if (!parser.parse(arguments)) {
-    // A long option here is a headless one without its command (e.g. a lone --force): a script
-    // would wait for a window. Unknown short options of other versions are let pass.
-    const QStringList unknown = parser.unknownOptionNames();
-    const bool longOne = std::any_of(unknown.begin(), unknown.end(),
-                                     [](const QString& name) { return name.size() > 1; });
-    if (unknown.isEmpty() || longOne) {
-      std::fprintf(stderr, "flugkreisel-tool: %s\n%s", qPrintable(parser.errorText()),
-                   fk::cli::UsageText());
-      start.exitCode = 2;
-      return start;
-    }
-    for (const QString& name : unknown)
-      std::fprintf(stderr, "flugkreisel-tool: ignoring unknown option '%s'\n", qPrintable(name));
-  }
-  if (parser.isSet(QStringLiteral("help"))) {
-    std::fputs(qPrintable(HelpText()), stdout);
-    start.exitCode = 0;
-  } else if (parser.isSet(QStringLiteral("version"))) {
-    std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                qPrintable(QCoreApplication::applicationVersion()));
-    start.exitCode = 0;
-  } else if (parser.isSet(port)) {
-    start.port = parser.value(port).trimmed();
-  }
-  return start;
-}
 
 int RunWindows(QApplication& app, const QString& portOverride) {
   fk::RealClock clock;
@@ -126,28 +51,42 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("flugkreisel-tool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(FK_VERSION));
 
-  StartOptions start;
+  fk::cli::CommandLine line;
   {
     // Headless commands and help need no desktop.
     QCoreApplication core(argc, argv);
-    const QStringList arguments = core.arguments();
-    const std::unique_ptr<QSettings> store = OpenProgramSettings();
-    const QString storedPort =
-        MainSettings::Load(*store, MainSettings::DefaultPortName(
-                                       fk::SerialPortBackend::systemPortNames()))
-            .port;
-    const int code = fk::cli::RunHeadlessCommand(arguments.mid(1),
-                                                 fk::HcxKeys::FromSettings(*store), storedPort);
-    if (code != -1) return code;
-    start = ParseCommandLine(arguments);
-    if (start.exitCode != -1) return start.exitCode;
+    line = fk::cli::ParseCommandLine(core.arguments().mid(1));
+    if (!line.error.isEmpty()) return fk::cli::RefuseArguments(line);
+    if (line.help || line.helpAll) {
+      std::fputs(qPrintable(fk::cli::HelpText(line.helpAll)), stdout);
+      return 0;
+    }
+    if (line.version) {
+      std::fputs(qPrintable(fk::cli::VersionText()), stdout);
+      return 0;
+    }
+    if (!line.command.isEmpty()) {
+      const std::unique_ptr<QSettings> store = OpenProgramSettings();
+      const QString storedPort =
+          MainSettings::Load(*store, fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries()))
+              .port;
+      return fk::cli::RunHeadlessCommand(line.arguments, fk::HcxKeys::FromSettings(*store),
+                                         storedPort);
+    }
   }
 
-  QApplication app(argc, argv);
+  // The window system gets every option in the form it reads, --port=X as --port X.
+  std::vector<QByteArray> words{QByteArray(argv[0])};
+  for (const QString& a : line.windowArguments) words.push_back(a.toLocal8Bit());
+  std::vector<char*> windowArgv;
+  for (QByteArray& w : words) windowArgv.push_back(w.data());
+  windowArgv.push_back(nullptr);
+  int windowArgc = int(words.size());
+  QApplication app(windowArgc, windowArgv.data());
   try {
-    return RunWindows(app, start.port);
+    return RunWindows(app, line.port);
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
+    QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle),
                           QString::fromLocal8Bit(e.what()));
     return 0;
   }

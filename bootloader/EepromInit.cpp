@@ -10,7 +10,7 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
       QStringLiteral("EEPROM initalisieren..."),
       QStringLiteral("Wollen Sie wirklich das EEPROM neu initalisieren ?\n\n"
                      "Alle Parameter werden auf Defaultwerte zurückgesetzt !"),
-      DlgIcon::Question, DlgButtons::YesNo);
+      DlgIcon::Question, DlgButtons::YesNoDefaultNo);
   if (answer != DlgAnswer::Yes) return EepromInitResult::Declined;
 
   s.terminal.clear();

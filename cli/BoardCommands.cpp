@@ -92,8 +92,8 @@ QString StepText(int code) {
   return {};
 }
 
-int Run(const Request& req, const HcxKeys& keys) {
-  HeadlessLink board(req.port);
+int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
+  HeadlessLink board(req.port, setup);
   if (!board.open()) return kExitConnect;
   Services& services = board.services;
   ConsoleTerminal& terminal = board.terminal;
@@ -104,6 +104,7 @@ int Run(const Request& req, const HcxKeys& keys) {
       return ParameterBackup(services).runBeforeRisk(ParameterBackup::WhenDiskRefuses::Stop);
     });
   int code = kExitOk;
+  bool tooLarge = false;  // the bootloader was reached: the step is the image, not the connection
   if (req.kind == Request::Kind::Flash) {
     auto image = std::make_unique<FirmwareImage>();
     FirmwareUpdate update(services, link, *image);
@@ -112,6 +113,7 @@ int Run(const Request& req, const HcxKeys& keys) {
     update.setSuspiciousFiles(req.force ? SuspiciousFiles::Send : SuspiciousFiles::Refuse);
     const FirmwareUpdateResult result = update.updateFromFile(req.file);
     code = ExitFor(result);
+    tooLarge = result == FirmwareUpdateResult::TooLarge;
     if (result == FirmwareUpdateResult::SuspiciousFile) {
       terminal.finish();
       terminal.printError(QStringLiteral("--force sendet sie trotzdem / --force sends it anyway"));
@@ -131,6 +133,9 @@ int Run(const Request& req, const HcxKeys& keys) {
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der "
                                        "Parameter / saving the parameters "
                                        "(--no-backup goes on without)"));
+  else if (tooLarge)
+    terminal.printError(QStringLiteral("FEHLER: Programm zu groß für diesen Controller / "
+                                       "program too large for this controller"));
   else if (code != kExitOk)
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
   return code;
@@ -139,13 +144,17 @@ int Run(const Request& req, const HcxKeys& keys) {
 }  // namespace
 
 int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys) {
+  return RunBoardCommand(arguments, keys, HeadlessSetup{});
+}
+
+int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys, const HeadlessSetup& setup) {
   const Request req = Parse(arguments);
   if (req.kind == Request::Kind::None) return -1;
   if (!req.error.isEmpty()) {
-    std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kExitUsage;
   }
-  return Run(req, keys);
+  return Run(req, keys, setup);
 }
 
 }  // namespace fk::cli

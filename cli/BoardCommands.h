@@ -8,6 +8,8 @@
 
 namespace fk::cli {
 
+struct HeadlessSetup;
+
 // Exit codes: which step failed.
 enum BoardExit : int {
   kExitOk = 0,
@@ -21,5 +23,7 @@ enum BoardExit : int {
 
 // -1 when the arguments ask for neither command. keys decipher a .hcx file.
 int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys = HcxKeys::BuildDefaults());
+// The same on a clock, streams and simulated board of the caller's.
+int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys, const HeadlessSetup& setup);
 
 }  // namespace fk::cli

@@ -1,50 +1,128 @@
 #pragma once
-// The options the program knows, in one list: anything else that starts with "--" is refused,
-// so that a mistyped headless command fails instead of opening the window.
+// The options the program knows, in one list, and the one parser that reads them for the
+// windows and for the commands without a window alike. Anything else that looks like an
+// option is refused, so that a mistyped command fails instead of opening the window.
 #include <QString>
 #include <QStringList>
 
 namespace fk::cli {
 
-struct KnownOption {
-  const char* name;
-  int values;  // arguments that follow it
-  const char* valueNames = nullptr;  // shown in --help, e.g. "file"
-  const char* help = nullptr;        // its line in --help; --help, --version and --port have theirs
+enum class OptionUse {
+  Info,           // prints and ends the program: --help, --version
+  Window,         // a run of the windows; --port also serves the commands
+  Command,        // a command without a window
+  CommandOption,  // belongs to a command (--force, --out, ...)
+  WindowSystem,   // Qt's own, handed to the window system as it reads them
 };
 
-// One line per option; a new headless option is added here, with its text for --help.
+struct KnownOption {
+  const char* name;  // "--port"; the window system's with one dash: "-platform"
+  int values;        // arguments that follow it
+  const char* valueNames;  // shown in --help, e.g. "file"
+  const char* help;        // its line in --help (--help-all for the window system's)
+  OptionUse use;
+  char shortName = 0;  // -p for --port
+};
+
+// One line per option; a new option is added here, with its text for --help.
 inline constexpr KnownOption kKnownOptions[] = {
-    {"--help", 0},
-    {"--help-all", 0},
-    {"--version", 0},
-    {"--port", 1},
+    {"--help", 0, nullptr, "Show this help and exit.", OptionUse::Info, 'h'},
+    {"--help-all", 0, nullptr, "Show this help with the options of the window system and exit.",
+     OptionUse::Info},
+    {"--version", 0, nullptr, "Show the version and the licence and exit.", OptionUse::Info, 'v'},
+    {"--port", 1, "name",
+     "Serial port for this run (e.g. SIM, ttyUSB0, COM3, /dev/pts/3); the stored port stays "
+     "unchanged.",
+     OptionUse::Window, 'p'},
     {"--flash", 1, "file",
-     "Update the firmware from a .hex or .hcx file through the bootloader (needs --port)."},
-    {"--no-verify", 0, nullptr, "With --flash: do not read the flash back and compare."},
-    {"--force", 0, nullptr,
-     "With --flash: send a file without end-of-file record or without data."},
-    {"--init-eeprom", 0, nullptr, "Re-initialise the board's EEPROM (needs --port)."},
+     "Update the firmware from a .hex or .hcx file through the bootloader (needs --port).",
+     OptionUse::Command},
+    {"--no-verify", 0, nullptr, "With --flash: do not read the flash back and compare.",
+     OptionUse::CommandOption},
+    {"--force", 0, nullptr, "With --flash: send a file without end-of-file record or without data.",
+     OptionUse::CommandOption},
+    {"--init-eeprom", 0, nullptr, "Re-initialise the board's EEPROM (needs --port).",
+     OptionUse::Command},
     {"--no-backup", 0, nullptr,
      "With --flash or --init-eeprom: do not save the five parameter sets first (without it, a "
-     "backup that cannot be written stops the command, exit 3)."},
-    {"--encode-hcx", 2, "in.hex> <out.hcx", "Encipher a HEX file into an .hcx file."},
-    {"--isp", 1, "file",
-     "Flash a file (usually a bootloader) through avrdude; --port is optional."},
+     "backup that cannot be written stops the command, exit 3).",
+     OptionUse::CommandOption},
+    {"--encode-hcx", 2, "in.hex> <out.hcx", "Encipher a HEX file into an .hcx file.",
+     OptionUse::Command},
+    {"--isp", 1, "file", "Flash a file (usually a bootloader) through avrdude; --port is optional.",
+     OptionUse::Command},
     {"--read-params", 1, "N|all",
      "Back up parameter set N (1-5) into --out FILE.fkp, or all five as DIR/set1.fkp ... "
-     "set5.fkp (needs --port)."},
+     "set5.fkp (needs --port).",
+     OptionUse::Command},
     {"--write-params", 1, "N|all",
      "Write parameter set N (1-5) from --in FILE.fkp, or all five from DIR/set1.fkp ... "
      "set5.fkp, read each back and compare; a file saved by the tool brings back all 65 bytes "
-     "(needs --port)."},
+     "(needs --port).",
+     OptionUse::Command},
     {"--diff-params", 1, "N",
      "List the fields where parameter set N (1-5) and --in FILE.fkp differ; exit 1 when they "
-     "do (needs --port)."},
-    {"--out", 1, "file|dir", "With --read-params: the file or folder written."},
+     "do (needs --port).",
+     OptionUse::Command},
+    {"--out", 1, "file|dir", "With --read-params: the file or folder written.",
+     OptionUse::CommandOption},
     {"--in", 1, "file|dir", "With --write-params or --diff-params: the parameter file (or "
-     "folder, for --write-params all) read."},
+     "folder, for --write-params all) read.",
+     OptionUse::CommandOption},
+    // Qt reads these itself when the windows start (also with two dashes).
+    {"-platform", 1, "name[:options]", "Qt platform plugin, e.g. xcb, wayland, offscreen.",
+     OptionUse::WindowSystem},
+    {"-platformpluginpath", 1, "path", "Folder of the Qt platform plugins.",
+     OptionUse::WindowSystem},
+    {"-platformtheme", 1, "theme", "Qt platform theme.", OptionUse::WindowSystem},
+    {"-plugin", 1, "plugin", "Further Qt plugin to load.", OptionUse::WindowSystem},
+    {"-qwindowgeometry", 1, "geometry", "Geometry of the first window.", OptionUse::WindowSystem},
+    {"-geometry", 1, "geometry", "The same, on X11.", OptionUse::WindowSystem},
+    {"-qwindowicon", 1, "icon", "Icon of the windows.", OptionUse::WindowSystem},
+    {"-qwindowtitle", 1, "title", "Title of the first window.", OptionUse::WindowSystem},
+    {"-reverse", 0, nullptr, "Lay the windows out from right to left.", OptionUse::WindowSystem},
+    {"-session", 1, "session", "Restore the session of this name.", OptionUse::WindowSystem},
+    {"-display", 1, "display", "X11 display to use.", OptionUse::WindowSystem},
+    {"-style", 1, "style", "Widget style, e.g. Fusion.", OptionUse::WindowSystem},
+    {"-stylesheet", 1, "file", "Style sheet for the widgets.", OptionUse::WindowSystem},
+    {"-widgetcount", 0, nullptr, "Print the number of widgets left at the end.",
+     OptionUse::WindowSystem},
 };
+
+// The arguments as the parser read them.
+struct CommandLine {
+  QString error;  // why they are refused (e.g. "unknown option \"-Z\""); empty when usable
+  // The program's own options in one form, "--port" "SIM" for --port=SIM, -p SIM or
+  // --port SIM, then the other arguments as given. The window system's are left out.
+  QStringList arguments;
+  // The same with the window system's options in the form Qt reads them ("-platform" "xcb"),
+  // for the start of the windows.
+  QStringList windowArguments;
+  QString command;  // the command without a window, e.g. "--flash"; empty for the windows
+  bool help = false;
+  bool helpAll = false;
+  bool version = false;
+  QString port;  // the last --port
+
+  bool info() const { return help || helpAll || version; }
+};
+
+// arguments excludes the program name. A value is the argument after its option whatever it
+// looks like, or the text after "=" in the same argument. For a run of the windows only
+// window options are accepted, and "/no_fk" only as the first of the program's arguments.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// Writes "flugkreisel-tool: <error>" and the usage to standard error; returns 2.
+int RefuseArguments(const CommandLine& line);
+
+// Lines that say how the program is called, ending in a line break.
+const char* UsageText();
+
+// --help: every option from the list, the exit codes; with all, also the window system's.
+QString HelpText(bool all);
+
+// --version: the name and version on the first line, then the licence.
+QString VersionText();
 
 struct ExitCode {
   int code;
@@ -56,7 +134,7 @@ inline constexpr ExitCode kExitCodes[] = {
     {0, "done"},
     {1, "--encode-hcx: input not readable, enciphering failed or output not written; "
         "--diff-params: the set and the file differ"},
-    {2, "wrong arguments (also any unknown option that starts with --)"},
+    {2, "wrong arguments, also any unknown option"},
     {3, "file not readable or not writable; --flash: no valid HEX file, or without end "
         "record or data and no --force; --flash, --init-eeprom: the parameter backup could "
         "not be written (nothing was sent to the bootloader)"},
@@ -69,13 +147,6 @@ inline constexpr ExitCode kExitCodes[] = {
     {9, "--read-params, --write-params, --diff-params: board not compatible"},
     {130, "--isp: stopped with Ctrl+C; otherwise --isp exits with avrdude's code"},
 };
-
-// The first argument that starts with "--" and is not known ("--port=X" counts as "--port");
-// empty when there is none. Values of known options are skipped.
-QString FirstUnknownOption(const QStringList& arguments);
-
-// Lines that say how the program is called, ending in a line break.
-const char* UsageText();
 
 // The "Exit codes:" block of --help, from kExitCodes, ending in a line break.
 QString ExitCodesText();

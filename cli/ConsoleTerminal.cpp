@@ -19,7 +19,35 @@ bool IsTerminal(std::FILE* stream) {
 }
 
 ConsoleTerminal::ConsoleTerminal(std::FILE* out, std::FILE* err, bool colors, bool showProgress)
-    : out_(out), err_(err), colors_(colors), showProgress_(showProgress) {}
+    : out_(out), err_(err), colors_(colors), showProgress_(showProgress),
+      plainOut_(!IsTerminal(out)), plainErr_(!IsTerminal(err)) {}
+
+QByteArray ConsoleTerminal::LineEndsFor(const QString& text, bool plain, char& state) {
+  if (!plain) return text.toUtf8();
+  // As a terminal moves: "\n\r" and "\r\n" are one break; a '\r' at the start of a line
+  // moves nothing; a lone '\r' after text is a break too, so that no text is overwritten.
+  QString lines;
+  lines.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == u'\n') {
+      if (state == '\r') {
+        state = 'p';
+        continue;
+      }
+      lines += u'\n';
+      state = '\n';
+    } else if (c == u'\r') {
+      if (state == '\n') state = 'p';
+      if (state != 0) continue;
+      lines += u'\n';
+      state = '\r';
+    } else {
+      lines += c;
+      state = 0;
+    }
+  }
+  return lines.toUtf8();
+}
 
 ConsoleTerminal ConsoleTerminal::ForStandardStreams() {
   return ConsoleTerminal(stdout, stderr, IsTerminal(stdout), IsTerminal(stderr));
@@ -28,7 +56,7 @@ ConsoleTerminal ConsoleTerminal::ForStandardStreams() {
 void ConsoleTerminal::writeText(const QString& text) {
   if (text.isEmpty()) return;
   takeAwayProgress();
-  const QByteArray bytes = text.toUtf8();
+  const QByteArray bytes = LineEndsFor(text, plainOut_, outBreak_);
   std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out_);
   std::fflush(out_);
   const QChar last = text.back();
@@ -85,16 +113,20 @@ void ConsoleTerminal::printError(const QString& text) {
     std::fputs("\n", out_);
     std::fflush(out_);
     lineOpen_ = false;
+    outBreak_ = '\n';
   }
-  const QByteArray bytes = text.toUtf8();
-  std::fprintf(err_, "%s\n", bytes.constData());
+  const QByteArray bytes = LineEndsFor(text + QLatin1Char('\n'), plainErr_, errBreak_);
+  std::fputs(bytes.constData(), err_);
   std::fflush(err_);
 }
 
 void ConsoleTerminal::finish() {
   takeAwayProgress();
   setColor(TermColor::White);
-  if (lineOpen_) std::fputs("\n", out_);
+  if (lineOpen_) {
+    std::fputs("\n", out_);
+    outBreak_ = '\n';
+  }
   std::fflush(out_);
   lineOpen_ = false;
 }

@@ -2,6 +2,7 @@
 // The terminal and the progress display of the headless commands: the program's texts go to
 // standard output (coloured only on a terminal), progress to standard error (only on a
 // terminal), as a short mark behind the current line that is taken away before more text.
+// Into a file or a pipe the terminal's line breaks ("\n\r", "\r\n") become plain "\n".
 #include <QString>
 #include <cstdio>
 
@@ -33,6 +34,8 @@ class ConsoleTerminal : public TerminalSink, public BootloaderHost {
 
  private:
   void takeAwayProgress();
+  // text with the line breaks its stream takes; state carries a break cut between texts.
+  static QByteArray LineEndsFor(const QString& text, bool plain, char& state);
 
   std::FILE* out_;
   std::FILE* err_;
@@ -43,6 +46,12 @@ class ConsoleTerminal : public TerminalSink, public BootloaderHost {
   int lastPercent_ = -1;
   BootPhase lastPhase_ = BootPhase::Idle;
   bool lineOpen_ = false;
+  bool plainOut_;  // not a terminal: plain line ends
+  bool plainErr_;
+  // Where a break stands at the end of the text written so far: 0 none, '\n' or '\r' a lone
+  // one, 'p' a whole pair.
+  char outBreak_ = 0;
+  char errBreak_ = 0;
 };
 
 // True when the stream is a terminal (not a file or a pipe).

@@ -12,22 +12,21 @@ namespace fk::cli {
 
 int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
                        const QString& storedPort) {
-  if (arguments.isEmpty()) return -1;
-  if (const QString unknown = FirstUnknownOption(arguments); !unknown.isEmpty()) {
-    std::fprintf(stderr, "flugkreisel-tool: unknown option \"%s\"\n%s", qPrintable(unknown),
-                 UsageText());
-    return 2;
-  }
-  if (arguments.first() == QLatin1String("--encode-hcx")) {
-    if (arguments.size() != 3) {
+  const CommandLine line = ParseCommandLine(arguments);
+  if (!line.error.isEmpty()) return RefuseArguments(line);
+  if (line.command.isEmpty() || line.info()) return -1;
+  // The commands read the one form of the options the parser leaves.
+  const QStringList& args = line.arguments;
+  if (line.command == QLatin1String("--encode-hcx")) {
+    if (args.size() != 3 || args.first() != line.command) {
       std::fputs("usage: flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n", stderr);
       return 2;
     }
-    return EncodeHcxCommand(arguments.at(1), arguments.at(2), keys);
+    return EncodeHcxCommand(args.at(1), args.at(2), keys);
   }
-  if (const int code = RunIspCommand(arguments, storedPort); code >= 0) return code;
-  if (const int code = RunBoardCommand(arguments, keys); code >= 0) return code;
-  if (const int code = RunParamsCommand(arguments); code >= 0) return code;
+  if (const int code = RunIspCommand(args, storedPort); code >= 0) return code;
+  if (const int code = RunBoardCommand(args, keys); code >= 0) return code;
+  if (const int code = RunParamsCommand(args); code >= 0) return code;
   return -1;
 }
 

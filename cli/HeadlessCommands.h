@@ -7,8 +7,8 @@
 namespace fk::cli {
 
 // Runs the headless command the arguments ask for and returns its exit code, or -1 when
-// the arguments ask for none (the program then starts its windows). An unknown option that
-// starts with "--" gives the usage and 2. arguments excludes the program name. keys: the .hcx
+// the arguments ask for none or for --help or --version. Arguments that ParseCommandLine
+// refuses give the usage and 2. arguments excludes the program name. keys: the .hcx
 // key strings of the program's settings store; storedPort: the port the window would use.
 int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
                        const QString& storedPort = {});

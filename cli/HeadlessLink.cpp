@@ -14,15 +14,16 @@ std::unique_ptr<QCoreApplication> EnsureApplication() {
 }
 }  // namespace
 
-HeadlessLink::HeadlessLink(const QString& portName)
+HeadlessLink::HeadlessLink(const QString& portName, const HeadlessSetup& setup)
     : ownApp_(EnsureApplication()),
-      terminal(ConsoleTerminal::ForStandardStreams()),
+      clock(setup.clock ? *setup.clock : realClock_),
+      terminal(setup.out, setup.err, IsTerminal(setup.out), IsTerminal(setup.err)),
       dialogs(terminal),
       connection_(serial_, clock, dialogs, terminal),
       port(connection_.port()),
       dispatcher(connection_.dispatcher()),
       services(connection_.services()) {
-  sim::OfferSimulatedBoard(connection_, clock);
+  sim::OfferSimulatedBoard(connection_, clock, setup.simBoard);
   port.setPortName(portName);
 }
 

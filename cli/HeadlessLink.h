@@ -2,6 +2,7 @@
 // The board connection of a headless command: a real-time clock, the console as terminal
 // and dialogs, and the connection on the system's ports with the simulated board as "SIM".
 #include <QCoreApplication>
+#include <cstdio>
 #include <memory>
 
 #include "cli/ConsoleDialogs.h"
@@ -9,12 +10,22 @@
 #include "link/BoardConnection.h"
 #include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
+#include "sim/SimOptions.h"
 
 namespace fk::cli {
 
+// Where a headless command runs. The defaults are the program's; tests run the commands
+// in-process on a virtual clock against a faulty simulated board and read the streams back.
+struct HeadlessSetup {
+  Clock* clock = nullptr;  // null: real time
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+  sim::SimOptions simBoard;  // the board behind "SIM"
+};
+
 class HeadlessLink {
  public:
-  explicit HeadlessLink(const QString& portName);
+  explicit HeadlessLink(const QString& portName, const HeadlessSetup& setup = {});
   ~HeadlessLink();
   HeadlessLink(const HeadlessLink&) = delete;
   HeadlessLink& operator=(const HeadlessLink&) = delete;
@@ -24,9 +35,10 @@ class HeadlessLink {
 
  private:
   std::unique_ptr<QCoreApplication> ownApp_;
+  RealClock realClock_;
 
  public:
-  RealClock clock;
+  Clock& clock;
   ConsoleTerminal terminal;
   ConsoleDialogs dialogs;
 

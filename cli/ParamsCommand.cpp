@@ -1,10 +1,11 @@
 #include "ParamsCommand.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cstdio>
+#include <map>
 
 #include "cli/HeadlessLink.h"
+#include "core/UserFile.h"
 #include "link/BoardPort.h"
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
@@ -88,28 +89,32 @@ QStringList SetFiles(const QString& dir) {
 
 class ParamsRun {
  public:
-  explicit ParamsRun(const Request& req)
-      : req_(req), link_(req.port), transfer_(link_.services, store_),
+  ParamsRun(const Request& req, const HeadlessSetup& setup)
+      : req_(req), link_(req.port, setup), transfer_(link_.services, store_),
         frames_(link_.dispatcher, transfer_), probe_(link_.services) {}
 
   int run(int number) {
-    if (number <= 0) {
+    if (number == 0 && req_.write && !req_.diff) {
       link_.dialogs.message(QStringLiteral("FEHLER"), ParameterTransfer::DefaultSetText(),
                             DlgIcon::Error, DlgButtons::Ok);
       return kParamsRefused;
     }
-    if (number > kSets) {
+    // The board answers read requests for its sets 1 to 5 only.
+    if (number < 1 && (!req_.write || req_.diff)) {
+      say(QStringLiteral("FEHLER: Parametersatz %1 kann nicht gelesen werden, nur Parametersatz 1-5 "
+                         "/ set %1 cannot be read, only sets 1-5")
+              .arg(number),
+          true);
+      return kParamsRefused;
+    }
+    if (number < 1 || number > kSets) {
       say(QStringLiteral("FEHLER: Parametersatz %1 gibt es nicht (1-5) / no such set").arg(number), true);
       return kParamsRefused;
     }
-    // All five files are there before the first set is touched.
+    // All files are looked at before the first set is touched: a wrong pick costs the board
+    // nothing.
     const QStringList inputs = req_.all ? SetFiles(req_.file) : QStringList{req_.file};
-    if (req_.write)
-      for (const QString& in : inputs)
-        if (!QFileInfo(in).isReadable()) {
-          say(QStringLiteral("FEHLER: Datei nicht lesbar / cannot read ") + in, true);
-          return kParamsFile;
-        }
+    if (const int code = checkFiles(inputs); code != kParamsOk) return code;
     if (!link_.open()) return kParamsNoReply;
     if (const int code = checkBoard(); code != kParamsOk) return code;
     if (!req_.write && !req_.all) return readToFile(number, req_.file);
@@ -150,6 +155,26 @@ class ParamsRun {
       say(ParameterTransfer::NoDataText().simplified(), true);
   }
 
+  int checkFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+      QString error;
+      if (req_.write) {
+        std::optional<IniFile> ini = ParameterFile::Read(path, &error);
+        if (!ini) return fileError(error);
+        read_.emplace(path, std::move(*ini));
+        continue;
+      }
+      FileError target;
+      if (!userfile::CheckTarget(path, ParameterFile::Kind(), &target)) return fileError(target.text);
+    }
+    return kParamsOk;
+  }
+
+  int fileError(const QString& error) {
+    say(QStringLiteral("FEHLER: ") + error, true);
+    return kParamsFile;
+  }
+
   int checkBoard() {
     const auto compat = probe_.compatibility(kAttempts);
     if (!compat) {
@@ -187,7 +212,7 @@ class ParamsRun {
 
   // The set a file gives: its 65 bytes as saved, or else its keys over the board's set.
   ParameterSet recordFrom(const QString& path, bool* exact) {
-    const IniFile ini = IniFile::Load(path);
+    const IniFile& ini = read_.at(path);
     const ExactBytesSection::Found found = ExactBytesSection::Read(ini);
     *exact = found.state == ExactBytesSection::State::Usable;
     if (*exact) return found.bytes;
@@ -231,12 +256,15 @@ class ParamsRun {
 
   int diffWithFile(int number) {
     if (!readSet(number)) return kParamsNoReply;
-    const auto differences = ParameterDiff::Compare(transfer_.working(), req_.file);
+    QString error;
+    const auto differences = ParameterDiff::Compare(transfer_.working(), req_.file, &error);
+    if (!error.isEmpty()) return fileError(error);
     say(ParameterDiff::Text(differences).trimmed());
     return differences.empty() ? kParamsOk : kParamsDiffers;
   }
 
   const Request& req_;
+  std::map<QString, IniFile> read_;  // the --in files, read before the board is asked
   HeadlessLink link_;
   ParameterStore store_;
   ParameterTransfer transfer_;
@@ -252,21 +280,25 @@ const QStringList& ParamsOptions() {
 }
 
 int RunParamsCommand(const QStringList& arguments) {
+  return RunParamsCommand(arguments, HeadlessSetup{});
+}
+
+int RunParamsCommand(const QStringList& arguments, const HeadlessSetup& setup) {
   if (!arguments.contains(kRead) && !arguments.contains(kWrite) && !arguments.contains(kDiff))
     return -1;
   const Request req = Parse(arguments);
   if (!req.error.isEmpty()) {
-    std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kParamsUsage;
   }
   bool numeric = false;
   const int number = req.all ? 1 : req.setText.toInt(&numeric);
   if (!req.all && !numeric) {
-    std::fprintf(stderr, "flugkreisel-tool: \"%s\" is not a set number\n%s",
+    std::fprintf(setup.err, "flugkreisel-tool: \"%s\" is not a set number\n%s",
                  req.setText.toUtf8().constData(), kUsage);
     return kParamsUsage;
   }
-  ParamsRun run(req);
+  ParamsRun run(req, setup);
   const int code = run.run(number);
   run.finish();
   return code;

@@ -7,6 +7,8 @@
 
 namespace fk::cli {
 
+struct HeadlessSetup;
+
 enum ParamsExit : int {
   kParamsOk = 0,
   kParamsDiffers = 1,       // --diff-params: the set is not the file's
@@ -22,5 +24,7 @@ enum ParamsExit : int {
 const QStringList& ParamsOptions();
 // -1 when the arguments ask for neither command.
 int RunParamsCommand(const QStringList& arguments);
+// The same on a clock, streams and simulated board of the caller's.
+int RunParamsCommand(const QStringList& arguments, const HeadlessSetup& setup);
 
 }  // namespace fk::cli

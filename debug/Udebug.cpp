@@ -34,6 +34,7 @@
 #include "debug/SeriesPalette.h"
 #include "debug/StepSpinBox.h"
 #include "debug/ValuePanel.h"
+#include "link/Clock.h"
 
 namespace {
 const QString kWebAddress = QStringLiteral("https://www.flugkreisel-tool.example");
@@ -484,14 +485,28 @@ void TFDebug::BFullScreenClick() {
 }
 
 void TFDebug::withProgress(const QString& label, const std::function<void()>& run) {
-  // Shown only for files that take a while; while it is up the link keeps polling.
-  QProgressDialog progress(label, QString(), 0, 100, this);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
-  progress.setAutoReset(false);
-  files_->setProgress([&progress](qint64 done, qint64 total) {
-    progress.setValue(total > 0 ? int(done * 100 / total) : 0);
-    return !progress.wasCanceled();
+  // A box for files that take a while: from half a second after the file was opened until
+  // it is written or read, never over the dialogs before or the report after. While it is
+  // up the link keeps polling.
+  constexpr std::int64_t kDelayUs = 500'000;
+  files_->setProgress([this, label]() -> fk::ScopeCsv::Progress {
+    struct Box {
+      std::int64_t startUs;
+      std::unique_ptr<QProgressDialog> dialog;
+    };
+    auto box = std::make_shared<Box>(Box{services_.clock.nowUs(), nullptr});
+    return [this, label, box](qint64 done, qint64 total) {
+      if (!box->dialog) {
+        if (services_.clock.nowUs() - box->startUs < kDelayUs) return true;
+        box->dialog = std::make_unique<QProgressDialog>(label, QString(), 0, 100, this);
+        box->dialog->setWindowModality(Qt::WindowModal);
+        box->dialog->setMinimumDuration(0);
+        box->dialog->setAutoReset(false);
+        box->dialog->show();
+      }
+      box->dialog->setValue(total > 0 ? int(done * 100 / total) : 0);
+      return !box->dialog->wasCanceled();
+    };
   });
   run();
   files_->setProgress({});

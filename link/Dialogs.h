@@ -19,8 +19,10 @@ class Dialogs {
                             DlgButtons buttons) = 0;
   // Return an empty string when the person cancels. dir is updated to the chosen folder.
   virtual QString openFile(const QString& caption, QString& dir, const QString& filter) = 0;
+  // A name typed without a suffix gets defaultSuffix before the dialog asks whether to
+  // replace an existing file, so the question is about the file that will be written.
   virtual QString saveFile(const QString& caption, QString& dir, const QString& filter,
-                           DlgSave mode = DlgSave::ConfirmReplace) = 0;
+                           DlgSave mode = DlgSave::ConfirmReplace, const QString& defaultSuffix = {}) = 0;
 };
 
 }  // namespace fk

@@ -49,6 +49,21 @@ QStringList SerialPortBackend::systemPortNames() {
   return names;
 }
 
+QList<PortEntry> SerialPortBackend::systemPortEntries() {
+  QList<PortEntry> entries;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    PortEntry e;
+    e.name = info.portName();
+    e.description = info.description();
+    e.manufacturer = info.manufacturer();
+    e.serialNumber = info.serialNumber();
+    if (info.hasVendorIdentifier()) e.vendorId = info.vendorIdentifier();
+    if (info.hasProductIdentifier()) e.productId = info.productIdentifier();
+    entries << e;
+  }
+  return entries;
+}
+
 QStringList SerialPortBackend::portNames() const { return systemPortNames(); }
 
 bool SerialPortBackend::systemPortPresent(const QString& name) {

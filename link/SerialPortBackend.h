@@ -24,11 +24,13 @@ class SerialPortBackend : public PortBackend {
   qint64 read(char* data, qint64 maxCount) override { return port_.read(data, maxCount); }
   void purge(bool input, bool output) override;
   QStringList portNames() const override;
+  QList<PortEntry> portEntries() const override { return systemPortEntries(); }
   bool present(const QString& name) const override { return systemPortPresent(name); }
   PortAdapter adapter() const override { return adapter_; }
 
   // The system's port names, in the form the user picks them.
   static QStringList systemPortNames();
+  static QList<PortEntry> systemPortEntries();
   // On Unix the device node (or the link to it) exists; elsewhere the system lists the port.
   static bool systemPortPresent(const QString& name);
   // Words for the user about why opening failed, with what to do about it.

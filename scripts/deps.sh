@@ -5,9 +5,10 @@ set -euo pipefail
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
        libvterm-dev libcrypto++-dev libgl-dev qt6-qpa-plugins)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth socat avrdude srecord python3-intelhex
-      clang)
-# The Debian package (dpkg-shlibdeps) and its check in a fresh root (scripts/package-check.sh).
-package=(dpkg-dev debootstrap)
+      clang fonts-dejavu-core)
+# The Debian package (dpkg-shlibdeps), lintian and the check in a fresh root
+# (scripts/package-check.sh).
+package=(dpkg-dev debootstrap lintian)
 # The README's screenshots (scripts/screenshots.sh).
 docs=(xvfb xauth xdotool imagemagick)
 want=("${build[@]}")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with its dependencies into a fresh Debian 12 root
-# (debootstrap --variant=minbase) and runs the installed programs there: --version, --help,
-# a headless command on the simulated board, and the windows offscreen on "SIM", which must
-# keep running until they are stopped. Needs root and Debian's mirror; takes a few minutes.
+# Builds the Debian package, checks it with lintian, installs it with its dependencies into a
+# fresh Debian 12 root (debootstrap --variant=minbase) and runs the installed programs there:
+# --version, --help, a headless command on the simulated board, and the windows offscreen on
+# "SIM", which must keep running until they are stopped. Needs root and Debian's mirror;
+# takes a few minutes.
 # Usage: scripts/package-check.sh [build folder]        (default: build-package)
 # FK_DEBIAN_MIRROR overrides the mirror; the root is removed at the end unless FK_KEEP_ROOT=1.
 set -euo pipefail
@@ -28,6 +29,11 @@ echo "$(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || fail "Depends does not name the Qt libraries"
 [ "$(dpkg-deb --field "$deb" Recommends)" = avrdude ] || fail "avrdude is not recommended"
+dpkg-deb --contents "$deb" | grep -q ' ./usr/share/doc/flugkreisel-tool/copyright$' \
+  || fail "no /usr/share/doc/flugkreisel-tool/copyright"
+
+step "lintian (errors fail)"
+lintian --fail-on error "$deb" || fail "lintian reports errors"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/fk-package-check.XXXXXX")
 chmod 755 "$root"  # apt downloads as the user _apt
@@ -67,7 +73,7 @@ xcb=$(in_root find /usr/lib -name libqxcb.so)
 echo "$xcb: all libraries there"
 
 step "flugkreisel-tool --version"
-[ "$(in_root flugkreisel-tool --version)" = "flugkreisel-tool $(dpkg-deb --field "$deb" Version)" ] \
+[ "$(in_root flugkreisel-tool --version | head -1)" = "flugkreisel-tool $(dpkg-deb --field "$deb" Version)" ] \
   || fail "--version does not print the package's version"
 in_root flugkreisel-tool --version
 

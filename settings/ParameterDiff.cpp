@@ -7,15 +7,17 @@
 namespace fk {
 
 std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& board,
-                                                        const QString& path) {
+                                                        const QString& path, QString* error) {
   // Both sides as "Save..." would write them.
   ParameterSet onBoard = board;
   EditorRules::NormalizeAsEditor(onBoard);
+  const std::optional<IniFile> file = ParameterFile::Read(path, error);
+  if (!file) return {};
+  const IniFile& ini = *file;
   ParameterSet inFile = onBoard;
-  ParameterFile::Load(path, inFile);
+  ParameterFile::ReadKeys(ini, inFile);
   EditorRules::NormalizeAsEditor(inFile);
   // Which of the values are the file's own.
-  const IniFile ini = IniFile::Load(path);
   using InFile = ParameterDifference::InFile;
   const auto held = [&ini](const QString& section, const QString& key, bool number) {
     const auto v = ini.value(section, key);

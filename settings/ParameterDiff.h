@@ -19,8 +19,10 @@ struct ParameterDifference {
 
 class ParameterDiff {
  public:
-  // The file is loaded over a copy of board, so bytes it does not carry never differ.
-  static std::vector<ParameterDifference> Compare(const ParameterSet& board, const QString& path);
+  // The file is loaded over a copy of board, so bytes it does not carry never differ. A file
+  // that is refused (see ParameterFile::Read) gives no differences and error says why.
+  static std::vector<ParameterDifference> Compare(const ParameterSet& board, const QString& path,
+                                                  QString* error = nullptr);
   // A heading naming the two sides, then one line per difference: key, first value, file
   // value, and a mark for a default.
   static QString Text(const std::vector<ParameterDifference>& differences,

@@ -434,7 +434,11 @@ QString WithDefaultSuffix(const QString& file) {
 void TFFK_Config::BParamLoadClick() {
   const QString file = WithDefaultSuffix(
       services_.dialogs.openFile(fk::ParameterFile::LoadCaption(), fileDir_, fk::ParameterFile::Filter()));
-  if (!file.isEmpty()) fk::ParameterFile::Load(file, store_.working());
+  QString error;
+  // A file that cannot be read, or is no parameter file, leaves the working record alone:
+  // its defaults would pass for a set.
+  if (!file.isEmpty() && !fk::ParameterFile::Load(file, store_.working(), &error))
+    services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
   // Also after a cancel: edits not yet written give way to the working record.
   ShowSet();
 }
@@ -444,15 +448,14 @@ void TFFK_Config::CompareWithFileClick() {
   const QString file = WithDefaultSuffix(
       services_.dialogs.openFile(fk::ParameterDiff::MenuText(), fileDir_, fk::ParameterFile::Filter()));
   if (file.isEmpty()) return;
-  if (!QFileInfo(file).isReadable()) {
-    services_.dialogs.message(QStringLiteral("FEHLER"),
-                              QStringLiteral("Datei nicht lesbar / cannot read ") + file,
-                              fk::DlgIcon::Error, fk::DlgButtons::Ok);
-    return;
-  }
   // What the window shows, edits included, as "Save..." would write it.
   BuildRecord();
-  const auto differences = fk::ParameterDiff::Compare(store_.working(), file);
+  QString error;
+  const auto differences = fk::ParameterDiff::Compare(store_.working(), file, &error);
+  if (!error.isEmpty()) {
+    services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    return;
+  }
   services_.dialogs.message(fk::ParameterDiff::MenuText(),
                             fk::ParameterDiff::Text(differences, fk::ParameterDiff::WindowSide()),
                             fk::DlgIcon::Information, fk::DlgButtons::Ok);

@@ -9,6 +9,7 @@
 #include "AppRig.h"
 #include "FkVersion.h"
 #include "app/ComLed.h"
+#include "settings/Ufk_config.h"
 #include "link/BoardPort.h"
 
 namespace fk::test {
@@ -18,16 +19,36 @@ const QString kBanner = QStringLiteral("---== www.flugkreisel-tool.example ==---
 const QColor kGreen(0, 255, 0);
 const QColor kWhite(255, 255, 255);
 
-TEST(Startup, programIsNamedAtStartAndItsErrorBoxCarriesTheName) {
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("unnamed"));
+// A title as the window system shows it: Qt appends a display name set for the program to
+// every title that does not end with it.
+std::string ShownTitle(const QWidget& window) {
+  const QString title = window.windowTitle();
+  const QString name = QGuiApplication::applicationDisplayName();
+  if (name == QCoreApplication::applicationName() || title.endsWith(name)) return title.toStdString();
+  return (title + QStringLiteral(" \u2014 ") + name).toStdString();
+}
+
+TEST(Startup, eachWindowShowsItsOneTitleAndTheErrorBoxNamesTheProgram) {
+  const std::string title = "Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern";
   AppRig rig;
-  rig.line.failOpen = true;
   rig.build();
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Flugkreisel Tool"));
-  rig.start([&] { rig.debug().BitBtn4->click(); });
+  bool shown = false;
+  rig.start([&] {
+    shown = true;
+    EXPECT_EQ(ShownTitle(rig.main()), title);
+    EXPECT_EQ(ShownTitle(rig.debug()), title);
+    EXPECT_EQ(ShownTitle(*rig.windows->FFK_Config), "Flugkreisel Parametereinstellungen");
+    rig.debug().BitBtn4->click();
+  });
+  EXPECT_TRUE(shown);
+
+  AppRig failing;
+  failing.line.failOpen = true;
+  failing.build();
+  failing.start([&] { failing.debug().BitBtn4->click(); });
   DropPendingWatchers();
-  ASSERT_EQ(rig.dialogs.asked.size(), 1u);  // "Debug..." could not open the port
-  EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("Flugkreisel Tool"));
+  ASSERT_EQ(failing.dialogs.asked.size(), 1u);  // "Debug..." could not open the port
+  EXPECT_EQ(failing.dialogs.asked[0].caption, QStringLiteral("Flugkreisel Tool"));
 }
 
 TEST(Startup, firstShow_writesGreenBannerOpensPortAndOpensDebugWindowByItself) {

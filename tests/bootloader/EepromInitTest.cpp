@@ -33,7 +33,7 @@ TEST(InitEeprom, yesWritesFourErasedBytesThroughTheBootloader) {
               QStringLiteral("Wollen Sie wirklich das EEPROM neu initalisieren ?\n\n"
                              "Alle Parameter werden auf Defaultwerte zurückgesetzt !"));
     EXPECT_EQ(rig.dialogs.asked[0].icon, DlgIcon::Question);
-    EXPECT_EQ(rig.dialogs.asked[0].buttons, DlgButtons::YesNo);
+    EXPECT_EQ(rig.dialogs.asked[0].buttons, DlgButtons::YesNoDefaultNo) << "Enter answers No";
 
     // After the block-size query: address 0, header, data, the read-back from address 0,
     // and 100 ms later the exit.

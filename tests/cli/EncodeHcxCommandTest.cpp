@@ -106,7 +106,7 @@ TEST_F(EncodeHcxCommandTest, failuresExitNonZeroAndWriteNothing) {
 TEST_F(EncodeHcxCommandTest, otherArgumentsAreNoHeadlessCommand) {
   EXPECT_EQ(RunHeadless({}), -1);
   EXPECT_EQ(RunHeadless({"/no_fk"}), -1);
-  EXPECT_EQ(RunHeadless({"--port", "SIM", "/no_fk"}), -1);
+  EXPECT_EQ(RunHeadless({"/no_fk", "--port", "SIM"}), -1);
   EXPECT_EQ(RunHeadless({"--port=SIM"}), -1);
 }
 
@@ -119,8 +119,6 @@ TEST_F(EncodeHcxCommandTest, unknownLongOptionsGiveTheUsage) {
     EXPECT_EQ(RunHeadless(args), 2);
     EXPECT_TRUE(err.text().contains(QStringLiteral("unknown option")));
   }
-  // Values of known options are not taken for options.
-  EXPECT_EQ(cli::FirstUnknownOption({"--encode-hcx", "--in.hex", "--out.hcx"}), QString());
 }
 
 // Only regular files are read, and never replaced by a rename.

@@ -25,16 +25,17 @@ TEST(HeadlessCommand, flashesTheFileIntoBoardsimOverAPty) {
   board.stop();
 
   EXPECT_EQ(flash.exitCode, 0) << flash.err.toStdString();
-  EXPECT_TRUE(flash.out.startsWith(QStringLiteral("Flashprogramm - Update\n\r====")));
-  EXPECT_TRUE(flash.out.contains(QStringLiteral("\n\rProgrammgröße: 2000 Bytes")));
-  EXPECT_TRUE(flash.out.contains(QStringLiteral("\n\rVergleiche Daten.OK\n\rReset...")));
+  EXPECT_TRUE(flash.out.startsWith(QStringLiteral("Flashprogramm - Update\n====")));
+  EXPECT_TRUE(flash.out.contains(QStringLiteral("\nProgrammgröße: 2000 Bytes")));
+  EXPECT_TRUE(flash.out.contains(QStringLiteral("\nVergleiche Daten.OK\nReset...")));
   EXPECT_FALSE(flash.out.contains(QLatin1Char('\x1b')));  // no colours into a pipe
+  EXPECT_FALSE(flash.out.contains(QLatin1Char('\r')));     // nor the terminal's line ends
   QFile f(flashOut);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().left(firmware.size()), firmware);
 
   EXPECT_EQ(eeprom.exitCode, 0) << eeprom.err.toStdString();
-  EXPECT_TRUE(eeprom.out.contains(QStringLiteral("\n\rEEPROM init. vorbereiten...OK\n\rReset...")));
+  EXPECT_TRUE(eeprom.out.contains(QStringLiteral("\nEEPROM init. vorbereiten...OK\nReset...")));
   EXPECT_FALSE(eeprom.err.contains(QStringLiteral("EEPROM initalisieren")));  // nothing asked
 }
 
@@ -49,7 +50,7 @@ TEST(HeadlessCommand, exitCodeNamesTheFailingStep) {
     const char* errText;
   } cases[] = {
       {"noPort", {QStringLiteral("--flash"), QStringLiteral("x.hex")}, 2, "--port NAME is missing"},
-      {"unknownArgument", {QStringLiteral("--init-eeprom"), QStringLiteral("--port"), QStringLiteral("SIM"), QStringLiteral("-x")}, 2, "unknown argument"},
+      {"unknownArgument", {QStringLiteral("--init-eeprom"), QStringLiteral("--port"), QStringLiteral("SIM"), QStringLiteral("-x")}, 2, "unknown option \"-x\""},
       // A typo must not open the window, where a script would wait for ever.
       {"unknownLongOption", {QStringLiteral("--read-param"), QStringLiteral("--port"), QStringLiteral("SIM")}, 2,
        "unknown option \"--read-param\"\nusage: flugkreisel-tool"},
@@ -66,7 +67,7 @@ TEST(HeadlessCommand, exitCodeNamesTheFailingStep) {
        ""},
       // 70,000 bytes do not fit the 61,440 of a MEGA644 below its bootloader.
       {"imageTooLarge", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("big.hex"), HexText(Firmware(70000))), QStringLiteral("--no-verify"), QStringLiteral("--port"), QStringLiteral("SIM")}, 4,
-       "connecting to the bootloader"},
+       "FEHLER: Programm zu groß für diesen Controller / program too large for this controller"},
       {"bootloaderFile", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("Boot/fw.hex"), good), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
        "FEHLER: Ein Bootloader muss mit einem ISP-Programm übertragen werden!"},
       {"checksumError", {QStringLiteral("--flash"), WriteTempFile(QStringLiteral("fw.hex"), bad), QStringLiteral("--port"), QStringLiteral("SIM")}, 3,
@@ -112,9 +113,9 @@ TEST(HeadlessCommand, portGoingAwayNamesTheReason) {
   const QString hex = WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(8000)));
   const ToolRun r = Tool({QStringLiteral("--flash"), hex, QStringLiteral("--port"), board.pty()});
   EXPECT_EQ(r.exitCode, 6) << r.out.toStdString() << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains(QStringLiteral("FEHLER\n\rSchnittstelle verloren / port lost: ")))
+  EXPECT_TRUE(r.out.contains(QStringLiteral("FEHLER\nSchnittstelle verloren / port lost: ")))
       << r.out.toStdString();
-  EXPECT_TRUE(r.out.endsWith(QStringLiteral("\n\rReset...\n")));
+  EXPECT_TRUE(r.out.endsWith(QStringLiteral("\nReset...\n")));
 }
 
 }  // namespace

@@ -24,18 +24,26 @@ Output Tool(const QStringList& args) {
           QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
+bool Names(const QString& text, const char* option) {
+  return text.contains(QRegularExpression(
+      QStringLiteral("(^|[ ,])%1([ =]|$)").arg(QRegularExpression::escape(QLatin1String(option))),
+      QRegularExpression::MultilineOption));
+}
+
 TEST(Help, namesEveryKnownOptionAndEveryExitCode) {
   const Output r = Tool({QStringLiteral("--help")});
+  const Output all = Tool({QStringLiteral("--help-all")});
   EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(all.exitCode, 0);
   EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: "))) << r.out.toStdString();
+  EXPECT_TRUE(all.out.startsWith(r.out)) << all.out.toStdString();
   for (const cli::KnownOption& o : cli::kKnownOptions) {
-    // A headless option added to the list without its help line would be missing here.
-    EXPECT_TRUE(o.help != nullptr || o.values == 0 || QLatin1String(o.name) == "--port")
-        << o.name << " has no text for --help";
-    EXPECT_TRUE(r.out.contains(QRegularExpression(
-        QStringLiteral("(^|[ ,])%1([ =]|$)").arg(QRegularExpression::escape(QLatin1String(o.name))),
-        QRegularExpression::MultilineOption)))
-        << o.name;
+    // An option added to the list without its help line would be missing here.
+    EXPECT_TRUE(o.help != nullptr) << o.name << " has no text for --help";
+    // The window system's own only in --help-all.
+    const bool qt = o.use == cli::OptionUse::WindowSystem;
+    EXPECT_EQ(Names(r.out, o.name), !qt) << o.name;
+    EXPECT_TRUE(Names(all.out, o.name)) << o.name;
   }
   for (const cli::ExitCode& e : cli::kExitCodes)
     EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1  ").arg(e.code, 3))) << e.code;
@@ -43,10 +51,11 @@ TEST(Help, namesEveryKnownOptionAndEveryExitCode) {
   EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
-TEST(Help, versionIsNameAndNumber) {
+TEST(Help, versionIsNameAndNumberThenTheLicence) {
   const Output r = Tool({QStringLiteral("--version")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, QStringLiteral("flugkreisel-tool " FK_VERSION "\n"));
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("flugkreisel-tool " FK_VERSION "\n"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\nLicense GPL-3.0-or-later ")));
 }
 
 }  // namespace

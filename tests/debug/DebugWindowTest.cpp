@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QSettings>
@@ -226,7 +227,7 @@ TEST(DebugWindow, motorTestAsksFirstAndNothingSpinsWhileTheQuestionIsOpen) {
   // The question stays open for two seconds; the link goes on, the motors stay still.
   std::vector<std::vector<std::uint8_t>> whileAsked;
   bool checkedWhileAsked = true;
-  r.dialogs.whileOpen = [&](const fk::test::ScriptedDialogs::Asked&) {
+  r.dialogs.whileOpen = [&](const QString&) {
     r.backend.written.clear();
     r.clock.advanceMs(2000);
     whileAsked = MotorFrames(r.backend);
@@ -609,4 +610,53 @@ TEST(ScopeChart, rubberBandZoomsAndDraggingBackUndoesIt) {
   EXPECT_EQ(scope.axisMin(), 1);
   EXPECT_EQ(scope.axisMax(), 100);
   EXPECT_TRUE(chart->valueAxisAutomatic());
+}
+
+// ---- Scope files
+
+namespace {
+// What a person's wait lets run: every active Qt timer of up to ms fires once.
+void RunQtTimersUpTo(int ms) {
+  for (QWidget* w : QApplication::allWidgets())
+    for (QTimer* t : w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+      if (t->isActive() && t->interval() <= ms) {
+        QTimerEvent due(t->timerId());
+        QCoreApplication::sendEvent(t, &due);
+      }
+  QCoreApplication::processEvents();
+}
+
+QStringList VisibleProgressBoxes() {
+  QStringList shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible()) shown << box->labelText();
+  return shown;
+}
+}  // namespace
+
+TEST(ScopeFiles, noProgressBoxCoversTheFileDialogTheQuestionOrTheReport) {
+  WindowRig r;
+  r.connect();
+  r.window->BStart->click();
+  for (int k = 0; k < 5; ++k) r.reply('D', Record(std::int16_t(k)));
+  r.window->BStart->click();
+  QStringList opened, covered;
+  // The person takes five seconds over each dialog; the link's time and Qt's timers go on.
+  r.dialogs.whileOpen = [&](const QString& caption) {
+    opened << caption;
+    r.clock.advanceMs(5000);
+    RunQtTimersUpTo(5000);
+    if (!VisibleProgressBoxes().isEmpty()) covered << caption;
+  };
+  const QString file = r.dir.filePath("scope.csv");
+  r.dialogs.files << file;
+  r.dialogs.answers.push_back(DlgAnswer::No);
+  QTest::mouseClick(r.window->BExportCSV, Qt::LeftButton);
+  r.dialogs.files << file;
+  QTest::mouseClick(r.window->BLoadCSV, Qt::LeftButton);
+  EXPECT_EQ(opened.join(" | "), QStringLiteral("Save as... | Export CSV... | Load CSV... | Info"));
+  EXPECT_TRUE(covered.isEmpty()) << "a progress box over: " << covered.join(", ").toStdString();
+  EXPECT_EQ(r.dialogs.asked.back().text, QStringLiteral("5 records loaded.\n0 values skipped."));
+  RunQtTimersUpTo(5000);
+  EXPECT_TRUE(VisibleProgressBoxes().isEmpty());
 }

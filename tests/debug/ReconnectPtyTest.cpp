@@ -23,7 +23,7 @@ class Boardsim {
  public:
   bool start(const QString& link) {
     p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p_.start(QStringLiteral(BOARDSIM_PATH), {QStringLiteral("--link"), link});
+    p_.start(QStringLiteral(FK_BOARDSIM_PATH), {QStringLiteral("--link"), link});
     if (!p_.waitForStarted(5000)) return false;
     while (!p_.canReadLine() && p_.state() == QProcess::Running) p_.waitForReadyRead(5000);
     return !p_.readLine().trimmed().isEmpty();

@@ -259,7 +259,7 @@ TEST(FirmwareUpdate, suspiciousFilesAreAskedAboutFirst) {
       ASSERT_EQ(rig.dialogs.asked.size(), 1u);
       const auto& box = rig.dialogs.asked[0];
       EXPECT_EQ(box.caption, QStringLiteral("Hinweis"));
-      EXPECT_EQ(box.buttons, DlgButtons::YesNo);
+      EXPECT_EQ(box.buttons, DlgButtons::YesNoDefaultNo) << "Enter answers No";
       EXPECT_EQ(box.icon, DlgIcon::Question);
       EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(c.reason))) << box.text.toStdString();
       EXPECT_TRUE(box.text.endsWith(QStringLiteral("Trotzdem übertragen?\nSend it to the board anyway?")));

@@ -100,6 +100,11 @@ std::vector<HexCase> Cases() {
       {"LinearAddressBeyondImageIsRefused",
        HexRecord(0x04, 0, {0x00, 0x02}) + "\n" + HexRecord(0, 0, {0x01}), false,
        "\r\n Address out of range in line 2 - FEHLER!", 0, {{0, 0xEE}}},
+      // 0xFFFF0000 + 0xFF80 + 0x90 runs past 32 bits: it must not wrap into the image.
+      {"LinearAddressAtTheTopIsRefusedNotWrapped",
+       HexRecord(0x04, 0, {0xFF, 0xFF}) + "\n" +
+           HexRecord(0, 0xFF80, std::vector<std::uint8_t>(0x90, 0x11)),
+       false, "\r\n Address out of range in line 2 - FEHLER!", 0, {{0, 0xEE}, {0x0F, 0xEE}}},
       {"LinearAddressWithBadChecksum", HexRecord(0x04, 0, {0x00, 0x01}, 1), false,
        "\r\n Checksum error in line 1 - FEHLER!", 0, {}},
       {"NoOkWhilePortClosed", kData, true, "", 0x13, {{0x10, 0x11}}, false},
@@ -112,15 +117,15 @@ std::vector<HexCase> Cases() {
       {"LowerCaseHexGivesChecksumError", ":03001000aabbccbe\n", false,
        "\r\n Checksum error in line 1 - FEHLER!", 0x13, {}},
       {"UnexpectedCharacter", kData + "X" + EndRecord().mid(1), false,
-       "\r\nUnexpected character (X) in line 2 - Abort!\r\n", 0x13, {}},
+       "\r\nUnerwartetes Zeichen (X) in Zeile 2 - ABBRUCH\r\nUnexpected character (X) in line 2 - Abort!\r\n", 0x13, {}},
       {"LeadingBlankIsUnexpected", " " + kData, false,
-       "\r\nUnexpected character ( ) in line 1 - Abort!\r\n", 0, {}},
+       "\r\nUnerwartetes Zeichen ( ) in Zeile 1 - ABBRUCH\r\nUnexpected character ( ) in line 1 - Abort!\r\n", 0, {}},
       {"EmptyLineInTheMiddle", kData + "\r\n" + kData, false,
-       "\r\nUnexpected character (0x00) in line 2 - Abort!\r\n", 0x13, {}},
+       "\r\nUnerwartetes Zeichen (0x00) in Zeile 2 - ABBRUCH\r\nUnexpected character (0x00) in line 2 - Abort!\r\n", 0x13, {}},
       {"ControlCharacterShownAsCode", QByteArray("\x01") + kData, false,
-       "\r\nUnexpected character (0x01) in line 1 - Abort!\r\n", 0, {}},
+       "\r\nUnerwartetes Zeichen (0x01) in Zeile 1 - ABBRUCH\r\nUnexpected character (0x01) in line 1 - Abort!\r\n", 0, {}},
       {"Windows1252Character", QByteArray("\x80") + kData, false,
-       QString::fromUtf8("\r\nUnexpected character (€) in line 1 - Abort!\r\n"), 0, {}},
+       QString::fromUtf8("\r\nUnerwartetes Zeichen (€) in Zeile 1 - ABBRUCH\r\nUnexpected character (€) in line 1 - Abort!\r\n"), 0, {}},
       {"EmptyFile", "", true, "OK", 0, {}},
       {"RecordEndingAtImageEndIsStored",
        SegmentRecord(0x1000) + "\n" + HexRecord(0, 0x3FFE, {0x01, 0x02}), true, "OK", 81920,
@@ -167,7 +172,7 @@ TEST_F(HexFileTest, messagesAreGreenAndOkYellow) {
   ASSERT_FALSE(read(write(QStringLiteral("b.hex"), "junk")));
   EXPECT_EQ(terminal.pieces[0].color, TermColor::Green);
   EXPECT_EQ(terminal.pieces[0].text,
-            kStart + "\r\nUnexpected character (j) in line 1 - Abort!\r\n");
+            kStart + "\r\nUnerwartetes Zeichen (j) in Zeile 1 - ABBRUCH\r\nUnexpected character (j) in line 1 - Abort!\r\n");
 }
 
 TEST_F(HexFileTest, secondFileKeepsBytesOfTheFirstOutsideItsRecords) {

@@ -65,6 +65,15 @@ write('fuzz_bootloader', 'foreign', bytes([16, 0]) + rec() + rec() + rec(b'AVRSC
 write('fuzz_bootloader', 'late_ack', bytes([16, 0]) + connect + rec(b'\r', 3) + rec(b'\r', 2))
 write('fuzz_bootloader', 'write_fails', bytes([16, 0]) + connect + rec(b'\r') + bytes([0xFF]))
 write('fuzz_bootloader', 'block_size_0', bytes([16, 0]) + connect[:-4] + rec(b'Y\x00\x00'))
+write('fuzz_bootloader', 'block_size_odd', bytes([16, 0]) + connect[:-4] + rec(b'Y\x00\x21'))
+write('fuzz_bootloader', 'eeprom_done', bytes([0, 1]) + connect + rec(b'\r') + rec() + rec(b'\r')
+      + rec(b'\r') + rec(b'\xff' * 4))
+write('fuzz_bootloader', 'erase_slow', bytes([16, 2]) + connect + rec(b'\r', 3) + flash[2:])
+write('fuzz_bootloader', 'ack_not_cr', bytes([16, 2]) + connect + rec(b'\n'))
+write('fuzz_bootloader', 'verify_differs', bytes([16, 0]) + connect + flash + rec(b'\r')
+      + rec(image[0:32]) + rec(image[32:63] + b'\0'))
+write('fuzz_bootloader', 'verify_late', bytes([16, 0]) + connect + flash + rec(b'\r')
+      + rec(image[0:32], 2) + rec(image[32:64], 3))
 
 write('fuzz_terminal', 'colours', b'\x10\x1b[31mrot\x1b[0m \x1b[1;32mgruen\x1b[44m blau\r\n\x1b[2J\x1b[H')
 write('fuzz_terminal', 'cursor', b'\x05\x1b[10;70Hx\x1b[5A\x1b[3C\x1b[s\x1b[u\x1b[K\x1b[1J\x1b[r\x1b[3;20r\n\n\x1bM')
@@ -81,6 +90,9 @@ hexfiles = {
     'top_of_image': b':020000021000EC\n:1000F000000102030405060708090A0B0C0D0E0F08\n',
     'past_image': b':020000024000BA\n:01000000AA55\n',
     'short': b':10000000\n',
+    'linear': b':020000040001F9\n:0100000055AA\n:00000001FF\n',
+    # 0xFFFF0000 + 0xFF80 + 0x90 runs past 32 bits.
+    'linear_top': b':02000004FFFFFC\n:90FF8000' + b'11' * 0x90 + b'%02X\n' % ((-(0x90 + 0xFF + 0x80 + 0x11 * 0x90)) & 0xFF),
     'no_colon': b'\n',
 }
 for name, text in hexfiles.items():
@@ -102,6 +114,21 @@ write('fuzz_cli', 'flash_hcx', b'--flash\nfw.hcx\n--port\nttyUSB0\n--no-verify')
 write('fuzz_cli', 'eeprom', b'--init-eeprom\n--port\nSIM')
 write('fuzz_cli', 'usage', b'--flash\n--port')
 write('fuzz_cli', 'both', b'--flash\nfw.hex\n--init-eeprom\n--port\nx')
+write('fuzz_cli', 'flash_no_backup', b'--flash\nfw.hex\n--port\nx\n--no-backup\n--force')
+write('fuzz_cli', 'encode_link', b'--encode-hcx\nfw.hex\nlink.hex')
+write('fuzz_cli', 'encode_fifo', b'--encode-hcx\nfifo\nout.hcx')
+write('fuzz_cli', 'encode_empty', b'--encode-hcx\nempty\nout.hcx')
+write('fuzz_cli', 'isp', b'--isp\nfw.hex\n--port\nttyUSB0')
+write('fuzz_cli', 'isp_fails', b'--isp\nfw.hex\n--port\nfail')
+write('fuzz_cli', 'isp_fifo', b'--isp\nfifo')
+write('fuzz_cli', 'read_params', b'--read-params\n1\n--out\nset.fkp\n--port\nx')
+write('fuzz_cli', 'read_all', b'--read-params\nall\n--out\nnew\n--port\nx')
+write('fuzz_cli', 'read_into_zero', b'--read-params\n0\n--out\nzero\n--port\nx')
+write('fuzz_cli', 'write_params', b'--write-params\n2\n--in\nset.fkp\n--port\nx')
+write('fuzz_cli', 'write_from_fifo', b'--write-params\n3\n--in\nfifo\n--port\nx')
+write('fuzz_cli', 'write_from_zero', b'--write-params\n3\n--in\nzero\n--port\nx')
+write('fuzz_cli', 'write_from_dir', b'--write-params\n4\n--in\ndir\n--port\nx')
+write('fuzz_cli', 'diff_params', b'--diff-params\n1\n--in\nset.fkp\n--port\nx')
 
 # fuzz_paramfile: 65 bytes of a set, then the file already there.
 pset = bytes([3, 4, 1, 2, 5, 6, 7, 8, 0x21, 30, 90, 251, 10, 2, 15, 4, 8, 16, 15, 250, 26, 128, 120,

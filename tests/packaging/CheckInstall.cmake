@@ -19,6 +19,7 @@ set(expected
   share/man/man1/flugkreisel-tool.1.gz
   share/man/man1/boardsim.1.gz
   share/doc/flugkreisel-tool/README.md
+  share/doc/flugkreisel-tool/copyright
   share/doc/flugkreisel-tool/changelog.gz)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/flugkreisel-tool.png)
@@ -41,11 +42,23 @@ if(NOT EXISTS "${PREFIX}/share/icons/hicolor/scalable/apps/${icon}.svg")
   problem("the desktop entry shows the icon \"${icon}\", which is not installed")
 endif()
 
-# The installed program runs and tells the project's version.
+# The installed program runs and tells the project's version, then its licence, which the
+# copyright file names too.
 execute_process(COMMAND "${PREFIX}/bin/flugkreisel-tool" --version
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT rc EQUAL 0 OR NOT out STREQUAL "flugkreisel-tool ${VERSION}")
-  problem("flugkreisel-tool --version gave ${rc} and \"${out}\", not \"flugkreisel-tool ${VERSION}\"")
+string(REGEX REPLACE "\n.*" "" first "${out}")
+if(NOT rc EQUAL 0 OR NOT first STREQUAL "flugkreisel-tool ${VERSION}")
+  problem("flugkreisel-tool --version gave ${rc} and \"${first}\", not \"flugkreisel-tool ${VERSION}\"")
+endif()
+if(NOT out MATCHES "\nLicense GPL-3.0-or-later ")
+  problem("flugkreisel-tool --version does not name the licence: \"${out}\"")
+endif()
+if(EXISTS "${PREFIX}/share/doc/flugkreisel-tool/copyright")
+  file(READ "${PREFIX}/share/doc/flugkreisel-tool/copyright" copyright)
+  if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     OR NOT copyright MATCHES "\nLicense: GPL-3\\+\n")
+    problem("the copyright file is not the machine-readable one under GPL-3+")
+  endif()
 endif()
 
 # Each man page names every long option its program's --help names.

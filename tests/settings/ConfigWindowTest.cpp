@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "settings/ChannelBars.h"
 #include "settings/EditorRules.h"
 #include "sim/SimApplication.h"
@@ -377,8 +379,12 @@ TEST(ConfigWindow, readEditWriteReadBackThroughTheButtons) {
 TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
   Rig r;
   r.openWith(test::Distinct());
-  ParameterFile::Save(r.path("other.fkp"), test::Distinct("Datei"), nullptr);
-  QFile::resize(r.path("other.fkp"), 0);  // an empty file: every key its default
+  {
+    // One key only: every other key its default.
+    QFile f(r.path("other.fkp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Camera]\r\nServoNickMin=0\r\n");
+  }
   r.dialogs.files << r.path("other");      // without extension: ".fkp" is added
   r.click(r.window.BParamLoad);
   EXPECT_EQ(r.window.EName->text(), QStringLiteral("<unbenannt>"));
@@ -388,6 +394,61 @@ TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
     EXPECT_EQ(s[ParameterSet::Reserved + i], test::Distinct()[ParameterSet::Reserved + i]);
   EXPECT_EQ(s[ParameterSet::Ausrichtung], test::Distinct()[ParameterSet::Ausrichtung]);
   EXPECT_EQ(s[ParameterSet::Gyro_P], 120);
+}
+
+// Before, such a file showed all defaults and "<unbenannt>" without a word, ready to be
+// written to the board.
+TEST(ConfigWindow, loadOfAFileThatIsNoParameterFileSaysSoAndKeepsTheRecord) {
+  Rig r;
+  r.openWith(test::Distinct("Brett"));
+  {
+    QFile empty(r.path("empty.fkp"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  }
+  for (const QString& file : {r.path("empty.fkp"), r.path("missing.fkp"), QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(file.toStdString());
+    r.dialogs.asked.clear();
+    r.dialogs.files << file;
+    r.click(r.window.BParamLoad);
+    ASSERT_EQ(r.dialogs.asked.size(), 1u);
+    EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
+    EXPECT_TRUE(r.dialogs.asked[0].text.contains(file)) << r.dialogs.asked[0].text.toStdString();
+    EXPECT_EQ(r.window.EName->text(), QStringLiteral("Brett"));
+  }
+  r.click(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardSet(3).name(), QStringLiteral("Brett"));
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::Gyro_P], test::Distinct()[ParameterSet::Gyro_P]);
+}
+
+// "Save..." into a FIFO froze the window (the file was read first); a firmware file got INI
+// sections appended.
+TEST(ConfigWindow, saveIntoAFifoOrAFileOfAnotherKindSaysSoAndLeavesIt) {
+  Rig r;
+  r.openWith(test::Distinct("Brett"));
+  const QString fifo = r.path("pipe.fkp");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QByteArray hex = ":0300100011223387\r\n:00000001FF\r\n";
+  {
+    QFile f(r.path("fw.hex"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(hex);
+  }
+  for (const QString& file : {fifo, r.path("fw.hex")}) {
+    SCOPED_TRACE(file.toStdString());
+    r.dialogs.asked.clear();
+    r.dialogs.files << file;
+    r.click(r.window.BParamSave);
+    ASSERT_FALSE(r.dialogs.asked.empty());
+    EXPECT_EQ(r.dialogs.asked.back().caption, QStringLiteral("FEHLER"));
+    EXPECT_TRUE(r.dialogs.asked.back().text.startsWith(file + QStringLiteral(" ist keine")))
+        << r.dialogs.asked.back().text.toStdString();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  QFile f(r.path("fw.hex"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), hex);
 }
 
 TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {

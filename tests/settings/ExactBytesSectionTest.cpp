@@ -83,7 +83,9 @@ TEST(ExactBytesSection, aFileEditedSinceOrWithABrokenSectionGivesItsKeys) {
     IniFile ini = IniFile::Load(f.path);
     c.edit(f, ini);
     EXPECT_EQ(ExactBytesSection::Read(ini).state, c.state);
-    if (c.state == State::Usable) EXPECT_EQ(ExactBytesSection::Read(ini).bytes, f.raw);
+    if (c.state == State::Usable) {
+      EXPECT_EQ(ExactBytesSection::Read(ini).bytes, f.raw);
+    }
   }
   EXPECT_EQ(ExactBytesSection::Read(IniFile::FromBytes("[Setup]\r\nName=x\r\n")).state, State::Absent);
 }

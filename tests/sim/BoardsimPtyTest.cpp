@@ -18,7 +18,7 @@ namespace {
 class Boardsim : public ::testing::Test {
  protected:
   void start(const QStringList& args) {
-    sim_.setProgram(QStringLiteral(BOARDSIM_PATH));
+    sim_.setProgram(QStringLiteral(FK_BOARDSIM_PATH));
     sim_.setArguments(args);
     sim_.start();
     ASSERT_TRUE(sim_.waitForStarted(5000));
@@ -151,7 +151,7 @@ TEST_F(Boardsim, refusesArgumentsItCannotUse) {
   };
   for (const QStringList& args : cases) {
     QProcess run;
-    run.start(QStringLiteral(BOARDSIM_PATH), args);
+    run.start(QStringLiteral(FK_BOARDSIM_PATH), args);
     ASSERT_TRUE(run.waitForFinished(5000)) << args.join(' ').toStdString();
     EXPECT_EQ(run.exitCode(), 2) << args.join(' ').toStdString();
     EXPECT_TRUE(run.readAllStandardError().startsWith("boardsim: ")) << args.join(' ').toStdString();
@@ -161,7 +161,7 @@ TEST_F(Boardsim, refusesArgumentsItCannotUse) {
 
 TEST_F(Boardsim, helpListsTheOptions) {
   QProcess help;
-  help.start(QStringLiteral(BOARDSIM_PATH), {QStringLiteral("--help")});
+  help.start(QStringLiteral(FK_BOARDSIM_PATH), {QStringLiteral("--help")});
   ASSERT_TRUE(help.waitForFinished(5000));
   const QByteArray text = help.readAllStandardOutput();
   for (const char* option : {"--controller", "--bootloader", "--compat", "--no-pacing", "--silent",

@@ -1,5 +1,6 @@
 #pragma once
 // Test doubles for the terminal and the dialogs.
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -53,8 +54,7 @@ class ScriptedDialogs : public Dialogs {
   DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
                     DlgButtons buttons) override {
     asked.push_back({caption, text, icon, buttons});
-    // The box is open: timers and received frames go on as in the real nested loop.
-    if (whileOpen) whileOpen(asked.back());
+    if (whileOpen) whileOpen(caption);
     if (!answers.empty()) {
       const DlgAnswer a = answers.front();
       answers.pop_front();
@@ -64,20 +64,35 @@ class ScriptedDialogs : public Dialogs {
   }
   QString openFile(const QString& caption, QString& dir, const QString&) override {
     fileCaptions << caption;
+    if (whileOpen) whileOpen(caption);
     return nextFile(dir);
   }
-  QString saveFile(const QString& caption, QString& dir, const QString&, DlgSave mode) override {
+  // As the real dialog does, a name without a suffix gets the default suffix, and an existing
+  // file to be replaced is asked about: replaced only when replaceExisting says so (else the
+  // person said No and cancelled).
+  QString saveFile(const QString& caption, QString& dir, const QString&, DlgSave mode,
+                   const QString& defaultSuffix) override {
     fileCaptions << caption;
     saveModes.push_back(mode);
-    return nextFile(dir);
+    if (whileOpen) whileOpen(caption);
+    QString f = nextFile(dir);
+    if (f.isEmpty()) return f;
+    if (!defaultSuffix.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += QLatin1Char('.') + defaultSuffix;
+    if (mode == DlgSave::ConfirmReplace && QFileInfo::exists(f)) {
+      replaceQuestions << f;
+      if (!replaceExisting) return {};
+    }
+    return f;
   }
 
   std::vector<Asked> asked;
   std::deque<DlgAnswer> answers;
-  // Runs while a message box is open, before it is answered.
-  std::function<void(const Asked&)> whileOpen;
   QStringList files;  // answers to file dialogs, in order; none left means cancel
   QStringList fileCaptions;
+  bool replaceExisting = true;
+  // Runs while a box or a file dialog is open, with its caption: a person takes a while.
+  std::function<void(const QString&)> whileOpen;
+  QStringList replaceQuestions;  // the existing files the save dialog asked about
   std::vector<DlgSave> saveModes;  // of each save dialog, in order
 
  private:
