@@ -39,6 +39,9 @@ class SerialPortBackend : public PortBackend {
   static QString describeOpenError(const QString& name, QSerialPort::SerialPortError error,
                                    const QString& systemText);
 
+  // Why a port that closed itself went: "Gerät getrennt / device disconnected".
+  static QString LostReason();
+
   static constexpr qint64 kReadBufferSize = 64536;
 
  private:
