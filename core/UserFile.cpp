@@ -1,5 +1,6 @@
 #include "core/UserFile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 

@@ -10,9 +10,10 @@
 namespace fk {
 
 namespace {
-// A legend is a few hundred bytes.
+// A legend is a few hundred bytes. Its name is the program's, not picked: any regular file
+// of that name is the legend, whatever its lines hold.
 const UserFileKind kLegend{QStringLiteral("ist keine Textdatei / is not a text file"), 1024 * 1024,
-                           &userfile::IsText};
+                           nullptr};
 }  // namespace
 
 QString LegendFile::DefaultTitle(int channel) {
@@ -51,6 +52,9 @@ SeriesTitles LegendFile::Read(const QString& path) {
     for (qsizetype i = 0; i < raw.size() && i < kChannelCount; ++i) {
       QByteArray l = raw[i];
       if (l.endsWith('\r')) l.chop(1);
+      // A NUL shows nothing in a name, and a legend written with one would not count as text
+      // when it is to be replaced.
+      l.replace('\0', QByteArray());
       lines << DecodeCp1252(l);
     }
   }

@@ -68,6 +68,7 @@ const UserFileKind& IniFile::Kind() {
 
 bool IniFile::LooksLikeIni(const QByteArray& head) {
   if (!userfile::IsText(head)) return false;
+  if (head.trimmed().isEmpty()) return true;  // blank lines only: as good as empty
   const IniFile ini = FromBytes(head);
   return std::any_of(ini.lines_.begin(), ini.lines_.end(),
                      [](const QString& line) { return SectionName(line).has_value(); });

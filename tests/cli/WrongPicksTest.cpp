@@ -150,6 +150,9 @@ TEST(WrongPicks, eachIsRefusedAndNothingChanges) {
       {"hexWithoutEndRecord", {"--encode-hcx", cutOff, path("a.hcx")}, 1, cutOff},
       {"hexWithBadChecksum", {"--encode-hcx", badSum, path("a.hcx")}, 1, badSum},
       {"linkToDevZeroAsHexIn", {"--encode-hcx", path("to-zero"), path("a.hcx")}, 1, path("to-zero")},
+      {"fifoAsFlashFile", {"--flash", fifo}, 3, fifo},
+      {"linkToDevZeroAsFlashFile", {"--flash", path("to-zero")}, 3, path("to-zero")},
+      {"fifoAsIspFile", {"--isp", fifo}, 3, fifo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

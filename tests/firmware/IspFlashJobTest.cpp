@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "Recorders.h"
 #include "StandInAvrdude.h"
 #include "firmware/AvrdudePlaces.h"
@@ -131,6 +133,26 @@ TEST_F(IspJob, missingProgramGivesTheBoxAndNamesWhereItLooked) {
                                                  QFile::ExeOwner);
   EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
   EXPECT_EQ(dialogs_.asked.size(), 2u);
+}
+
+// A FIFO chosen as the file, or standing where the configuration is, is refused at once: the
+// copy would wait for a writer for ever, and avrdude is not started.
+TEST_F(IspJob, aFileOrConfigurationThatIsNoRegularFileIsRefusedWithoutStartingAvrdude) {
+  avrdude_.write(QStringLiteral("exit 0"));
+  const QString fifo = files_.filePath("pipe.hex");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_FALSE(job_.start(fifo, QStringLiteral("ttyUSB0")));
+  EXPECT_TRUE(terminal_.text().contains(fifo + QStringLiteral(" ist keine gewöhnliche Datei")))
+      << terminal_.text().toStdString();
+
+  const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(avrdude_.path("avrdude_programmer.txt")).constData(), 0600), 0);
+  EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
+  EXPECT_TRUE(terminal_.text().contains(QStringLiteral("avrdude_programmer.txt ist keine gewöhnliche Datei")))
+      << terminal_.text().toStdString();
+  EXPECT_TRUE(avrdude_.args().isEmpty());
+  EXPECT_TRUE(dialogs_.asked.empty());
+  EXPECT_FALSE(ended_);
 }
 
 // avrdude says "Thank you." after every run; only its exit code tells success from failure.

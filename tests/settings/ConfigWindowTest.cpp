@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "settings/ChannelBars.h"
 #include "settings/EditorRules.h"
 #include "sim/SimApplication.h"
@@ -421,6 +423,37 @@ TEST(ConfigWindow, loadOfAFileThatIsNoParameterFileSaysSoAndKeepsTheRecord) {
   r.click(r.window.FK_WriteParam);
   EXPECT_EQ(r.boardSet(3).name(), QStringLiteral("Brett"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::Gyro_P], test::Distinct()[ParameterSet::Gyro_P]);
+}
+
+// "Save..." into a FIFO froze the window (the file was read first); a firmware file got INI
+// sections appended.
+TEST(ConfigWindow, saveIntoAFifoOrAFileOfAnotherKindSaysSoAndLeavesIt) {
+  Rig r;
+  r.openWith(test::Distinct("Brett"));
+  const QString fifo = r.path("pipe.fkp");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QByteArray hex = ":0300100011223387\r\n:00000001FF\r\n";
+  {
+    QFile f(r.path("fw.hex"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(hex);
+  }
+  for (const QString& file : {fifo, r.path("fw.hex")}) {
+    SCOPED_TRACE(file.toStdString());
+    r.dialogs.asked.clear();
+    r.dialogs.files << file;
+    r.click(r.window.BParamSave);
+    ASSERT_FALSE(r.dialogs.asked.empty());
+    EXPECT_EQ(r.dialogs.asked.back().caption, QStringLiteral("FEHLER"));
+    EXPECT_TRUE(r.dialogs.asked.back().text.startsWith(file + QStringLiteral(" ist keine")))
+        << r.dialogs.asked.back().text.toStdString();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  QFile f(r.path("fw.hex"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), hex);
 }
 
 TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
