@@ -15,8 +15,9 @@ BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QStrin
       bootloaderDir_(bootloaderDir),
       reopenPort_(std::move(reopenPort)),
       job_(services.terminal, services.dialogs, fk::AvrdudePlaces::ForThisProgram()) {
-  connect(&job_, &fk::IspFlashJob::errorOutput, this, &BootloaderIsp::showPiece);
+  connect(&job_, &fk::IspFlashJob::text, this, &BootloaderIsp::showText);
   connect(&job_, &fk::IspFlashJob::ended, this, &BootloaderIsp::onEnded);
+  job_.setInProcessPort([this](const QString& name) { return s_.port.portInProcess(name); });
 }
 
 const QString& BootloaderIsp::Caption() {
@@ -42,7 +43,8 @@ void BootloaderIsp::Button1Click() {
     fk::WriteColored(s_.terminal, fk::TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
     s_.clock.pause(500);
     stopping_ = false;
-    if (!shutDown_) reopenPort();
+    // The port stays avrdude's until it has gone; its end opens the port then.
+    if (!shutDown_ && !job_.running()) reopenPort();
     return;
   }
   s_.terminal.clear();
@@ -59,22 +61,23 @@ void BootloaderIsp::Button1Click() {
 
 void BootloaderIsp::FlashBootloaderIsp(const QString& path) {
   if (job_.running()) return;  // one avrdude at a time
-  decoder_.resetState();
   reopenFailed_ = false;
   button_.setText(StopCaption());
+  emit runningChanged(true);
   if (!job_.start(path, s_.port.portName())) onEnded();
 }
 
-void BootloaderIsp::showPiece(const QByteArray& piece) {
+void BootloaderIsp::showText(const QString& text, bool error) {
   // avrdude ends its lines with a bare line feed, which the VT100 pane does not return on.
-  QString text = decoder_(piece);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
-  fk::WriteColored(s_.terminal, fk::TermColor::Green, text);
+  QString shown = text;
+  shown.replace(u'\n', QStringLiteral("\r\n"));
+  fk::WriteColored(s_.terminal, error ? fk::TermColor::LightRed : fk::TermColor::Green, shown);
 }
 
 void BootloaderIsp::onEnded() {
   if (shutDown_) return;
   button_.setText(Caption());
+  emit runningChanged(false);
   reopenPort();
 }
 

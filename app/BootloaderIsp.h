@@ -1,10 +1,9 @@
 #pragma once
 // "FLASH Bootloader (ISP)...": flashes a HEX file through avrdude with the serial port
-// closed, shows avrdude's error output in the terminal as it comes and turns the button
-// into "! STOP !" meanwhile.
+// closed, shows avrdude's error output in the terminal as it comes (its error lines in light
+// red), then the verdict of its exit code, and turns the button into "! STOP !" meanwhile.
 #include <QObject>
 #include <QString>
-#include <QStringDecoder>
 #include <functional>
 
 #include "firmware/IspFlashJob.h"
@@ -33,9 +32,15 @@ class BootloaderIsp : public QObject {
   void shutdown();
 
   fk::IspFlashJob& job() { return job_; }
+  // avrdude has the port from the click until it has ended.
+  bool holdsPort() const { return job_.running(); }
+
+ signals:
+  // The buttons that would open the port are off while avrdude runs.
+  void runningChanged(bool running);
 
  private:
-  void showPiece(const QByteArray& piece);
+  void showText(const QString& text, bool error);
   void onEnded();
   void reopenPort();
 
@@ -45,7 +50,6 @@ class BootloaderIsp : public QObject {
   std::function<bool()> reopenPort_;
   std::function<bool()> beforeFlash_;
   fk::IspFlashJob job_;
-  QStringDecoder decoder_{QStringDecoder::System};
   bool stopping_ = false;
   bool shutDown_ = false;
   // The port did not open again after this run (gone with its adapter): said once, not again

@@ -1,18 +1,20 @@
 #include "SessionFile.h"
 
-#include <QSaveFile>
-
+#include "core/UserFile.h"
 #include "link/Dialogs.h"
 
 namespace fk {
 
+const UserFileKind& TextFileKind() {
+  static const UserFileKind kind{QStringLiteral("ist keine Textdatei / is not a text file"),
+                                 qint64(1) << 30, &userfile::IsText};
+  return kind;
+}
+
 bool SaveSession(const QString& path, const QString& text, Dialogs& dialogs) {
-  QSaveFile file(path);
-  const QByteArray bytes = text.toUtf8();
-  // Unbuffered: a write the disk takes only in part shows here. Through the buffer, Qt
-  // drops what did not fit and still commits.
-  if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit()) return true;
-  dialogs.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + file.errorString(), DlgIcon::Error,
+  FileError error;
+  if (userfile::Write(path, text.toUtf8(), TextFileKind(), &error)) return true;
+  dialogs.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error.reason, DlgIcon::Error,
                   DlgButtons::Ok);
   return false;
 }

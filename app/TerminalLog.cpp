@@ -1,5 +1,8 @@
 #include "TerminalLog.h"
 
+#include "app/SessionFile.h"
+#include "core/UserFile.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -34,10 +37,12 @@ TerminalLog::TerminalLog(WallClock clock) : clock_(std::move(clock)) {
 TerminalLog::~TerminalLog() { close(); }
 
 bool TerminalLog::open(const QString& path, QString* error) {
-  file_.setFileName(path);
-  // Unbuffered: one write per batch, and one the disk takes only in part is seen.
-  if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return true;
-  if (error) *error = file_.errorString();
+  // Unbuffered: one write per batch, and one the disk takes only in part is seen. Only a
+  // text file is appended to; a FIFO or device is refused without waiting.
+  path_ = path;
+  fk::FileError problem;
+  if (fk::userfile::OpenForAppend(file_, path, fk::TextFileKind(), &problem)) return true;
+  if (error) *error = problem.reason;
   return false;
 }
 

@@ -24,7 +24,7 @@ class TerminalLog {
   // Ends an unfinished line and closes the file; false when that last write failed.
   bool close();
   bool isOpen() const { return file_.isOpen(); }
-  QString path() const { return file_.fileName(); }
+  QString path() const { return path_; }
 
   // UTF-8 text with the terminal's control sequences, in batches cut anywhere. False once a
   // write has failed: the file is closed then and error() says why.
@@ -43,6 +43,7 @@ class TerminalLog {
 
   WallClock clock_;
   QFile file_;
+  QString path_;
   QByteArray out_;
   QString error_;
   State state_ = State::Text;

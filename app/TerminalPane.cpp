@@ -477,18 +477,18 @@ void TerminalPane::copyAll() {
 
 void TerminalPane::saveSession() {
   if (!dialogs_) return;
-  QString path = dialogs_->saveFile(QStringLiteral("Sitzung speichern..."), fileDir_, kTextFilter);
+  const QString path = dialogs_->saveFile(QStringLiteral("Sitzung speichern..."), fileDir_, kTextFilter,
+                                          fk::DlgSave::ConfirmReplace, QStringLiteral("txt"));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
   drainNow();
   fk::SaveSession(path, screen_.allText(), *dialogs_);
 }
 
 void TerminalPane::startLog() {
   if (!dialogs_ || screen_.logging()) return;
-  QString path = dialogs_->saveFile(QStringLiteral("Protokoll starten..."), fileDir_, kTextFilter);
+  const QString path = dialogs_->saveFile(QStringLiteral("Protokoll starten..."), fileDir_, kTextFilter,
+                                          fk::DlgSave::ConfirmReplace, QStringLiteral("txt"));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
   QString error;
   if (!screen_.startLog(path, &error))
     dialogs_->message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, fk::DlgIcon::Error,

@@ -26,7 +26,9 @@ class TFDebug;
 namespace fk {
 class BootloaderLink;
 class FirmwareUpdate;
+class AdapterWatch;
 class PortReconnect;
+struct PortEntry;
 struct FirmwareImage;
 }  // namespace fk
 
@@ -66,6 +68,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
 
   // BDebug, BReset, Button1 and Button2 are off while a bootloader connection runs.
   void setMaintenanceButtonsEnabled(bool enabled);
+  // While avrdude runs, everything that opens the port is off; Button1 is its "! STOP !".
+  void setIspRunning(bool running);
   // Progress of a long operation below the terminal; hidden when idle.
   void setProgress(int value, int maximum);
   void hideProgress();
@@ -76,6 +80,7 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   // Controls.
   TerminalPane* ComTerminal1 = nullptr;
   ComLed* ComLed1 = nullptr;
+  QPushButton* BConnect = nullptr;  // "Verbinden" / "Trennen", the port's state in words
   PortComboBox* ComComboBox1 = nullptr;
   QPushButton* BDebug = nullptr;
   QPushButton* BReset = nullptr;
@@ -118,6 +123,10 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   bool backUpParameters();
   void applyPortName(const QString& name);
   void showPortName();
+  // The button's text and the LED's hint follow the port.
+  void showPortState();
+  // A USB adapter plugged in while the port is closed is selected in the list.
+  void offerAdapter(const fk::PortEntry& adapter);
 
   fk::Services& services_;
   fk::MainSession session_;
@@ -133,4 +142,5 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
   std::unique_ptr<BootloaderIsp> isp_;
   std::unique_ptr<fk::PortReconnect> reconnect_;
+  std::unique_ptr<fk::AdapterWatch> adapterWatch_;
 };

@@ -10,7 +10,7 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
       QStringLiteral("EEPROM initalisieren..."),
       QStringLiteral("Wollen Sie wirklich das EEPROM neu initalisieren ?\n\n"
                      "Alle Parameter werden auf Defaultwerte zurückgesetzt !"),
-      DlgIcon::Question, DlgButtons::YesNo);
+      DlgIcon::Question, DlgButtons::YesNoDefaultNo);
   if (answer != DlgAnswer::Yes) return EepromInitResult::Declined;
 
   s.terminal.clear();
@@ -30,8 +30,9 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
   } else if (link.StoppedBeforeReset()) {
     link.LeaveBootloader();
     return EepromInitResult::BackupRefused;
-  } else if (link.ReportPortLost()) {
-    result = EepromInitResult::PortLost;
+  } else {
+    // The loss is the reason the connection failed: told once, the step stays the connection.
+    link.ReportPortLost();
   }
   WriteColored(s.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
   link.LeaveBootloader();

@@ -13,7 +13,10 @@ class ConsoleDialogs : public Dialogs {
   DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
                     DlgButtons buttons) override;
   QString openFile(const QString&, QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, QString&, const QString&, DlgSave) override { return {}; }
+  QString saveFile(const QString&, QString&, const QString&, DlgSave = DlgSave::ConfirmReplace,
+                   const QString& = {}) override {
+    return {};
+  }
 
   int boxesShown() const { return boxes_; }
 

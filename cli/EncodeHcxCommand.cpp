@@ -1,12 +1,13 @@
 #include "cli/EncodeHcxCommand.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
+#include <memory>
 
+#include "core/UserFile.h"
 #include "firmware/HcxCodec.h"
 #include "firmware/HcxKeys.h"
 #include "firmware/HexFile.h"
+#include "link/TerminalSink.h"
 
 namespace fk::cli {
 
@@ -17,33 +18,50 @@ int Fail(const QString& text) {
   return 1;
 }
 
+// The HEX reader's messages, kept for the reason of a refusal.
+class ReaderText : public TerminalSink {
+ public:
+  void feedReceived(const char*, std::size_t) override {}
+  void writeText(const QString& text) override { text_ += text; }
+  void setColor(TermColor) override {}
+  void clear() override {}
+  QString text() const {
+    QString t = text_;
+    t.replace(QLatin1Char('\r'), QString());
+    return t.trimmed();
+  }
+
+ private:
+  QString text_;
+};
+
+// The input is read as --flash would read it: a file it would refuse is never enciphered.
+QString HexProblem(const QByteArray& text) {
+  auto image = std::make_unique<FirmwareImage>();
+  ReaderText reader;
+  if (!ReadHexText(text, *image, reader)) return reader.text();
+  if (image->ProgramSize == 0) return QStringLiteral("Die Datei enthält keine Daten / the file holds no data");
+  if (!image->EndRecordSeen)
+    return QStringLiteral("Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig / "
+                          "the file has no end-of-file record; it may be cut off");
+  return {};
+}
+
 }  // namespace
 
 int EncodeHcxCommand(const QString& inPath, const QString& outPath, const HcxKeys& keys) {
   QString why;
   const std::optional<QByteArray> hexText = ReadFirmwareFile(inPath, &why);
   if (!hexText) return Fail(why);
+  if (const QString problem = HexProblem(*hexText); !problem.isEmpty())
+    return Fail(inPath + QStringLiteral(": ") + problem);
 
-  // The new file is renamed over the old one: that must never replace a device or a folder.
-  const QFileInfo target(outPath);
-  if (target.exists() && !target.isFile())
-    return Fail(QStringLiteral("%1 ist keine gewöhnliche Datei / is not a regular file, not replaced")
-                    .arg(outPath));
-
+  // Before the enciphering: a target the file may not replace is refused at once.
+  FileError error;
+  if (!userfile::CheckTarget(outPath, HcxFileKind(), &error, {inPath})) return Fail(error.text);
   const auto hcxText = EncodeHcxText(*hexText, keys);
   if (!hcxText) return Fail(QStringLiteral("enciphering failed"));
-
-  // Unbuffered and written until all is out: a short write says nothing, the write after it
-  // fails with the system's reason (a full disk), which commit() would no longer know.
-  QSaveFile out(outPath);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return Fail(outPath + QStringLiteral(": ") + out.errorString());
-  for (qint64 done = 0; done < hcxText->size();) {
-    const qint64 n = out.write(hcxText->constData() + done, hcxText->size() - done);
-    if (n <= 0) return Fail(outPath + QStringLiteral(": ") + out.errorString());
-    done += n;
-  }
-  if (!out.commit()) return Fail(outPath + QStringLiteral(": ") + out.errorString());
+  if (!userfile::Write(outPath, *hcxText, HcxFileKind(), &error, {inPath})) return Fail(error.text);
   return 0;
 }
 

@@ -11,7 +11,9 @@
 
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
+#include "firmware/HexFile.h"
 #include "firmware/IspFlashJob.h"
+#include "sim/SimPortBackend.h"
 
 namespace fk::cli {
 
@@ -59,8 +61,14 @@ int Run(const Request& req) {
   ConsoleTerminal terminal = ConsoleTerminal::ForStandardStreams();
   ConsoleDialogs dialogs(terminal);
   IspFlashJob job(terminal, dialogs, AvrdudePlaces::ForThisProgram());
-  QObject::connect(&job, &IspFlashJob::errorOutput, [](const QByteArray& piece) {
-    std::fwrite(piece.constData(), 1, std::size_t(piece.size()), stderr);
+  job.setInProcessPort(
+      [](const QString& name) { return name == QLatin1String(sim::SimPortBackend::kPortName); });
+  const bool colours = IsTerminal(stderr);
+  QObject::connect(&job, &IspFlashJob::text, [colours](const QString& text, bool error) {
+    const QByteArray bytes = text.toUtf8();
+    if (colours && error) std::fputs("\x1b[91m", stderr);
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    if (colours && error) std::fputs("\x1b[0m", stderr);
     std::fflush(stderr);
   });
   int exitCode = 1;
@@ -91,6 +99,10 @@ int Run(const Request& req) {
     if (gInterrupted && !stopped)
       WriteColored(terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
     result = gInterrupted ? kIspExitInterrupted : exitCode;
+  } else if (job.startFailure() == IspFlashJob::StartFailure::InProcessPort) {
+    result = kIspExitUsage;
+  } else if (job.startFailure() == IspFlashJob::StartFailure::File) {
+    result = kIspExitFile;
   }
   watch.stop();
   std::signal(SIGINT, oldInt);
@@ -108,12 +120,12 @@ int RunIspCommand(const QStringList& arguments, const QString& storedPort) {
     std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kIspExitUsage;
   }
-  const QFileInfo file(req.file);
-  if (!file.isFile() || !file.isReadable()) {
-    std::fprintf(stderr, "flugkreisel-tool: cannot read \"%s\"\n", req.file.toUtf8().constData());
+  if (QString why; !ReadFirmwareFile(req.file, &why)) {
+    std::fprintf(stderr, "flugkreisel-tool: cannot read \"%s\": %s\n", req.file.toUtf8().constData(),
+                 why.toUtf8().constData());
     return kIspExitFile;
   }
-  req.file = file.absoluteFilePath();
+  req.file = QFileInfo(req.file).absoluteFilePath();
   if (req.port.isEmpty()) req.port = storedPort;
   return Run(req);
 }

@@ -1,10 +1,11 @@
 #include "ParamsCommand.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cstdio>
+#include <map>
 
 #include "cli/HeadlessLink.h"
+#include "core/UserFile.h"
 #include "link/BoardPort.h"
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
@@ -12,6 +13,7 @@
 #include "settings/ParameterBackup.h"
 #include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
+#include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
 #include "settings/VersionProbe.h"
@@ -110,14 +112,10 @@ class ParamsRun {
       say(QStringLiteral("FEHLER: Parametersatz %1 gibt es nicht (1-5) / no such set").arg(number), true);
       return kParamsRefused;
     }
-    // All five files are there before the first set is touched.
+    // All files are looked at before the first set is touched: a wrong pick costs the board
+    // nothing.
     const QStringList inputs = req_.all ? SetFiles(req_.file) : QStringList{req_.file};
-    if (req_.write)
-      for (const QString& in : inputs)
-        if (!QFileInfo(in).isReadable()) {
-          say(QStringLiteral("FEHLER: Datei nicht lesbar / cannot read ") + in, true);
-          return kParamsFile;
-        }
+    if (const int code = checkFiles(inputs); code != kParamsOk) return code;
     if (!link_.open()) return kParamsNoReply;
     if (const int code = checkBoard(); code != kParamsOk) return code;
     if (!req_.write && !req_.all) return readToFile(number, req_.file);
@@ -158,6 +156,26 @@ class ParamsRun {
       say(ParameterTransfer::NoDataText().simplified(), true);
   }
 
+  int checkFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+      QString error;
+      if (req_.write) {
+        std::optional<IniFile> ini = ParameterFile::Read(path, &error);
+        if (!ini) return fileError(error);
+        read_.emplace(path, std::move(*ini));
+        continue;
+      }
+      FileError target;
+      if (!userfile::CheckTarget(path, ParameterFile::Kind(), &target)) return fileError(target.text);
+    }
+    return kParamsOk;
+  }
+
+  int fileError(const QString& error) {
+    say(QStringLiteral("FEHLER: ") + error, true);
+    return kParamsFile;
+  }
+
   int checkBoard() {
     const auto compat = probe_.compatibility(kAttempts);
     if (!compat) {
@@ -195,7 +213,7 @@ class ParamsRun {
 
   // The set a file gives: its 65 bytes as saved, or else its keys over the board's set.
   ParameterSet recordFrom(const QString& path, bool* exact) {
-    const IniFile ini = IniFile::Load(path);
+    const IniFile& ini = read_.at(path);
     const ExactBytesSection::Found found = ExactBytesSection::Read(ini);
     *exact = found.state == ExactBytesSection::State::Usable;
     if (*exact) return found.bytes;
@@ -218,17 +236,14 @@ class ParamsRun {
     const ParameterSet record = recordFrom(path, &exact);
     transfer_.working() = record;
     transfer_.writeSet(number);
-    if (!readSet(number)) return kParamsNoReply;
-    const ParameterSet& back = transfer_.working();
-    int differences = 0;
-    for (std::size_t i = 0; i < ParameterSet::kSize; ++i) {
-      if (back[i] == record[i]) continue;
-      ++differences;
-      say(QStringLiteral("Byte %1: geschrieben / written %2, gelesen / read %3")
-              .arg(i).arg(record[i]).arg(back[i]), true);
+    const ParameterReadBack::Result check = ParameterReadBack::Check(transfer_, number, record, kAttempts);
+    if (check.outcome == ParameterReadBack::Outcome::NoReply) {
+      sayNoReply();
+      return kParamsNoReply;
     }
-    if (differences > 0) {
-      say(QStringLiteral("FEHLER: Parametersatz %1 weicht ab / read-back differs").arg(number), true);
+    for (const ReadBackDifference& d : check.differences) say(ParameterReadBack::Line(d, true), true);
+    if (check.outcome == ParameterReadBack::Outcome::Differs) {
+      say(ParameterReadBack::DiffersText(number), true);
       return kParamsReadBack;
     }
     say(QStringLiteral("%1 -> Parametersatz %2 \"%3\" geschrieben und verglichen: OK%4")
@@ -239,12 +254,15 @@ class ParamsRun {
 
   int diffWithFile(int number) {
     if (!readSet(number)) return kParamsNoReply;
-    const auto differences = ParameterDiff::Compare(transfer_.working(), req_.file);
+    QString error;
+    const auto differences = ParameterDiff::Compare(transfer_.working(), req_.file, &error);
+    if (!error.isEmpty()) return fileError(error);
     say(ParameterDiff::Text(differences).trimmed());
     return differences.empty() ? kParamsOk : kParamsDiffers;
   }
 
   const Request& req_;
+  std::map<QString, IniFile> read_;  // the --in files, read before the board is asked
   HeadlessLink link_;
   ParameterStore store_;
   ParameterTransfer transfer_;

@@ -2,13 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "CodePage1252.h"
+#include "core/UserFile.h"
 
 namespace fk {
+
+namespace {
+// A legend is a few hundred bytes. Its name is the program's, not picked: any regular file
+// of that name is the legend, whatever its lines hold.
+const UserFileKind kLegend{QStringLiteral("ist keine Textdatei / is not a text file"), 1024 * 1024,
+                           nullptr};
+}  // namespace
 
 QString LegendFile::DefaultTitle(int channel) {
   return QStringLiteral("Analog") + QString::number(channel);
@@ -40,14 +46,15 @@ SeriesTitles LegendFile::TitlesFromLines(const QStringList& lines) {
 }
 
 SeriesTitles LegendFile::Read(const QString& path) {
-  QFile file(path);
   QStringList lines;
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray all = file.read(1 << 20);  // a legend is a few hundred bytes
-    const QList<QByteArray> raw = all.split('\n');
+  if (const std::optional<QByteArray> all = userfile::Read(path, kLegend, nullptr)) {
+    const QList<QByteArray> raw = all->split('\n');
     for (qsizetype i = 0; i < raw.size() && i < kChannelCount; ++i) {
       QByteArray l = raw[i];
       if (l.endsWith('\r')) l.chop(1);
+      // A NUL shows nothing in a name, and a legend written with one would not count as text
+      // when it is to be replaced.
+      l.replace('\0', QByteArray());
       lines << DecodeCp1252(l);
     }
   }
@@ -55,19 +62,12 @@ SeriesTitles LegendFile::Read(const QString& path) {
 }
 
 bool LegendFile::Write(const QString& path, const SeriesTitles& titles, QString* error) {
-  // Unbuffered: a full disk fails the write itself, where commit() would not see it.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    if (error) *error = file.errorString();
-    return false;
-  }
   QByteArray all;
   for (const QString& t : titles) all += EncodeCp1252(t) + "\r\n";
-  if (file.write(all) != all.size() || !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+  FileError problem;
+  if (userfile::Write(path, all, kLegend, &problem)) return true;
+  if (error) *error = problem.reason;
+  return false;
 }
 
 }  // namespace fk

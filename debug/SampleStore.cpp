@@ -21,37 +21,77 @@ void Widen(T v, T& lo, T& hi) {
   if (v < lo) lo = v;
   if (v > hi) hi = v;
 }
+
+// An entry that holds no value: each bound widens only its own side.
+template <typename T>
+const T* NoValueEntry() {
+  static const auto entry = [] {
+    std::array<T, 2 * SampleStore<T>::kChannels> e;
+    std::fill(e.begin(), e.begin() + SampleStore<T>::kChannels, Highest<T>());
+    std::fill(e.begin() + SampleStore<T>::kChannels, e.end(), Lowest<T>());
+    return e;
+  }();
+  return entry.data();
+}
 }  // namespace
+
+template <typename T>
+T SampleStore<T>::Missing() {
+  if constexpr (std::numeric_limits<T>::has_quiet_NaN) return std::numeric_limits<T>::quiet_NaN();
+  else return T{};
+}
+
+template <typename T>
+const T* SampleStore<T>::entry(int level, std::int64_t e) const {
+  if (level == kLevels) return top_.data() + std::size_t(e) * kEntry;
+  const T* block = blocks_[std::size_t((e << (kSpanBits * level)) >> kBlockBits)].get();
+  if (!block) return NoValueEntry<T>();
+  const std::int64_t perBlock = kBlockSize >> (kSpanBits * level);
+  return block + (level == 1 ? kLevel1At : kLevel2At) + std::size_t(e & (perBlock - 1)) * kEntry;
+}
+
+template <typename T>
+void SampleStore<T>::allocateLastBlock() {
+  auto block = std::make_unique_for_overwrite<T[]>(kBlockValues);
+  std::fill(block.get(), block.get() + kLevel1At, Missing());
+  for (std::size_t e = kLevel1At; e < kBlockValues; e += kEntry) {
+    std::fill(block.get() + e, block.get() + e + kChannels, Highest<T>());
+    std::fill(block.get() + e + kChannels, block.get() + e + kEntry, Lowest<T>());
+  }
+  blocks_.back() = std::move(block);
+}
 
 template <typename T>
 void SampleStore<T>::clear() {
   blocks_.clear();
   blocks_.shrink_to_fit();
-  for (auto& s : summaries_) {
-    s.clear();
-    s.shrink_to_fit();
-  }
+  top_.clear();
+  top_.shrink_to_fit();
   size_ = 0;
 }
 
 template <typename T>
 void SampleStore<T>::append(const T* values) {
   const std::int64_t k = size_;
-  if ((k & kBlockMask) == 0) blocks_.push_back(std::make_unique<T[]>(std::size_t(kChannels * kBlockSize)));
-  std::copy(values, values + kChannels, blocks_.back().get() + std::size_t(k & kBlockMask) * kChannels);
-  for (int level = 1; level <= kLevels; ++level) {
-    const std::int64_t e = k >> (kSpanBits * level);
-    if ((k & (span(level) - 1)) == 0) {
-      auto& s = summaries_[std::size_t(level - 1)];
-      s.resize(s.size() + kChannels * 2);
-      T* fresh = entry(level, e);
-      std::fill(fresh, fresh + kChannels, Highest<T>());
-      std::fill(fresh + kChannels, fresh + 2 * kChannels, Lowest<T>());
-    }
-    T* m = entry(level, e);
-    for (int c = 0; c < kChannels; ++c) Widen(values[c], m[c], m[kChannels + c]);
+  if ((k & kBlockMask) == 0) blocks_.emplace_back();
+  if ((k & (span(kLevels) - 1)) == 0) {
+    top_.resize(top_.size() + kEntry);
+    T* fresh = entry(kLevels, k >> (kSpanBits * kLevels));
+    std::fill(fresh, fresh + kChannels, Highest<T>());
+    std::fill(fresh + kChannels, fresh + kEntry, Lowest<T>());
   }
   ++size_;
+  if (!blocks_.back()) {
+    if constexpr (std::numeric_limits<T>::has_quiet_NaN) {
+      if (std::all_of(values, values + kChannels, [](T v) { return v != v; })) return;
+    }
+    allocateLastBlock();
+  }
+  std::copy(values, values + kChannels, blocks_.back().get() + std::size_t(k & kBlockMask) * kChannels);
+  for (int level = 1; level <= kLevels; ++level) {
+    T* m = entry(level, k >> (kSpanBits * level));
+    for (int c = 0; c < kChannels; ++c) Widen(values[c], m[c], m[kChannels + c]);
+  }
 }
 
 template <typename T>
@@ -67,8 +107,12 @@ bool SampleStore<T>::range(int channel, std::int64_t from, std::int64_t to, T& l
     if (level == 0) {
       // Raw values up to the next boundary of level 1, within one block.
       const std::int64_t end = std::min(to, (k | (span(1) - 1)) + 1);
-      const T* p = blocks_[std::size_t(k >> kBlockBits)].get() + channel;
-      for (; k < end; ++k) Widen(p[std::size_t(k & kBlockMask) * kChannels], lo, hi);
+      const T* p = blocks_[std::size_t(k >> kBlockBits)].get();
+      if (!p) {
+        k = end;
+        continue;
+      }
+      for (p += channel; k < end; ++k) Widen(p[std::size_t(k & kBlockMask) * kChannels], lo, hi);
       continue;
     }
     const T* m = entry(level, k >> (kSpanBits * level));
@@ -92,14 +136,20 @@ void SampleStore<T>::ranges(std::int64_t from, std::int64_t to, T* lo, T* hi) co
     for (int c = 0; c < kChannels; ++c) h[c] = high[c] > h[c] ? high[c] : h[c];
   };
   const auto raw = [&](std::int64_t a, std::int64_t b) {  // within one block
-    if (a >= b) return;
-    const T* row = blocks_[std::size_t(a >> kBlockBits)].get() + std::size_t(a & kBlockMask) * kChannels;
+    const T* block = blocks_[std::size_t(a >> kBlockBits)].get();
+    if (a >= b || !block) return;
+    const T* row = block + std::size_t(a & kBlockMask) * kChannels;
     for (std::int64_t k = a; k < b; ++k, row += kChannels) widen(row, row);
   };
   const auto entries = [&](int level, std::int64_t a, std::int64_t b) {  // [a, b) of level's entries
-    for (std::int64_t e = a; e < b; ++e) {
-      const T* m = entry(level, e);
-      widen(m, m + kChannels);
+    // Block by block: a block's entries lie side by side, and one without values adds none.
+    const std::int64_t perBlock = level == kLevels ? b - a : kBlockSize >> (kSpanBits * level);
+    while (a < b) {
+      const std::int64_t end = level == kLevels ? b : std::min(b, (a | (perBlock - 1)) + 1);
+      const T* m = entry(level, a);
+      if (m != NoValueEntry<T>())
+        for (const T* last = m + std::size_t(end - a) * kEntry; m != last; m += kEntry) widen(m, m + kChannels);
+      a = end;
     }
   };
   if (from < 0) from = 0;
@@ -127,8 +177,9 @@ void SampleStore<T>::ranges(std::int64_t from, std::int64_t to, T* lo, T* hi) co
 
 template <typename T>
 std::size_t SampleStore<T>::bytes() const {
-  std::size_t n = blocks_.capacity() * sizeof(void*) + blocks_.size() * sizeof(T) * kChannels * kBlockSize;
-  for (const auto& s : summaries_) n += s.capacity() * sizeof(T);
+  std::size_t n = blocks_.capacity() * sizeof(void*) + top_.capacity() * sizeof(T);
+  for (const auto& b : blocks_)
+    if (b) n += kBlockValues * sizeof(T);
   return n;
 }
 

@@ -23,10 +23,10 @@ struct ScrollBarState {
 // A loaded CSV file: one sample per data line, NaN where a value was skipped.
 struct ScopeTable {
   QStringList titles;  // header tokens after the index column's name
-  int columns = 0;     // header tokens - 1
+  qint64 columns = 0;  // header tokens - 1
   int lines = 0;       // all lines, the header included
   SampleStore<float> values;
-  int skipped = 0;
+  qint64 skipped = 0;
   bool cancelled = false;
 };
 

@@ -6,11 +6,20 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "ScopeChart.h"
+#include "core/UserFile.h"
 
 namespace fk {
+namespace {
+bool LooksLikePng(const QByteArray& head) { return head.startsWith("\x89PNG"); }
+bool LooksLikePdf(const QByteArray& head) { return head.startsWith("%PDF"); }
+// A picture of the chart is a few MiB at most; the limits only matter for reading.
+const UserFileKind kPng{QStringLiteral("ist kein PNG-Bild / is not a PNG image"), qint64(1) << 30,
+                        &LooksLikePng};
+const UserFileKind kPdf{QStringLiteral("ist kein PDF-Dokument / is not a PDF document"), qint64(1) << 30,
+                        &LooksLikePdf};
+}  // namespace
 
 ScopeChartMenu::ScopeChartMenu(Dialogs& dialogs, ScopeChart& chart)
     : QObject(&chart), dialogs_(dialogs), chart_(chart) {
@@ -35,9 +44,8 @@ void ScopeChartMenu::popup(const QPoint& globalPos) { menu_->popup(globalPos); }
 void ScopeChartMenu::save(const QString& caption, const QString& suffix,
                           bool (*write)(ScopeChart&, const QString&, QString*)) {
   const QString filter = QStringLiteral("*.%1 (*.%1);;*.* (*.*)").arg(suffix);
-  QString path = dialogs_.saveFile(caption, dir_, filter);
+  const QString path = dialogs_.saveFile(caption, dir_, filter, DlgSave::ConfirmReplace, suffix);
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
   QString error;
   if (!write(chart_, path, &error))
     dialogs_.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, DlgIcon::Error,
@@ -54,35 +62,31 @@ bool ScopeChartMenu::WritePng(ScopeChart& chart, const QString& path, QString* e
     *error = QStringLiteral("PNG");
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    *error = file.errorString();
-    return false;
-  }
-  if (file.write(png) != png.size() || !file.commit()) {
-    *error = file.errorString();
-    return false;
-  }
-  return true;
+  FileError problem;
+  if (userfile::Write(path, png, kPng, &problem)) return true;
+  *error = problem.reason;
+  return false;
 }
 
 bool ScopeChartMenu::WritePdf(ScopeChart& chart, const QString& path, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    *error = file.errorString();
+  UserFileWriter file;
+  FileError problem;
+  if (!file.open(path, kPdf, &problem)) {
+    *error = problem.reason;
     return false;
   }
   {
     // One page of the chart's size, a point to a pixel.
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&file.device());
     writer.setResolution(72);
     writer.setPageSize(QPageSize(QSizeF(chart.size()), QPageSize::Point));
     writer.setPageMargins(QMarginsF());
     writer.setCreator(QStringLiteral("Flugkreisel-Tool"));
     QCPPainter painter;
     if (!painter.begin(&writer)) {
-      *error = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("PDF");
-      file.cancelWriting();
+      *error = file.device().error() != QFileDevice::NoError ? file.device().errorString()
+                                                             : QStringLiteral("PDF");
+      file.cancel();
       return false;
     }
     painter.setMode(QCPPainter::pmVectorized);
@@ -90,8 +94,8 @@ bool ScopeChartMenu::WritePdf(ScopeChart& chart, const QString& path, QString* e
     chart.toPainter(&painter, chart.width(), chart.height());
     painter.end();
   }
-  if (!file.commit()) {
-    *error = file.errorString();
+  if (!file.commit(&problem)) {
+    *error = problem.reason;
     return false;
   }
   return true;

@@ -13,40 +13,67 @@ namespace {
 constexpr qint64 kProgressEvery = 4096;  // lines
 constexpr qsizetype kWriteChunk = 1 << 20;
 
-bool IsSeparator(char c) { return c == ';' || c == ','; }
+// Walks a text line by line and a line token by token, without copying either: a file is
+// read in one pass however many columns its header names.
+class TextCursor {
+ public:
+  explicit TextCursor(QByteArrayView text) : p_(text.data()), end_(text.data() + text.size()) {}
+  bool atEnd() const { return p_ == end_; }
+  qint64 offset(const QByteArrayView& text) const { return p_ - text.data(); }
+  // The next line, ended by CR, LF or CRLF.
+  QByteArrayView nextLine() {
+    const char* start = p_;
+    while (p_ != end_ && *p_ != '\r' && *p_ != '\n') ++p_;
+    const QByteArrayView line(start, p_ - start);
+    if (p_ != end_ && *p_++ == '\r' && p_ != end_ && *p_ == '\n') ++p_;
+    return line;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
+class LineTokens {
+ public:
+  // With decimalComma a line that holds a ";" splits at ";" only (see Tokens()).
+  LineTokens(QByteArrayView line, bool decimalComma)
+      : p_(line.data()), end_(line.data() + line.size()), semicolonOnly_(decimalComma && line.contains(';')) {}
+  // False when the line has no further token.
+  bool next(QByteArrayView& token) {
+    while (p_ != end_ && separator(*p_)) ++p_;
+    if (p_ == end_) return false;
+    const char* start = p_;
+    while (p_ != end_ && !separator(*p_)) ++p_;
+    token = QByteArrayView(start, p_ - start);
+    return true;
+  }
+  // Skips up to n tokens; returns how many there were.
+  qint64 skip(qint64 n) {
+    QByteArrayView t;
+    qint64 done = 0;
+    while (done < n && next(t)) ++done;
+    return done;
+  }
+
+ private:
+  bool separator(char c) const { return c == ';' || (!semicolonOnly_ && c == ','); }
+  const char* p_;
+  const char* end_;
+  bool semicolonOnly_;
+};
 }  // namespace
 
 QByteArrayList ScopeCsv::Tokens(const QByteArray& line, bool decimalComma) {
-  if (decimalComma && line.contains(';')) {
-    QByteArrayList tokens = line.split(';');
-    tokens.removeAll(QByteArray());
-    return tokens;
-  }
   QByteArrayList tokens;
-  const char* p = line.constData();
-  const qsizetype n = line.size();
-  qsizetype i = 0;
-  while (i < n) {
-    while (i < n && IsSeparator(p[i])) ++i;
-    const qsizetype start = i;
-    while (i < n && !IsSeparator(p[i])) ++i;
-    if (i > start) tokens << line.mid(start, i - start);
-  }
+  LineTokens walk(line, decimalComma);
+  for (QByteArrayView token; walk.next(token);) tokens << token.toByteArray();
   return tokens;
 }
 
 QByteArrayList ScopeCsv::Lines(const QByteArray& text) {
   QByteArrayList lines;
-  const char* p = text.constData();
-  const qsizetype n = text.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (p[i] != '\r' && p[i] != '\n') continue;
-    lines << text.mid(start, i - start);
-    if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines << text.mid(start);
+  for (TextCursor walk(text); !walk.atEnd();) lines << walk.nextLine().toByteArray();
   return lines;
 }
 
@@ -64,7 +91,7 @@ QByteArray ScopeCsv::FormatValue(double v, QChar decimalPoint) {
   return out;
 }
 
-bool ScopeCsv::ParseValue(const QByteArray& token, const QLocale& locale, float& out) {
+bool ScopeCsv::ParseValue(QByteArrayView token, const QLocale& locale, float& out) {
   // Whole numbers are most of a file and need no locale.
   const char* b = token.constData();
   const char* e = b + token.size();
@@ -77,7 +104,7 @@ bool ScopeCsv::ParseValue(const QByteArray& token, const QLocale& locale, float&
   // Through double: the export writes the largest floats with 15 digits, a little above
   // FLT_MAX, which still round to it.
   bool ok = false;
-  const double d = locale.toDouble(DecodeCp1252(token), &ok);
+  const double d = locale.toDouble(DecodeCp1252(token.toByteArray()), &ok);
   const float v = float(d);
   if (!ok || !std::isfinite(v) || (d != 0 && v == 0)) return false;
   out = v;
@@ -122,32 +149,46 @@ ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale, con
   ScopeTable t;
   QLocale locale = userLocale;
   locale.setNumberOptions(QLocale::RejectGroupSeparator);
-  const QByteArrayList lines = Lines(text);
-  t.lines = int(std::min<qsizetype>(lines.size(), std::numeric_limits<int>::max()));
-  if (t.lines < 2) return t;
-
   // A comma is a separator too, except where it is the decimal point of an export.
   const bool decimalComma = locale.decimalPoint() == QStringLiteral(",");
-  QByteArray header = lines[0];
-  const int n = int(Tokens(header, decimalComma).size());
-  header.replace('"', QByteArray());
-  const QByteArrayList names = Tokens(header, decimalComma);
-  for (qsizetype i = 1; i < names.size(); ++i) t.titles << DecodeCp1252(names[i]);
-  t.columns = n - 1;
+
+  TextCursor cursor(text);
+  if (cursor.atEnd()) return t;
+  const QByteArrayView headerLine = cursor.nextLine();
+  t.lines = 1;
+  if (cursor.atEnd()) return t;
+
+  // The header's tokens are counted as they stand; the titles are taken without quotes.
+  {
+    LineTokens tokens(headerLine, decimalComma);
+    t.columns = std::max<qint64>(0, tokens.skip(std::numeric_limits<qint64>::max()) - 1);
+    QByteArray header = headerLine.toByteArray();
+    header.replace('"', QByteArray());
+    LineTokens names(header, decimalComma);
+    names.skip(1);
+    QByteArrayView name;
+    while (t.titles.size() < Scope::kSeries && names.next(name)) t.titles << DecodeCp1252(name.toByteArray());
+  }
+  const int used = int(std::min<qint64>(t.columns, Scope::kSeries));
+  const qint64 beyond = t.columns - used;  // columns without a series: all their values skipped
 
   std::array<float, Scope::kSeries> row{};
-  for (int k = 1; k < t.lines; ++k) {
+  while (!cursor.atEnd() && t.lines < std::numeric_limits<int>::max()) {
+    const QByteArrayView line = cursor.nextLine();
+    ++t.lines;
     row.fill(std::numeric_limits<float>::quiet_NaN());
-    const QByteArrayList tokens = Tokens(lines[k], decimalComma);
-    for (int c = 0; c < t.columns; ++c) {
+    LineTokens tokens(line, decimalComma);
+    tokens.skip(1);
+    QByteArrayView token;
+    int c = 0;
+    for (; c < used && tokens.next(token); ++c) {
       float v = 0;
-      if (c < Scope::kSeries && c + 1 < tokens.size() && ParseValue(tokens[c + 1], locale, v))
-        row[std::size_t(c)] = v;
-      else
-        ++t.skipped;
+      if (ParseValue(token, locale, v)) row[std::size_t(c)] = v;
+      else ++t.skipped;
     }
+    t.skipped += (used - c) + beyond;
     t.values.append(row.data());
-    if (progress && k % kProgressEvery == 0 && !progress(k, t.lines)) {
+    if (progress && t.lines % kProgressEvery == 0 && !progress(cursor.offset(text), text.size())) {
       t.cancelled = true;
       return t;
     }

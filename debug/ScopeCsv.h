@@ -26,13 +26,14 @@ class ScopeCsv {
   // General format with up to 15 significant digits; whole numbers without a separator.
   static QByteArray FormatValue(double v, QChar decimalPoint);
   // A number in the locale's decimal format; false for anything else.
-  static bool ParseValue(const QByteArray& token, const QLocale& locale, float& out);
+  static bool ParseValue(QByteArrayView token, const QLocale& locale, float& out);
 
   // Header and one line per sample of the series chosen (all, or only the active ones).
   // A missing value is written as "" so that the columns stay in place when read back.
   static bool Write(QIODevice& out, const Scope& scope, bool onlyActive, const QLocale& locale,
                     const Progress& progress = {});
   // Line 0 is the header; columns beyond the 32 series and unreadable values are skipped.
+  // One pass over the text; memory grows with the values held, not with the columns named.
   static ScopeTable Read(const QByteArray& text, const QLocale& locale, const Progress& progress = {});
 };
 

@@ -1,12 +1,19 @@
 #include "ScopeFiles.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "core/UserFile.h"
 
 namespace fk {
 namespace {
 const QString kFilter = QStringLiteral("*.csv (*.csv);;*.* (*.*)");
+
+// A file replaced by an export holds separated columns (or only the index heading); a HEX or
+// parameter file named by mistake is not replaced. A day of records is some hundred MiB.
+bool LooksLikeCsv(const QByteArray& head) {
+  const QByteArray first = head.left(head.indexOf('\n'));
+  return userfile::IsText(head) && (first.contains(';') || first.contains(',') || first.startsWith('"'));
+}
+const UserFileKind kCsv{QStringLiteral("ist keine CSV-Datei / is not a CSV file"), qint64(1) << 30,
+                        &LooksLikeCsv};
 }  // namespace
 
 void ScopeFiles::fileError(const QString& path, const QString& reason) {
@@ -20,9 +27,9 @@ void ScopeFiles::BExportCSVClick() {
                      DlgIcon::Error, DlgButtons::Ok);
     return;
   }
-  QString path = dialogs_.saveFile(QStringLiteral("Save as..."), dir_, kFilter);
+  const QString path = dialogs_.saveFile(QStringLiteral("Save as..."), dir_, kFilter, DlgSave::ConfirmReplace,
+                                         QStringLiteral("csv"));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
   const DlgAnswer answer = dialogs_.message(
       QStringLiteral("Export CSV..."),
       QStringLiteral("Nur aktive/sichtbare Daten speichern ?  (Save only active/visible data ?) "
@@ -31,41 +38,48 @@ void ScopeFiles::BExportCSVClick() {
 
   // Written beside the old file and put in its place only when complete; unbuffered, so a
   // full disk fails the write itself, where commit() would not see it.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    fileError(path, file.errorString());
+  UserFileWriter file;
+  FileError error;
+  if (!file.open(path, kCsv, &error)) {
+    fileError(path, error.reason);
     return;
   }
   bool cancelled = false;
-  const auto progress = [&](qint64 done, qint64 total) {
-    if (progress_ && !progress_(done, total)) cancelled = true;
-    return !cancelled;
-  };
-  const bool written = ScopeCsv::Write(file, scope_, answer == DlgAnswer::Yes, locale_, progress);
+  bool written = false;
+  {
+    const ScopeCsv::Progress report = makeProgress();
+    const auto progress = [&](qint64 done, qint64 total) {
+      if (report && !report(done, total)) cancelled = true;
+      return !cancelled;
+    };
+    written = ScopeCsv::Write(file.device(), scope_, answer == DlgAnswer::Yes, locale_, progress);
+  }
   if (cancelled) {
-    file.cancelWriting();
+    file.cancel();
     return;
   }
-  if (!written || !file.commit()) fileError(path, file.errorString());
+  const QString writeError = file.device().errorString();
+  if (!written) {
+    file.cancel();
+    fileError(path, writeError);
+  } else if (!file.commit(&error)) {
+    fileError(path, error.reason);
+  }
 }
 
 void ScopeFiles::BLoadCSVClick() {
   const QString path = dialogs_.openFile(QStringLiteral("Load CSV..."), dir_, kFilter);
   if (path.isEmpty()) return;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    fileError(path, file.errorString());
+  FileError error;
+  const std::optional<QByteArray> text = userfile::Read(path, kCsv, &error);
+  if (!text) {
+    fileError(path, error.reason);
     return;
   }
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    fileError(path, file.errorString());
-    return;
-  }
-  ScopeTable table = ScopeCsv::Read(text, locale_, progress_);
+  ScopeTable table = ScopeCsv::Read(*text, locale_, makeProgress());
   if (table.cancelled) return;
   int records = 0;
-  const int skipped = table.skipped;
+  const qint64 skipped = table.skipped;
   if (table.lines < 2) {
     scope_.showEmptyLoad();
   } else {

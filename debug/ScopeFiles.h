@@ -2,6 +2,7 @@
 // "Export (.csv)" and "Load (.csv)": the questions, the file dialogs, the reports.
 #include <QLocale>
 #include <QString>
+#include <functional>
 
 #include "ScopeCsv.h"
 #include "link/Dialogs.h"
@@ -12,8 +13,11 @@ class ScopeFiles {
  public:
   ScopeFiles(Dialogs& dialogs, Scope& scope) : dialogs_(dialogs), scope_(scope) {}
 
-  // Long files report their progress here (the window shows it and keeps polling).
-  void setProgress(ScopeCsv::Progress progress) { progress_ = std::move(progress); }
+  // Makes the progress report of one file while it is written or read (the window shows a
+  // box and keeps polling); it is made after the dialogs and questions and dropped before the
+  // report, so nothing it shows ever covers them.
+  using ProgressMaker = std::function<ScopeCsv::Progress()>;
+  void setProgress(ProgressMaker maker) { progress_ = std::move(maker); }
   // The locale whose decimal separator the files use; the user's by default.
   void setLocale(const QLocale& locale) { locale_ = locale; }
 
@@ -25,7 +29,9 @@ class ScopeFiles {
 
   Dialogs& dialogs_;
   Scope& scope_;
-  ScopeCsv::Progress progress_;
+  ScopeCsv::Progress makeProgress() const { return progress_ ? progress_() : ScopeCsv::Progress(); }
+
+  ProgressMaker progress_;
   QLocale locale_;
   QString dir_;
 };

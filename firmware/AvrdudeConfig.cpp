@@ -1,8 +1,8 @@
 #include "firmware/AvrdudeConfig.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
+#include "core/UserFile.h"
 #include "link/Cp1252.h"
 
 namespace fk {
@@ -67,10 +67,14 @@ AvrdudeConfig AvrdudeConfig::Parse(const QByteArray& text, const QString& defaul
   return c;
 }
 
-AvrdudeConfig AvrdudeConfig::Read(const QString& file, const QString& defaultPort) {
-  QFile f(file);
-  if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return Parse({}, defaultPort);
-  return Parse(f.readAll(), defaultPort);
+AvrdudeConfig AvrdudeConfig::Read(const QString& file, const QString& defaultPort, QString* error) {
+  if (file.isEmpty()) return Parse({}, defaultPort);
+  static const UserFileKind kind{QStringLiteral("ist keine Konfiguration / is not a configuration"),
+                                 1024 * 1024, &userfile::IsText};
+  FileError problem;
+  const std::optional<QByteArray> text = userfile::Read(file, kind, &problem);
+  if (!text && error && problem.problem != FileError::Problem::Missing) *error = problem.text;
+  return Parse(text.value_or(QByteArray()), defaultPort);
 }
 
 }  // namespace fk

@@ -47,8 +47,10 @@ QString AvrdudePlaces::findProgram() const {
 QString AvrdudePlaces::findConfig() const {
   for (const QString& dir : {programDir, userConfigDir}) {
     if (dir.isEmpty()) continue;
+    // Whatever stands there counts: a FIFO or folder of that name is refused when read, not
+    // passed over for the defaults.
     const QFileInfo info(QDir(dir).filePath(AvrdudeConfig::FileName()));
-    if (info.isFile()) return info.absoluteFilePath();
+    if (info.exists()) return info.absoluteFilePath();
   }
   return {};
 }

@@ -36,7 +36,11 @@ bool CapturedProcess::start(const QString& program, const QStringList& arguments
 }
 
 void CapturedProcess::stop() {
-  if (running()) process_.kill();
+  if (!running()) return;
+  process_.kill();
+  // A killed child is gone at once; its end is handed on here, so whoever stopped it finds
+  // it ended (and the port it had free) when this returns.
+  process_.waitForFinished(3000);
 }
 
 void CapturedProcess::readPieces() {

@@ -23,7 +23,7 @@ class CapturedProcess : public QObject {
   bool start(const QString& program, const QStringList& arguments, const QString& workingDir,
              QString* error = nullptr);
   bool running() const { return process_.state() != QProcess::NotRunning; }
-  // Ends the child at once; ended() follows from the event loop.
+  // Ends the child and waits briefly for its end: ended() has normally come when this returns.
   void stop();
 
  signals:

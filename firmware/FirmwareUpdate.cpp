@@ -100,7 +100,7 @@ bool FirmwareUpdate::acceptSuspicious() {
     const DlgAnswer answer = s_.dialogs.message(
         QStringLiteral("Hinweis"),
         what + QStringLiteral("\n\nTrotzdem übertragen?\nSend it to the board anyway?"),
-        DlgIcon::Question, DlgButtons::YesNo);
+        DlgIcon::Question, DlgButtons::YesNoDefaultNo);
     if (answer == DlgAnswer::Yes) return true;
   }
   QString line = what;

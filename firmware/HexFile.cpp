@@ -1,7 +1,5 @@
 #include "firmware/HexFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 #include "link/Cp1252.h"
@@ -12,9 +10,19 @@ namespace fk {
 
 namespace {
 
-// Far beyond any file for an 80 KiB flash; refuses a wrongly chosen huge file before it is
-// loaded into memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+bool LooksLikeHex(const QByteArray& head) {
+  const QByteArray t = head.trimmed();
+  return userfile::IsText(head) && (t.isEmpty() || t.startsWith(':'));
+}
+
+bool LooksLikeHcx(const QByteArray& head) {
+  return std::all_of(head.begin(), head.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/' || c == '=' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
+  });
+}
 
 void Say(TerminalSink& terminal, const QString& text) {
   WriteColored(terminal, TermColor::Green, text);
@@ -154,46 +162,29 @@ bool IsHcxPath(const QString& path) {
   return path.contains(QLatin1String(".hcx")) || path.contains(QLatin1String(".HCX"));
 }
 
+const UserFileKind& HexFileKind() {
+  static const UserFileKind kind{QStringLiteral("ist keine HEX-Datei / is not a HEX file"), kMaxFileSize,
+                                 &LooksLikeHex};
+  return kind;
+}
+
+const UserFileKind& HcxFileKind() {
+  static const UserFileKind kind{QStringLiteral("ist keine .hcx-Datei / is not a .hcx file"), kMaxFileSize,
+                                 &LooksLikeHcx};
+  return kind;
+}
+
 std::optional<QByteArray> ReadFirmwareFile(const QString& path, QString* why) {
-  auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
-    if (why) *why = reason;
-    return std::nullopt;
-  };
-  // Checked before opening: a device has no size to guard with and a FIFO blocks in open.
-  const QFileInfo info(path);
-  if (!info.exists())
-    return fail(QStringLiteral("Datei nicht gefunden / file not found: %1").arg(path));
-  if (info.isDir())
-    return fail(QStringLiteral("%1 ist ein Ordner / is a folder, not a file").arg(path));
-  if (!info.isFile())
-    return fail(QStringLiteral("%1 ist keine gewöhnliche Datei / is not a regular file").arg(path));
-  if (info.size() > kMaxFileSize)
-    return fail(QStringLiteral("Datei zu groß / file too large: %1").arg(path));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return fail(QStringLiteral("Datei kann nicht gelesen werden / cannot read %1: %2")
-                    .arg(path, file.errorString()));
-  // At most one byte more than the limit, in case the file grew since it was looked at. The
-  // buffer follows the file's size: reading a program must not cost the limit in memory.
-  constexpr qint64 kMost = kMaxFileSize + 1;
-  QByteArray text(qsizetype(std::min(info.size() + 1, kMost)), Qt::Uninitialized);
-  qint64 got = 0;
-  for (;;) {
-    const qint64 n = file.read(text.data() + got, text.size() - got);
-    if (n < 0)
-      return fail(QStringLiteral("Datei kann nicht gelesen werden / cannot read %1: %2")
-                      .arg(path, file.errorString()));
-    if (n == 0) break;
-    got += n;
-    if (got == text.size()) {
-      if (got >= kMost) break;
-      text.resize(qsizetype(std::min(2 * got, kMost)));
-    }
-  }
-  text.resize(qsizetype(got));
-  if (text.size() > kMaxFileSize)
-    return fail(QStringLiteral("Datei zu groß / file too large: %1").arg(path));
+  FileError error;
+  std::optional<QByteArray> text = userfile::Read(path, HexFileKind(), &error);
+  if (!text && why) *why = error.text;
   return text;
+}
+
+bool ReadHexText(const QByteArray& text, FirmwareImage& image, TerminalSink& terminal) {
+  image.ProgramSize = 0;
+  image.EndRecordSeen = false;
+  return ReadLines(text, image, terminal);
 }
 
 bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/UserFile.h"
 #include "firmware/HcxKeys.h"
 
 namespace fk {
@@ -32,9 +33,20 @@ struct FirmwareImage {
 // Whether a path selects deciphering: ".hcx" or ".HCX" anywhere in it.
 bool IsHcxPath(const QString& path);
 
-// The whole content of a regular file of at most 64 MiB. Anything else (missing, a folder, a
-// device, a FIFO, no permission, too large) gives nullopt and, in why, a German/English reason.
+// HEX text of at most 64 MiB: far beyond any file for an 80 KiB flash. One to be replaced
+// starts with a record.
+const UserFileKind& HexFileKind();
+// Base64 text of at most 64 MiB.
+const UserFileKind& HcxFileKind();
+
+// The whole content of a regular file of HexFileKind. Anything else (missing, a folder, a
+// device, a FIFO, no permission, too large, changed while read) gives nullopt and, in why, a
+// German/English reason naming the file.
 std::optional<QByteArray> ReadFirmwareFile(const QString& path, QString* why);
+
+// Intel HEX text (already deciphered) into image, with the same messages and checks as
+// ReadHexFile; sets ProgramSize and EndRecordSeen. True when every line was read.
+bool ReadHexText(const QByteArray& text, FirmwareImage& image, TerminalSink& terminal);
 
 // Reads the file at path into image, deciphering it first when the path contains ".hcx" or
 // ".HCX". Writes its progress and errors to terminal; the final "OK" only when portOpen.

@@ -31,7 +31,9 @@ IspCommandLine IspCommandLine::Build(const QString& path, const AvrdudeConfig& c
     fuses = QStringLiteral(" -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m -U efuse:w:0xfd:m");
   }
 
-  const QString flash = QStringLiteral("flash:w:") + c.fileName;
+  // avrdude splits "-U" at colons: a name with one needs the format after it.
+  const QString flash = QStringLiteral("flash:w:") + c.fileName +
+                        (c.fileName.contains(u':') ? QStringLiteral(":i") : QString());
   c.arguments = QStringLiteral("-c ") + config.programmer + QStringLiteral(" -P ") + config.port +
                 QStringLiteral(" ") + config.parameter + QStringLiteral(" -p ") + part +
                 QStringLiteral(" -U ") + flash + fuses;

@@ -16,6 +16,7 @@
 #include "FrameCodec.h"
 #include "FrameReceiver.h"
 #include "PortAdapter.h"
+#include "PortEntry.h"
 
 namespace fk {
 
@@ -50,8 +51,12 @@ class BoardPort : public QObject {
   bool isOpen() const;
   void purge(bool input, bool output);
   QStringList portNames() const;
+  QList<PortEntry> portEntries() const;
+  QString portListStamp() const;
   // Whether the port of the current name is there to be opened (a cheap look).
   bool portPresent() const;
+  // Whether a port of this name lives inside this program, out of other programs' reach.
+  bool portInProcess(const QString& name) const;
   // The adapter behind the open port, as found when it opened.
   PortAdapter adapter() const;
   // Why the port closed itself (adapter pulled, line gone), until taken or reopened.

@@ -58,6 +58,12 @@ bool PortSwitch::present(const QString& name) const {
   return system_.present(name);
 }
 
+bool PortSwitch::inProcess(const QString& name) const {
+  for (const Line& l : lines_)
+    if (l.names().contains(name)) return true;
+  return system_.inProcess(name);
+}
+
 QStringList PortSwitch::portNames() const {
   QStringList names = system_.portNames();
   for (const Line& l : lines_) {
@@ -65,6 +71,20 @@ QStringList PortSwitch::portNames() const {
       if (!names.contains(n)) names << n;
   }
   return names;
+}
+
+QList<PortEntry> PortSwitch::portEntries() const {
+  QList<PortEntry> entries = system_.portEntries();
+  QStringList names;
+  for (const PortEntry& e : entries) names << e.name;
+  for (const Line& l : lines_) {
+    for (const QString& n : l.names()) {
+      if (names.contains(n)) continue;
+      names << n;
+      entries << PortEntry::FromNames({n}, true);
+    }
+  }
+  return entries;
 }
 
 }  // namespace fk

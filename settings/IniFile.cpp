@@ -1,7 +1,6 @@
 #include "IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <algorithm>
 #include <limits>
 
 #include "link/Cp1252.h"
@@ -61,14 +60,26 @@ IniFile IniFile::FromBytes(const QByteArray& bytes) {
   return ini;
 }
 
-IniFile IniFile::Load(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.exists()) return {};
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return {};
-  }
-  return FromBytes(file.readAll());
+const UserFileKind& IniFile::Kind() {
+  static const UserFileKind kind{QStringLiteral("ist keine INI-Datei / is not an INI file"),
+                                 1024 * 1024, &IniFile::LooksLikeIni};
+  return kind;
+}
+
+bool IniFile::LooksLikeIni(const QByteArray& head) {
+  if (!userfile::IsText(head)) return false;
+  if (head.trimmed().isEmpty()) return true;  // blank lines only: as good as empty
+  const IniFile ini = FromBytes(head);
+  return std::any_of(ini.lines_.begin(), ini.lines_.end(),
+                     [](const QString& line) { return SectionName(line).has_value(); });
+}
+
+IniFile IniFile::Load(const QString& path, QString* error, const UserFileKind& kind) {
+  FileError problem;
+  const std::optional<QByteArray> bytes = userfile::Read(path, kind, &problem);
+  if (bytes) return FromBytes(*bytes);
+  if (error && problem.problem != FileError::Problem::Missing) *error = problem.text;
+  return {};
 }
 
 qsizetype IniFile::findSection(const QString& section) const {
@@ -173,16 +184,11 @@ QByteArray IniFile::toBytes() const {
   return out;
 }
 
-bool IniFile::save(const QString& path, QString* error) const {
-  // Unbuffered: a full disk fails the write itself; a buffered one was lost in commit(),
-  // which then put an empty file in place of the old one.
-  QSaveFile file(path);
-  const QByteArray bytes = toBytes();
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+bool IniFile::save(const QString& path, QString* error, const UserFileKind& kind) const {
+  FileError problem;
+  if (userfile::Write(path, toBytes(), kind, &problem)) return true;
+  if (error) *error = problem.text;
+  return false;
 }
 
 }  // namespace fk

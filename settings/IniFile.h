@@ -8,14 +8,20 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/UserFile.h"
+
 namespace fk {
 
 class IniFile {
  public:
   IniFile() = default;
+  // INI text of at most 1 MiB; a file to be replaced must hold a section.
+  static const UserFileKind& Kind();
+  static bool LooksLikeIni(const QByteArray& head);
+
   // A missing file reads as empty; error (if given) is set only when an existing file
-  // could not be read.
-  static IniFile Load(const QString& path, QString* error = nullptr);
+  // could not be read (a folder, a device, too large ...).
+  static IniFile Load(const QString& path, QString* error = nullptr, const UserFileKind& kind = Kind());
   static IniFile FromBytes(const QByteArray& bytes);
 
   // The value with surrounding blanks (and one pair of enclosing quotes) removed.
@@ -30,8 +36,9 @@ class IniFile {
   void writeString(const QString& section, const QString& key, const QString& value);
 
   QByteArray toBytes() const;
-  // Replaces the file as a whole: a failed write leaves the previous file untouched.
-  bool save(const QString& path, QString* error) const;
+  // Replaces the file as a whole: a failed write leaves the previous file untouched. A
+  // target that is not a regular file, or not of kind, is refused.
+  bool save(const QString& path, QString* error, const UserFileKind& kind = Kind()) const;
 
  private:
   // Index of the section's header line, or -1.

@@ -88,8 +88,38 @@ const QString& ParameterFile::Filter() {
   return text;
 }
 
-void ParameterFile::Load(const QString& path, ParameterSet& set) {
-  ReadKeys(IniFile::Load(path), set);
+const UserFileKind& ParameterFile::Kind() {
+  static const UserFileKind kind{
+      QStringLiteral("ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
+      &IniFile::LooksLikeIni};
+  return kind;
+}
+
+std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) {
+  FileError problem;
+  const std::optional<QByteArray> bytes = userfile::Read(path, Kind(), &problem);
+  if (!bytes) {
+    if (error) *error = problem.text;
+    return std::nullopt;
+  }
+  IniFile ini = IniFile::FromBytes(*bytes);
+  bool known = ini.value(kSetup, kName).has_value();
+  for (const Row& row : Rows())
+    known = known || ini.value(QLatin1String(row.section), QLatin1String(row.key)).has_value();
+  if (!known) {
+    if (error)
+      *error = path + QStringLiteral(" ist keine Parameterdatei, kein bekannter Abschnitt oder "
+                                     "Schlüssel / is not a parameter file, no known section or key");
+    return std::nullopt;
+  }
+  return ini;
+}
+
+bool ParameterFile::Load(const QString& path, ParameterSet& set, QString* error) {
+  const std::optional<IniFile> ini = Read(path, error);
+  if (!ini) return false;
+  ReadKeys(*ini, set);
+  return true;
 }
 
 void ParameterFile::ReadKeys(const IniFile& ini, ParameterSet& set) {
@@ -111,8 +141,13 @@ void ParameterFile::WriteKeys(IniFile& ini, const ParameterSet& set) {
 
 bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* error,
                          const ParameterSet* exact) {
+  FileError target;
+  if (!userfile::CheckTarget(path, Kind(), &target)) {
+    if (error) *error = target.text;
+    return false;
+  }
   QString readError;
-  IniFile ini = IniFile::Load(path, &readError);
+  IniFile ini = IniFile::Load(path, &readError, Kind());
   // Writing over a file we could not read would lose what else it holds.
   if (!readError.isEmpty()) {
     if (error) *error = readError;
@@ -120,7 +155,7 @@ bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* 
   }
   WriteKeys(ini, set);
   if (exact) ExactBytesSection::Write(ini, *exact);
-  return ini.save(path, error);
+  return ini.save(path, error, Kind());
 }
 
 }  // namespace fk

@@ -4,7 +4,10 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "core/UserFile.h"
+#include "settings/IniFile.h"
 #include "settings/ParameterSet.h"
 
 namespace fk {
@@ -28,12 +31,19 @@ class ParameterFile {
   static const QString& SaveCaption();
   static const QString& Filter();
 
-  // A missing or unreadable file gives the defaults. Bytes the file does not carry keep
-  // what they held.
-  static void Load(const QString& path, ParameterSet& set);
+  // An INI file of at most 1 MiB; one to be replaced must hold a section.
+  static const UserFileKind& Kind();
+
+  // The file, or nullopt and why (naming the file) when it cannot be read or carries none
+  // of the table's keys: its defaults would pass for a set.
+  static std::optional<IniFile> Read(const QString& path, QString* error);
+  // Read and ReadKeys: keys that are missing or not integers give the defaults, bytes the
+  // file does not carry keep what they held; set stays as it was when the file is refused.
+  static bool Load(const QString& path, ParameterSet& set, QString* error = nullptr);
   // Updates the file in place (other sections, keys and comments stay); the file is
   // replaced as a whole, so a failed write leaves the previous one. With exact, the file
-  // also holds those 65 bytes as they are (ExactBytesSection).
+  // also holds those 65 bytes as they are (ExactBytesSection). A target that is no regular
+  // file, or holds something other than INI sections, is refused.
   static bool Save(const QString& path, const ParameterSet& set, QString* error,
                    const ParameterSet* exact = nullptr);
 

@@ -1,7 +1,6 @@
 #include "SimFiles.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "core/UserFile.h"
 
 namespace fk::sim {
 namespace {
@@ -19,13 +18,17 @@ void AppendRecord(QByteArray& out, std::uint16_t address, std::uint8_t type,
   out += line.toUpper() + "\r\n";
 }
 
-bool Save(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+// The memory as written last time (HEX or raw bytes), or the sets' text.
+const UserFileKind kMemory{QStringLiteral("ist keine Speicherdatei / is not a memory file"), qint64(1) << 24,
+                           nullptr};
+const UserFileKind kSets{QStringLiteral("ist keine Textdatei / is not a text file"), 1024 * 1024,
+                         &userfile::IsText};
+
+bool Save(const QString& path, const QByteArray& bytes, const UserFileKind& kind, QString* error) {
+  FileError problem;
+  if (userfile::Write(path, bytes, kind, &problem)) return true;
+  if (error) *error = problem.text;
+  return false;
 }
 }  // namespace
 
@@ -51,9 +54,9 @@ QByteArray ToIntelHex(const std::vector<std::uint8_t>& memory) {
 
 bool WriteMemoryFile(const QString& path, const std::vector<std::uint8_t>& memory, QString* error) {
   if (path.endsWith(QStringLiteral(".hex"), Qt::CaseInsensitive))
-    return Save(path, ToIntelHex(memory), error);
+    return Save(path, ToIntelHex(memory), kMemory, error);
   return Save(path, QByteArray(reinterpret_cast<const char*>(memory.data()), qsizetype(memory.size())),
-              error);
+              kMemory, error);
 }
 
 QByteArray ParameterSetsText(const SimBoard& board) {
@@ -68,7 +71,7 @@ QByteArray ParameterSetsText(const SimBoard& board) {
 }
 
 bool WriteParameterSetsFile(const QString& path, const SimBoard& board, QString* error) {
-  return Save(path, ParameterSetsText(board), error);
+  return Save(path, ParameterSetsText(board), kSets, error);
 }
 
 bool ParseParameterSetsText(const QByteArray& text, std::vector<NumberedSet>& sets, QString* error) {
@@ -98,13 +101,14 @@ bool ParseParameterSetsText(const QByteArray& text, std::vector<NumberedSet>& se
 }
 
 bool ReadParameterSetsFile(const QString& path, std::vector<NumberedSet>& sets, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+  FileError problem;
+  const std::optional<QByteArray> text = userfile::Read(path, kSets, &problem);
+  if (!text) {
+    if (error) *error = problem.text;
     return false;
   }
   QString reason;
-  if (!ParseParameterSetsText(file.readAll(), sets, &reason)) {
+  if (!ParseParameterSetsText(*text, sets, &reason)) {
     if (error) *error = path + QStringLiteral(": ") + reason;
     return false;
   }

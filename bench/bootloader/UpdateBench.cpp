@@ -57,7 +57,9 @@ class OkDialogs : public fk::Dialogs {
     return fk::DlgAnswer::Ok;
   }
   QString openFile(const QString&, QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, QString&, const QString&, fk::DlgSave) override { return {}; }
+  QString saveFile(const QString&, QString&, const QString&, fk::DlgSave, const QString&) override {
+    return {};
+  }
 };
 
 QByteArray Image() {

@@ -17,6 +17,7 @@
 #include "StandInAvrdude.h"
 #include "app/BootloaderIsp.h"
 #include "app/ComLed.h"
+#include "app/PortComboBox.h"
 #include "sim/SimFiles.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -47,6 +48,10 @@ class IspButton : public ::testing::Test {
     rig.startToTerminal();
     ASSERT_TRUE(port().isOpen());
     rig.main().isp().job().places() = AvrdudePlaces{avrdude.dir(), {}, {}};
+    // The tool's port is the simulated board, which avrdude cannot reach: the programmer
+    // has a port of its own.
+    WriteTestFile(avrdude.path(QStringLiteral("avrdude_programmer.txt")),
+                  "[avrdude-config]\nPort=/dev/ttyS9\n");
   }
 
   BoardPort& port() { return rig.windows->port; }
@@ -75,9 +80,10 @@ class IspButton : public ::testing::Test {
   QTemporaryDir files;
 };
 
-TEST_F(IspButton, errorOutputStreamsIntoTheTerminalInGreenAndStandardOutputIsNotShown) {
+TEST_F(IspButton, errorOutputStreamsIntoTheTerminalItsErrorsInLightRedThenTheVerdict) {
   avrdude.write(QStringLiteral("printf 'Teil eins\\n' >&2\necho STDOUT-HIDDEN\ngo\n"
-                               "printf 'Teil zwei\\n' >&2\nexit 1\n"));
+                               "printf 'avrdude error: Teil zwei\\n\\navrdude done.  Thank you.\\n' >&2\n"
+                               "exit 1\n"));
   const QString file = chooseFile(QStringLiteral("kit/fc.hex"));
   button().click();
 
@@ -95,17 +101,88 @@ TEST_F(IspButton, errorOutputStreamsIntoTheTerminalInGreenAndStandardOutputIsNot
   const qsizetype at = all.indexOf(QRegularExpression(QStringLiteral("avrdude\\.exe .*")));
   ASSERT_GT(at, 0) << all.join(u'\n').toStdString();
   // 80 columns: the command line wraps once.
-  EXPECT_EQ(all.value(at) + all.value(at + 1), QStringLiteral("avrdude.exe -c ponyser -P /dev/SIM  -p m644 -U "
+  EXPECT_EQ(all.value(at) + all.value(at + 1), QStringLiteral("avrdude.exe -c ponyser -P /dev/ttyS9  -p m644 -U "
                                          "flash:w:fc.hex -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m "
                                          "-U efuse:w:0xfd:m"));
   EXPECT_EQ(colourOf(QStringLiteral("avrdude.exe")), kGreen);
   // Each of avrdude's lines starts at the left edge.
   EXPECT_EQ(all.value(at + 2), QStringLiteral("Teil eins"));
-  EXPECT_EQ(all.value(at + 3), QStringLiteral("Teil zwei"));
+  EXPECT_EQ(all.value(at + 3), QStringLiteral("avrdude error: Teil zwei"));
+  EXPECT_EQ(colourOf(QStringLiteral("avrdude error: Teil zwei")), kLightRed);
+  EXPECT_EQ(all.value(at + 5), QStringLiteral("avrdude done.  Thank you."));
+  EXPECT_EQ(colourOf(QStringLiteral("avrdude done.")), kGreen);
+  // avrdude's exit code is the verdict.
+  EXPECT_EQ(all.value(at + 6), QStringLiteral("FEHLER (avrdude Code 1)"));
+  EXPECT_EQ(colourOf(QStringLiteral("FEHLER (avrdude Code 1)")), kLightRed);
   EXPECT_FALSE(shows(QStringLiteral("STDOUT-HIDDEN")));
   EXPECT_TRUE(port().isOpen());
   EXPECT_EQ(rig.main().bootloaderDir(), QFileInfo(file).absolutePath());
-  EXPECT_TRUE(rig.dialogs.asked.empty()) << "avrdude's exit code is not evaluated";
+  EXPECT_TRUE(rig.dialogs.asked.empty());
+}
+
+// "Debug...", the EEPROM reset, the update, the LED and the port list would all open the
+// port under avrdude (and poll the board on its line): they are off, and do nothing if
+// called, until avrdude has ended.
+TEST_F(IspButton, nothingOpensThePortWhileAvrdudeRuns) {
+  avrdude.write(QStringLiteral("printf 'warte\\n' >&2\ngo\nexit 0\n"));
+  chooseFile(QStringLiteral("fc.hex"));
+  button().click();
+  ASSERT_TRUE(WaitForEvents([this] { return shows(QStringLiteral("warte")); }));
+  TFMain& w = rig.main();
+  const std::vector<QWidget*> opening = {w.BDebug, w.BReset, w.Button2, w.ComLed1, w.ComComboBox1};
+  for (QWidget* c : opening) EXPECT_FALSE(c->isEnabled()) << c->metaObject()->className();
+  EXPECT_TRUE(button().isEnabled()) << "it is the stop";
+  w.BDebugClick();
+  w.ComLed1Click();
+  w.InitEeprom();
+  w.BFirmwareupdateClick();
+  EXPECT_FALSE(port().isOpen());
+  EXPECT_TRUE(rig.dialogs.asked.empty());
+
+  avrdude.release();
+  ASSERT_TRUE(waitIdle());
+  for (QWidget* c : opening) EXPECT_TRUE(c->isEnabled()) << c->metaObject()->className();
+  EXPECT_TRUE(port().isOpen());
+  EXPECT_EQ(lines().filter(QStringLiteral("OK")).size(), 1);
+  EXPECT_EQ(colourOf(QStringLiteral("OK")), QColor(255, 255, 0));
+}
+
+TEST_F(IspButton, theSimulatedBoardIsRefusedWithAClearLine) {
+  QFile::remove(avrdude.path(QStringLiteral("avrdude_programmer.txt")));
+  avrdude.write(QStringLiteral("exit 0"));
+  chooseFile(QStringLiteral("fc.hex"));
+  button().click();
+  EXPECT_TRUE(idle());
+  EXPECT_TRUE(avrdude.args().isEmpty()) << "avrdude is not started";
+  // Long lines wrap at 80 columns.
+  EXPECT_TRUE(lines().join(QString()).contains(
+      QStringLiteral("FEHLER: \"SIM\" ist das simulierte Board in diesem Programm, avrdude "
+                     "erreicht es nicht.")))
+      << lines().join(u'\n').toStdString();
+  EXPECT_EQ(colourOf(QStringLiteral("FEHLER: \"SIM\"")), kLightRed);
+  EXPECT_TRUE(shows(QStringLiteral("boardsim")));
+  EXPECT_TRUE(port().isOpen());
+  EXPECT_TRUE(rig.main().BDebug->isEnabled());
+}
+
+// avrdude on a terminal without modem lines writes an error line per bit it toggles.
+TEST_F(IspButton, afterAStopUnderHeavyOutputAbbruchIsTheLastLine) {
+  avrdude.write(QStringLiteral("while :; do printf 'avrdude OS error: ioctl(\"TIOCMGET\"): "
+                               "Inappropriate ioctl for device\\n' >&2; done"));
+  chooseFile(QStringLiteral("fc.hex"));
+  button().click();
+  ASSERT_TRUE(WaitForEvents([this] { return rig.term().scrollbackCount() > 200; }));
+  button().click();
+  ASSERT_TRUE(waitIdle());
+  // Whatever was still on its way is not shown after it.
+  WaitForEvents([] { return false; }, 300);
+  QStringList all = lines();
+  while (!all.isEmpty() && all.back().isEmpty()) all.removeLast();
+  ASSERT_FALSE(all.isEmpty());
+  EXPECT_EQ(all.back(), QStringLiteral("ABBRUCH."));
+  EXPECT_EQ(colourOf(QStringLiteral("ABBRUCH.")), kLightRed);
+  EXPECT_EQ(colourOf(QStringLiteral("avrdude OS error")), kLightRed);
+  EXPECT_TRUE(port().isOpen());
 }
 
 TEST_F(IspButton, stopEndsASilentAvrdudeAtOnceAndTheButtonAndPortComeBack) {
@@ -293,6 +370,84 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   QFile f(flashOut);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().left(3000), QByteArray(reinterpret_cast<const char*>(image.data()), 3000));
+}
+
+// Debian's avrdude against boardsim once more: a file name with a colon (which avrdude splits
+// "-U" at) flashes and gets "OK"; a board of another controller gets avrdude's error in light
+// red and "FEHLER" with avrdude's code, though avrdude says "Thank you." after both. A
+// bootloader cannot write fuses (avrdude: " ***failed;"), so the good run does not verify them.
+TEST(IspWithAvrdude, aNameWithAColonFlashesAndAnotherControllerIsAnError) {
+  const QString avrdude = QStandardPaths::findExecutable(QStringLiteral("avrdude"));
+  if (avrdude.isEmpty()) GTEST_SKIP() << "avrdude is not installed (scripts/deps.sh test)";
+  struct Case {
+    const char* name;
+    const char* controller;
+    const char* file;
+    const char* parameter;
+    const char* verdict;
+    const char* errorLine;  // a line avrdude writes, in light red
+  };
+  const Case cases[] = {
+      {"colon", "m644", "fw/fc:v2.hex", "-b 57600 -V", "OK", " ***failed;"},
+      {"wrongController", "m32", "fw/fc.hex", "-b 57600", "FEHLER (avrdude Code 1)",
+       "avrdude error: expected signature for ATmega644 is 1E 96 09"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    QProcess sim;
+    const QString flashOut = dir.filePath(QStringLiteral("flash.bin"));
+    sim.start(QStringLiteral(FK_BOARDSIM_PATH),
+              {QStringLiteral("--bootloader"), QStringLiteral("--no-pacing"), QStringLiteral("-c"),
+               QString::fromUtf8(c.controller), QStringLiteral("--flash-out"), flashOut});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(WaitForEvents([&] { return sim.canReadLine() || sim.state() != QProcess::Running; }));
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    if (pty.isEmpty()) GTEST_SKIP() << "no pseudo-terminal here";
+    const QString program = dir.filePath(QStringLiteral("program"));
+    WriteTestFile(program + QStringLiteral("/avrdude_programmer.txt"),
+                  "[avrdude-config]\nProgrammer=avr109\nPort=" + pty.toUtf8() +
+                      "\nParameter=" + QByteArray(c.parameter) + "\n");
+    const std::vector<std::uint8_t> image(600, 0x5A);
+    const QString file =
+        WriteTestFile(dir.filePath(QString::fromUtf8(c.file)), sim::ToIntelHex(image));
+
+    AppRig rig;
+    rig.buildWithSim(QStringLiteral("SIM"));
+    rig.startToTerminal();
+    AvrdudePlaces places = AvrdudePlaces::ForThisProgram();
+    places.programDir = program;
+    places.userConfigDir.clear();
+    rig.main().isp().job().places() = places;
+    rig.dialogs.files << file;
+    rig.main().Button1->click();
+    ASSERT_TRUE(WaitForEvents(
+        [&] { return rig.main().Button1->text() == BootloaderIsp::Caption(); }, 90000));
+    const QStringList all = TerminalLines(rig.term());
+    const QString text = all.join(u'\n');
+    TerminalPane& t = rig.term();
+    auto colourOf = [&t](const QString& start) {
+      for (int r = 0; r < TerminalPane::kRows; ++r)
+        if (t.rowText(r).startsWith(start)) return t.foregroundAt(r, 0);
+      return QColor();
+    };
+    // The verdict stands on the line after avrdude's last words.
+    const qsizetype thanks = all.lastIndexOf(QStringLiteral("avrdude done.  Thank you."));
+    ASSERT_GE(thanks, 0) << text.toStdString();
+    EXPECT_EQ(all.mid(thanks + 1).join(u'|').remove(u'|'), QString::fromUtf8(c.verdict))
+        << text.toStdString();
+    const bool ok = QByteArray(c.verdict) == "OK";
+    EXPECT_EQ(colourOf(QString::fromUtf8(c.verdict)), ok ? QColor(255, 255, 0) : kLightRed);
+    EXPECT_EQ(colourOf(QString::fromUtf8(c.errorLine)), kLightRed) << text.toStdString();
+    EXPECT_EQ(colourOf(QStringLiteral("avrdude done.")), kGreen);
+    sim.terminate();
+    ASSERT_TRUE(WaitForEvents([&] { return sim.state() == QProcess::NotRunning; }, 10000));
+    if (ok) {
+      QFile f(flashOut);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll().left(600), QByteArray(600, 0x5A));
+    }
+  }
 }
 
 }  // namespace

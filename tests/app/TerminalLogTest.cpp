@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "FileSizeLimit.h"
 #include "app/TerminalLog.h"
 #include "app/TerminalScreen.h"
@@ -124,21 +126,52 @@ TEST(TerminalLog, aFloodTheScreenDropsIsLoggedWhole) {
 
 // A disk that is full: one message in the terminal, the log stops, the terminal goes on.
 TEST(TerminalLog, aWriteThatFails_stopsTheLogWithOneMessage) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("full.log"));
   TerminalScreen screen;
   QSignalSpy failed(&screen, &TerminalScreen::logFailed);
-  ASSERT_TRUE(screen.startLog(QStringLiteral("/dev/full"), nullptr));
-  for (int i = 0; i < 3; ++i) screen.feedReceived("text\r\n", 6);
+  ASSERT_TRUE(screen.startLog(path, nullptr));
+  {
+    FileSizeLimit full(0);
+    for (int i = 0; i < 3; ++i) screen.feedReceived("text\r\n", 6);
+  }
   screen.writeText(QStringLiteral("more\n\r"));
 
   EXPECT_FALSE(screen.logging());
   ASSERT_EQ(failed.size(), 1);
-  EXPECT_EQ(failed[0][0].toString(), QStringLiteral("/dev/full"));
+  EXPECT_EQ(failed[0][0].toString(), path);
   screen.drainAll();
   QStringList lines;
   for (int l = 0; l < screen.totalLines(); ++l) lines << screen.lineText(l);
   EXPECT_EQ(lines.filter(QStringLiteral("Protokoll beendet")).size(), 1);
-  EXPECT_TRUE(lines.contains(QStringLiteral("FEHLER: Protokoll beendet, Datei nicht schreibbar: /dev/full")));
+  // The long path runs over into the next row.
+  EXPECT_TRUE(lines.join(QString()).contains(QStringLiteral("FEHLER: Protokoll beendet, Datei nicht schreibbar: ") + path));
   EXPECT_TRUE(lines.contains(QStringLiteral("more")));
+}
+
+// Only a text file is appended to: a device, a FIFO (which would block until a reader
+// comes) or a binary file is refused at the start with the reason.
+TEST(TerminalLog, aTargetThatIsNoTextFile_isRefusedAtTheStart) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString binary = dir.filePath(QStringLiteral("prog"));
+  {
+    QFile f(binary);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x7f" "ELF\0\0", 6));
+  }
+  for (const QString& path : {QStringLiteral("/dev/full"), fifo, binary, dir.path()}) {
+    SCOPED_TRACE(path.toStdString());
+    TerminalScreen screen;
+    QString error;
+    EXPECT_FALSE(screen.startLog(path, &error));
+    EXPECT_FALSE(screen.logging());
+    EXPECT_TRUE(error.endsWith(QStringLiteral(", not replaced"))) << error.toStdString();
+  }
+  QFile f(binary);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().size(), 6);
 }
 
 // The disk takes part of a batch: the rest is not lost without a word.
@@ -179,8 +212,10 @@ TEST(TerminalLog, theLastWriteFailingOnStop_isToldOnce) {
 
 // A batch that shows nothing writes nothing; once a write failed, nothing more is tried.
 TEST(TerminalLog, afterAFailedWrite_theLogStaysClosed) {
+  QTemporaryDir dir;
   TerminalLog log;
-  ASSERT_TRUE(log.open(QStringLiteral("/dev/full"), nullptr));
+  ASSERT_TRUE(log.open(dir.filePath(QStringLiteral("full.log")), nullptr));
+  FileSizeLimit full(0);
   EXPECT_TRUE(log.append("\x1b[0m", 4));
   EXPECT_FALSE(log.append("x", 1));
   EXPECT_FALSE(log.error().isEmpty());

@@ -245,7 +245,7 @@ TEST(HeadlessParams, writeParamsAllNeedsAllFiveFilesAndTellsEachSetThatReadsBack
   ASSERT_TRUE(QFile::rename(QDir(saved).filePath("set4.fkp"), dir.filePath("set4.fkp")));
   const ToolRun missing = Tool({"--write-params", "all", "--in", saved, "--port", port});
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_TRUE(missing.err.contains(QStringLiteral("cannot read ") + QDir(saved).filePath("set4.fkp")))
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("file not found: ") + QDir(saved).filePath("set4.fkp")))
       << missing.err.toStdString();
   EXPECT_FALSE(missing.out.contains(QStringLiteral("geschrieben")));
   ASSERT_TRUE(QFile::rename(dir.filePath("set4.fkp"), QDir(saved).filePath("set4.fkp")));

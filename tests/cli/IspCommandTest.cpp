@@ -69,6 +69,26 @@ TEST_F(IspCommand, exitsWithAvrdudesCodeAndStreamsItsErrorOutput) {
   EXPECT_TRUE(err.contains("avrdude: kein Programmer")) << err.toStdString();
   EXPECT_FALSE((out + err).contains("HIDDEN"));
   EXPECT_EQ(avrdude.fileFirstLine(), QStringLiteral(":00000001FF"));
+  // The verdict is the tool's, after avrdude's "Thank you." that every run ends with.
+  EXPECT_TRUE(out.contains("FEHLER (avrdude Code 7)")) << out.toStdString();
+  EXPECT_FALSE(out.contains("OK"));
+
+  out.clear();
+  avrdude.write(QStringLiteral("printf 'avrdude done.  Thank you.\\n' >&2\nexit 0"));
+  EXPECT_EQ(run({QStringLiteral("--isp"), file, QStringLiteral("--port"), QStringLiteral("ttyUSB9")},
+                avrdude.dir()),
+            0);
+  EXPECT_TRUE(out.trimmed().endsWith("OK")) << out.toStdString();
+}
+
+TEST_F(IspCommand, theSimulatedBoardIsRefusedWithoutStartingAvrdude) {
+  avrdude.write(QStringLiteral("exit 0"));
+  EXPECT_EQ(run({QStringLiteral("--isp"), file, QStringLiteral("--port"), QStringLiteral("SIM")},
+                avrdude.dir()),
+            2);
+  EXPECT_TRUE(out.contains("FEHLER: \"SIM\" ist das simulierte Board in diesem Programm"))
+      << out.toStdString();
+  EXPECT_TRUE(avrdude.args().isEmpty());
 }
 
 // avrdude losing its port: failing with its reason, or dying of it; never an exit code of 0.

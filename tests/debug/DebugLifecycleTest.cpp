@@ -14,10 +14,10 @@ using fk::test::DebugRig;
 TEST(DebugLifecycle, closingStopsMotorsQuietsTheBoardAndShowsNoConnection) {
   QTemporaryDir dir;
   DebugRig r(dir.filePath("legend.txt"));
-  r.session.Slider_ALLEChange(80);
-  r.session.setMotorTestOn(true);
   r.session.setAddress(3);
   r.session.FormShow();
+  ASSERT_TRUE(r.armMotorTest());
+  r.session.Slider_ALLEChange(80);
   r.clock.advanceMs(500);
   r.take();
 
@@ -130,6 +130,26 @@ TEST(LegendFile, emptyAndMissingLinesTakeDefaultNames) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("Gier \xB0/s \r\nAnalog1\r\n Nick\r\n"));
+}
+
+// A legend the tool wrote must never be one it then refuses to replace as "not a text file".
+TEST(LegendFile, aNulByteInANameIsDroppedSoTheLegendWrittenFromItCanBeWrittenAgain) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath("legend.txt");
+  {
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("Ni\0ck\r\n\0\r\nRoll\r\n", 16));
+  }
+  const SeriesTitles titles = LegendFile::Read(in);
+  EXPECT_EQ(titles[0], QStringLiteral("Nick"));
+  EXPECT_EQ(titles[1], QStringLiteral("Analog1"));
+  EXPECT_EQ(titles[2], QStringLiteral("Roll"));
+  const QString out = dir.filePath("written.txt");
+  QString error;
+  ASSERT_TRUE(LegendFile::Write(out, titles, &error)) << error.toStdString();
+  EXPECT_TRUE(LegendFile::Write(out, titles, &error)) << error.toStdString();
+  EXPECT_EQ(LegendFile::Read(out), titles);
 }
 
 TEST(LegendFile, anExistingFileIsFoundWhateverItsCase) {

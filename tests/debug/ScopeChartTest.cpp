@@ -80,8 +80,22 @@ TEST(ScopeChartColumns, aDayOfSamplesShowsEachSeriesEnvelopeInItsColourTheHigher
   const QImage image = r.picture();
   const QRect plot = r.chart.axisRect()->rect();
   const auto row = [&](double v) { return int(std::floor(r.chart.yAxis2->coordToPixel(v) + 0.5)); };
-  // Clear of the value axis' ticks, which reach into the plot.
-  for (const int x : {plot.left(), plot.center().x(), plot.right() - 8}) {
+  // The time axis' ticks reach up into the plot, where below the lowest value all is black:
+  // sample columns where those rows are black on either side.
+  const auto clearOfTicks = [&](int x) {
+    for (int d = 0; d < 40; ++d)
+      for (const int c : {x + d, x - d}) {
+        bool clear = c - 1 >= plot.left() && c + 1 <= plot.right() - 7;
+        for (int y = row(-100) + 2; clear && y < plot.bottom(); ++y)  // the bottom row: the axis
+          for (int dx = -1; dx <= 1; ++dx) clear = clear && image.pixel(c + dx, y) == qRgb(0, 0, 0);
+        if (clear) return c;
+      }
+    ADD_FAILURE() << "no column clear of ticks near " << x;
+    return x;
+  };
+  // Clear of the value axis' ticks, which reach into the plot at its right.
+  for (const int wanted : {plot.left() + 1, plot.center().x(), plot.right() - 8}) {
+    const int x = clearOfTicks(wanted);
     SCOPED_TRACE(x);
     EXPECT_EQ(image.pixel(x, row(50)), Color(2));
     EXPECT_EQ(image.pixel(x, row(100)), Color(0));

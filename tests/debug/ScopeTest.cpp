@@ -5,6 +5,7 @@
 #include <QBuffer>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <random>
@@ -241,11 +242,13 @@ void CheckRangesAgainstEveryValue(bool withGaps) {
     if (k % 997 == 0) v[channel(random)] = T(k % 2 ? 30000 : -30000);  // a spike
     if (withGaps && gap(random) == 0) v[channel(random)] = T(NAN);
     if (withGaps && k >= 40000 && k < 41100) v[7] = T(NAN);  // no value over whole summaries
+    if (withGaps && k >= 50000 && k < 70000) std::fill(v, v + kChannels, T(NAN));  // whole blocks empty
     store.append(v);
   }
   std::vector<std::pair<std::int64_t, std::int64_t>> windows = {
       {0, kSamples}, {0, 1}, {kSamples - 1, kSamples}, {31, 33}, {32, 64}, {1023, 32769},
-      {32767, 65537}, {5, 5}, {-3, 40}, {kSamples - 40, kSamples + 10}, {40000, 41100}, {40010, 40970}};
+      {32767, 65537}, {5, 5}, {-3, 40}, {kSamples - 40, kSamples + 10}, {40000, 41100}, {40010, 40970}, {50000, 70000},
+      {49990, 70010}, {53000, 61000}, {60000, 66000}};
   std::uniform_int_distribution<std::int64_t> start(0, kSamples - 1), width(1, 70000);
   for (int i = 0; i < 300; ++i) {
     const std::int64_t a = start(random);
@@ -277,11 +280,13 @@ void CheckRangesAgainstEveryValue(bool withGaps) {
       ASSERT_EQ(h, want_hi[c]);
     }
   }
-  for (std::int64_t k : {std::int64_t{0}, std::int64_t{12345}, kSamples - 1})
+  for (std::int64_t k : {std::int64_t{0}, std::int64_t{12345}, std::int64_t{60000}, kSamples - 1})
     for (int c = 0; c < kChannels; ++c) {
       const T v = all[std::size_t(k) * kChannels + std::size_t(c)];
       if (v == v) {
         ASSERT_EQ(store.value(c, k), v);
+      } else {
+        ASSERT_TRUE(std::isnan(double(store.value(c, k))));
       }
     }
 }
@@ -390,6 +395,10 @@ TEST(ScopeCsv, loadCountsSkippedValuesAndTakesAnXForEveryLine) {
       {"more than 33 header tokens", "I" + QByteArray(";T").repeated(34) + "\r\n0" +
                                          QByteArray(";1").repeated(34) + "\r\n",
        "1 records loaded.\n2 values skipped."},
+      // 100 columns: a short line misses 30 of the 32 series' values and all 68 beyond them,
+      // a full one only those 68, an empty one all 100.
+      {"wide", "I" + QByteArray(";T").repeated(100) + "\n0;1;2\n1" + QByteArray(";3").repeated(100) + "\n\n",
+       "3 records loaded.\n266 values skipped."},
   };
   for (const Case& c : cases) EXPECT_EQ(r.load(c.text), c.info) << c.name;
 
@@ -411,6 +420,30 @@ TEST(ScopeCsv, loadCountsSkippedValuesAndTakesAnXForEveryLine) {
   EXPECT_TRUE(r.scope().active(0));
   EXPECT_FALSE(r.scope().active(1));
   EXPECT_EQ(r.scope().sampleCount(), 1);
+}
+
+TEST(ScopeCsv, aNameTypedWithoutTheSuffixIsAskedAboutAsTheFileItWillReplace) {
+  CsvRig r;
+  r.scope().BStartClick();
+  r.records(3);
+  const QByteArray earlier = "\"Index\";\"Gier\"\r\n0;732\r\n";
+  WriteFile(r.path("flight.csv"), earlier);
+  // The person types "flight" and answers No to replacing flight.csv.
+  r.dialogs.replaceExisting = false;
+  r.dialogs.files << r.path("flight");
+  r.dialogs.asked.clear();
+  r.files.BExportCSVClick();
+  EXPECT_EQ(r.dialogs.replaceQuestions, QStringList{r.path("flight.csv")});
+  EXPECT_EQ(ReadAll(r.path("flight.csv")), earlier);
+  EXPECT_FALSE(QFileInfo::exists(r.path("flight")));
+  EXPECT_TRUE(r.dialogs.asked.empty());  // cancelled: not asked which series either
+
+  r.dialogs.replaceExisting = true;
+  r.dialogs.files << r.path("flight");
+  r.dialogs.answers.push_back(DlgAnswer::No);
+  r.files.BExportCSVClick();
+  EXPECT_EQ(ReadAll(r.path("flight.csv")).count("\r\n"), 4);
+  EXPECT_FALSE(QFileInfo::exists(r.path("flight")));
 }
 
 TEST(ScopeCsv, headerOnlyFileLeavesTheSeriesAsTheyWere) {

@@ -2,6 +2,9 @@
 // the file's previous content stays whole, with no half-written file beside it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -67,12 +70,14 @@ class FullDisk : public ::testing::Test {
 };
 
 TEST_F(FullDisk, parameterFileKeepsItsContent) {
-  const QString p = put("set.mkp");
+  const QByteArray before = "[Setup]\r\nName=vorher\r\n" + kBefore;
+  const QString p = put("set.mkp", before);
   fill();
   QString error;
   EXPECT_FALSE(ParameterFile::Save(p, Distinct("Voll"), &error));
-  EXPECT_TRUE(error.startsWith(p + QStringLiteral(": "))) << error.toStdString();
-  EXPECT_EQ(read(p), kBefore);
+  EXPECT_TRUE(error.contains(p)) << error.toStdString();
+  EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
+  EXPECT_EQ(read(p), before);
   EXPECT_EQ(entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("set.mkp")}));
 }
 
@@ -95,10 +100,11 @@ TEST_F(FullDisk, hcxOutputKeepsItsContentAndTheCommandFails) {
   ASSERT_TRUE(h.open(QIODevice::WriteOnly));
   h.write(HexText(QByteArray(4000, char(0x5A))));
   h.close();
-  const QString p = put("fw.hcx");
+  const QByteArray before = "b2xkZXIgSW5oYWx0\r\n";  // Base64, as such a file holds
+  const QString p = put("fw.hcx", before);
   fill();
   EXPECT_NE(cli::EncodeHcxCommand(hex, p, HcxKeys::BuildDefaults()), 0);
-  EXPECT_EQ(read(p), kBefore);
+  EXPECT_EQ(read(p), before);
   EXPECT_EQ(entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("fw.hcx")}));
 }
 

@@ -51,6 +51,9 @@ const LineCase kLines[] = {
     {"CaseMatters", "/fw/boot/fc_mega8.hex", "", "  -p m644 -U flash:w:fc_mega8.hex", 2, Board::None},
     {"ParameterBetweenOneBlankEach", "/fw/fc.hex", "-b 57600",
      " -b 57600 -p m644 -U flash:w:fc.hex", 2, Board::None},
+    // avrdude splits at colons: the format after a name with one keeps the name whole.
+    {"ColonInNameGetsTheFormat", "/fw:1/fc:v2.hex", "", "  -p m644 -U flash:w:fc:v2.hex:i", 2,
+     Board::None},
 };
 
 class CommandLine : public ::testing::TestWithParam<LineCase> {};

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "Recorders.h"
 #include "StandInAvrdude.h"
 #include "firmware/AvrdudePlaces.h"
@@ -21,6 +23,9 @@ class IspJob : public ::testing::Test {
   IspJob() : job_(terminal_, dialogs_, AvrdudePlaces{avrdude_.dir(), userDir_.path(), {}}) {
     QObject::connect(&job_, &IspFlashJob::errorOutput,
                      [this](const QByteArray& piece) { pieces_ << piece; });
+    QObject::connect(&job_, &IspFlashJob::text, [this](const QString& text, bool error) {
+      spans_.push_back({text, error});
+    });
     QObject::connect(&job_, &IspFlashJob::ended, [this](int code, bool crashed) {
       ended_ = true;
       exitCode_ = code;
@@ -37,6 +42,7 @@ class IspJob : public ::testing::Test {
   ScriptedDialogs dialogs_;
   IspFlashJob job_;
   QList<QByteArray> pieces_;
+  std::vector<AvrdudeOutput::Span> spans_;
   bool ended_ = false;
   int exitCode_ = -1;
   bool crashed_ = false;
@@ -127,6 +133,131 @@ TEST_F(IspJob, missingProgramGivesTheBoxAndNamesWhereItLooked) {
                                                  QFile::ExeOwner);
   EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
   EXPECT_EQ(dialogs_.asked.size(), 2u);
+}
+
+// A FIFO chosen as the file, or standing where the configuration is, is refused at once: the
+// copy would wait for a writer for ever, and avrdude is not started.
+TEST_F(IspJob, aFileOrConfigurationThatIsNoRegularFileIsRefusedWithoutStartingAvrdude) {
+  avrdude_.write(QStringLiteral("exit 0"));
+  const QString fifo = files_.filePath("pipe.hex");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_FALSE(job_.start(fifo, QStringLiteral("ttyUSB0")));
+  EXPECT_TRUE(terminal_.text().contains(fifo + QStringLiteral(" ist keine gewöhnliche Datei")))
+      << terminal_.text().toStdString();
+
+  const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(avrdude_.path("avrdude_programmer.txt")).constData(), 0600), 0);
+  EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
+  EXPECT_TRUE(terminal_.text().contains(QStringLiteral("avrdude_programmer.txt ist keine gewöhnliche Datei")))
+      << terminal_.text().toStdString();
+  EXPECT_TRUE(avrdude_.args().isEmpty());
+  EXPECT_TRUE(dialogs_.asked.empty());
+  EXPECT_FALSE(ended_);
+}
+
+// avrdude says "Thank you." after every run; only its exit code tells success from failure.
+TEST_F(IspJob, verdictFollowsTheExitCodeAndErrorLinesAreMarked) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* verdict;
+  };
+  const Case cases[] = {
+      {"ok", "printf 'avrdude: 3000 bytes of flash verified\\n\\navrdude done.  Thank you.\\n\\n' >&2",
+       "<Y>OK</Y>"},
+      {"failed",
+       "printf 'avrdude error: expected signature for ATmega644 is 1E 96 09\\n        double check "
+       "chip or use -F to override this check\\n\\navrdude done.  Thank you.\\n\\n' >&2\nexit 1",
+       "<R>FEHLER (avrdude Code 1)</R>"},
+      {"killed", "printf 'avrdude: erasing chip\\n' >&2\nkill -9 $$", "<R>FEHLER (avrdude Code -1)</R>"},
+      {"unfinishedLine", "printf 'avrdude: writing 1 byte lfuse ...' >&2", "<Y>\n\rOK</Y>"},
+  };
+  const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_.pieces.clear();
+    spans_.clear();
+    ended_ = false;
+    avrdude_.write(QString::fromUtf8(c.body));
+    ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
+    ASSERT_TRUE(waitEnded());
+    // The command line first, the verdict last, in white again after it.
+    const QString all = Tagged(terminal_);
+    EXPECT_TRUE(all.endsWith(QString::fromUtf8(c.verdict))) << all.toStdString();
+    EXPECT_EQ(terminal_.color, TermColor::White);
+  }
+  // The failed run: its error and the indented line below it, nothing else.
+  avrdude_.write(QString::fromUtf8(cases[1].body));
+  spans_.clear();
+  ended_ = false;
+  ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
+  ASSERT_TRUE(waitEnded());
+  QString errors, others;
+  for (const auto& span : spans_) (span.error ? errors : others) += span.text;
+  EXPECT_EQ(errors, QStringLiteral("avrdude error: expected signature for ATmega644 is 1E 96 09\n"
+                                   "        double check chip or use -F to override this check\n"));
+  EXPECT_EQ(others, QStringLiteral("\navrdude done.  Thank you.\n\n"));
+}
+
+// Heavy output (ponyser on a terminal without modem lines writes an error line per bit): what
+// was read after the stop is not shown, and no verdict follows the stop.
+TEST_F(IspJob, aStopUnderHeavyOutputIsTheLastWord) {
+  avrdude_.write(QStringLiteral("while :; do printf 'avrdude OS error: ioctl(\"TIOCMGET\"): "
+                                "Inappropriate ioctl for device\\n' >&2; done"));
+  const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
+  ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
+  ASSERT_TRUE(WaitForEvents([this] { return output().size() > 100000; }));
+  job_.stop();
+  const qsizetype shown = pieces_.size();
+  const std::size_t lines = spans_.size();
+  const std::size_t written = terminal_.pieces.size();
+  ASSERT_TRUE(waitEnded());
+  EXPECT_TRUE(crashed_);
+  EXPECT_EQ(pieces_.size(), shown);
+  EXPECT_EQ(spans_.size(), lines);
+  EXPECT_EQ(terminal_.pieces.size(), written) << "no verdict after a stop";
+  EXPECT_FALSE(job_.running());
+}
+
+// The simulated board "SIM" lives in this program: avrdude given /dev/SIM would only fail.
+TEST_F(IspJob, aPortInsideThisProgramIsRefusedBeforeAvrdudeStarts) {
+  avrdude_.write(QStringLiteral("exit 0"));
+  job_.setInProcessPort([](const QString& name) { return name == QStringLiteral("SIM"); });
+  const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
+  struct Case {
+    const char* name;
+    QByteArray config;
+    const char* selector;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"toolsPort", "", "SIM", true},
+      {"configured", "[avrdude-config]\nPort=SIM\n", "ttyUSB0", true},
+      {"boardsimConfigured", "[avrdude-config]\nPort=/dev/pts/7\n", "SIM", false},
+      {"systemPort", "", "ttyUSB0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(avrdude_.path("args"));
+    terminal_.pieces.clear();
+    ended_ = false;
+    WriteTestFile(avrdude_.path("avrdude_programmer.txt"), c.config);
+    EXPECT_EQ(job_.start(file, QString::fromUtf8(c.selector)), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(job_.startFailure(), IspFlashJob::StartFailure::InProcessPort);
+      EXPECT_FALSE(QFile::exists(avrdude_.path("args"))) << "avrdude is not started";
+      EXPECT_TRUE(Tagged(terminal_).endsWith(
+          QStringLiteral("<R>FEHLER: \"SIM\" ist das simulierte Board in diesem Programm, avrdude "
+                         "erreicht es nicht.\n\rThe simulated board \"SIM\" lives inside this "
+                         "program; avrdude cannot reach it. Run boardsim on a pseudo-terminal and "
+                         "name its path as Port in avrdude_programmer.txt.\n\r</R>")))
+          << Tagged(terminal_).toStdString();
+      EXPECT_TRUE(dialogs_.asked.empty());
+    } else {
+      ASSERT_TRUE(waitEnded());
+      EXPECT_EQ(job_.startFailure(), IspFlashJob::StartFailure::None);
+    }
+  }
 }
 
 TEST(AvrdudePlacesTest, programFolderFirstThenPathAndUserFolderForTheConfiguration) {

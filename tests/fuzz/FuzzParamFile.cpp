@@ -1,6 +1,7 @@
-// The parameter file (.fkp): any file loads, and a set saved and loaded gives the same
-// bytes, both into a new file and into an existing file of any content, whose other lines
-// the save keeps.
+// The parameter file (.fkp): any file loads or is refused leaving the record as it was; a set
+// saved and loaded gives the same bytes, both into a new file and into an existing parameter
+// file, whose other lines the save keeps; a file of another kind is refused and left as it
+// was, and a file the tool saved is always taken again.
 //
 // Input: the first 65 bytes are a parameter set (missing bytes are zero), the rest is the
 // file that is there before the save.
@@ -70,14 +71,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::ParameterFile::Load(fresh, loaded);
   FUZZ_CHECK(loaded == AsFileHoldsIt(set));
 
-  // Whatever file is there: it loads, and once saved it is a fixed point of load and save.
+  // Whatever file is there: it loads or is refused whole, and a file of another kind (no INI
+  // section) is never written into; once saved it is a fixed point of load and save.
   const QString path = g_dir + QStringLiteral("/old.fkp");
   Put(path, before);
   fk::ParameterSet fromFile = set;
-  fk::ParameterFile::Load(path, fromFile);
-  FUZZ_CHECK(fromFile[fk::ParameterSet::NameEnd] == 0);
-  FUZZ_CHECK(fromFile[fk::ParameterSet::ServoNickInvert] <= 1);
-  FUZZ_CHECK(fk::ParameterFile::Save(path, set, &error));
+  if (fk::ParameterFile::Load(path, fromFile)) {
+    FUZZ_CHECK(fromFile[fk::ParameterSet::NameEnd] == 0);
+    FUZZ_CHECK(fromFile[fk::ParameterSet::ServoNickInvert] <= 1);
+  } else {
+    // A file with nothing the table knows leaves the record as it was.
+    FUZZ_CHECK(fromFile == set);
+  }
+  // Only a file that is not a parameter file (no INI section) is refused, and it stays as it was.
+  const bool ini = before.isEmpty() || fk::IniFile::LooksLikeIni(before);
+  if (!fk::ParameterFile::Save(path, set, &error)) {
+    FUZZ_CHECK(!ini && !error.isEmpty() && Bytes(path) == before);
+    return 0;
+  }
+  FUZZ_CHECK(ini);
   const QByteArray saved = Bytes(path);
   loaded = Scrambled(set);
   fk::ParameterFile::Load(path, loaded);

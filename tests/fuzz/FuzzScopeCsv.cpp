@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::ScopeTable table = fk::ScopeCsv::Read(text, locale);
   FUZZ_CHECK(!table.cancelled);
   FUZZ_CHECK(table.values.size() == std::max(0, table.lines - 1));
-  FUZZ_CHECK(table.titles.size() <= std::max(0, table.columns));
+  FUZZ_CHECK(table.titles.size() <= std::max<qint64>(0, table.columns));
   fk::Scope scope;
   scope.takeTable(std::move(table));
 

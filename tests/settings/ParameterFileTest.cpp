@@ -81,20 +81,57 @@ TEST(ParameterFile, aNewFileHasTheSectionsInOrderWithCrlf) {
   EXPECT_EQ(text.count('='), 49);
 }
 
-TEST(ParameterFile, emptyOrMissingFileGivesTheDefaults) {
+TEST(ParameterFile, keysTheFileLacksGiveTheDefaults) {
   Files f;
-  for (const QString& path : {f.write(""), f.path(QStringLiteral("missing.fkp"))}) {
-    SCOPED_TRACE(path.toStdString());
-    const ParameterSet s = Loaded(path);
-    EXPECT_EQ(s.name(), QStringLiteral("<unbenannt>"));
-    for (const ParameterFile::Row& row : ParameterFile::Rows())
-      EXPECT_EQ(s[row.byte], row.fallback) << row.section << "/" << row.key;
-    // The crossed pairing: Nick 3, Roll 4, Gas 1, Gier 2 in the editor's channel fields.
-    EXPECT_EQ(s[ParameterSet::ChannelNick], 3);
-    EXPECT_EQ(s[ParameterSet::ChannelRoll], 4);
-    EXPECT_EQ(s[ParameterSet::ChannelGas], 1);
-    EXPECT_EQ(s[ParameterSet::ChannelGier], 2);
+  const ParameterSet s = Loaded(f.write("[Setup]\r\nName=Nur Name\r\n"), test::Distinct());
+  EXPECT_EQ(s.name(), QStringLiteral("Nur Name"));
+  for (const ParameterFile::Row& row : ParameterFile::Rows())
+    EXPECT_EQ(s[row.byte], row.fallback) << row.section << "/" << row.key;
+  // The crossed pairing: Nick 3, Roll 4, Gas 1, Gier 2 in the editor's channel fields.
+  EXPECT_EQ(s[ParameterSet::ChannelNick], 3);
+  EXPECT_EQ(s[ParameterSet::ChannelRoll], 4);
+  EXPECT_EQ(s[ParameterSet::ChannelGas], 1);
+  EXPECT_EQ(s[ParameterSet::ChannelGier], 2);
+}
+
+// Its defaults would pass for a set: a file that cannot be read, or carries none of the
+// table's keys, is refused with its name and the reason, and the set stays as it was.
+TEST(ParameterFile, aFileWithoutAKnownKeyOrThatCannotBeReadIsRefused) {
+  Files f;
+  ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("ordner")));
+  struct Case {
+    QString path;
+    const char* says;
+  } cases[] = {
+      {f.write("", QStringLiteral("empty.fkp")), "no known section or key"},
+      {f.path(QStringLiteral("missing.fkp")), "file not found"},
+      {f.write("[Privat]\r\nGas=1\r\n[Setup]\r\n", QStringLiteral("foreign.fkp")), "no known section or key"},
+      {f.write(":0300100011223387\r\n:00000001FF\r\n", QStringLiteral("fw.hex")), "no known section or key"},
+      {f.path(QStringLiteral("ordner")), "is a folder"},
+      {QStringLiteral("/dev/null"), "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    ParameterSet s = test::Distinct("bleibt");
+    QString error;
+    EXPECT_FALSE(ParameterFile::Load(c.path, s, &error));
+    EXPECT_EQ(s, test::Distinct("bleibt"));
+    EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
   }
+}
+
+// "Save..." updates a parameter file; a file of another kind is never written into.
+TEST(ParameterFile, saveRefusesATargetOfAnotherKind) {
+  Files f;
+  const QByteArray hex = ":0300100011223387\r\n:00000001FF\r\n";
+  const QString firmware = f.write(hex, QStringLiteral("victim.hex"));
+  QString error;
+  EXPECT_FALSE(ParameterFile::Save(firmware, test::Distinct(), &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("is not a parameter file, not replaced"))) << error.toStdString();
+  EXPECT_EQ(f.read(QStringLiteral("victim.hex")), hex);
+  // An empty file is taken as a new one.
+  EXPECT_TRUE(ParameterFile::Save(f.write("", QStringLiteral("new.fkp")), test::Distinct(), &error));
 }
 
 TEST(ParameterFile, keysAreReadAsTheProfileFunctionsReadThem) {

@@ -1,8 +1,11 @@
 #pragma once
 // Test doubles for the terminal and the dialogs.
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "link/Dialogs.h"
@@ -48,10 +51,12 @@ class ScriptedDialogs : public Dialogs {
     QString text;
     DlgIcon icon;
     DlgButtons buttons;
+    QStringList choices;  // the buttons of a choose() question
   };
   DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
                     DlgButtons buttons) override {
-    asked.push_back({caption, text, icon, buttons});
+    asked.push_back({caption, text, icon, buttons, {}});
+    if (whileOpen) whileOpen(caption);
     if (!answers.empty()) {
       const DlgAnswer a = answers.front();
       answers.pop_front();
@@ -59,20 +64,50 @@ class ScriptedDialogs : public Dialogs {
     }
     return buttons == DlgButtons::Ok ? DlgAnswer::Ok : DlgAnswer::No;
   }
+  // Answered from picks; none left is Enter, the default button.
+  int choose(const QString& caption, const QString& text, DlgIcon icon, const QStringList& buttons,
+             int defaultButton, int cancelButton) override {
+    asked.push_back({caption, text, icon, DlgButtons::Ok, buttons});
+    chooseDefaults.push_back({defaultButton, cancelButton});
+    if (whileOpen) whileOpen(caption);
+    if (picks.empty()) return defaultButton;
+    const int pick = picks.front();
+    picks.pop_front();
+    return pick;
+  }
   QString openFile(const QString& caption, QString& dir, const QString&) override {
     fileCaptions << caption;
+    if (whileOpen) whileOpen(caption);
     return nextFile(dir);
   }
-  QString saveFile(const QString& caption, QString& dir, const QString&, DlgSave mode) override {
+  // As the real dialog does, a name without a suffix gets the default suffix, and an existing
+  // file to be replaced is asked about: replaced only when replaceExisting says so (else the
+  // person said No and cancelled).
+  QString saveFile(const QString& caption, QString& dir, const QString&, DlgSave mode,
+                   const QString& defaultSuffix) override {
     fileCaptions << caption;
     saveModes.push_back(mode);
-    return nextFile(dir);
+    if (whileOpen) whileOpen(caption);
+    QString f = nextFile(dir);
+    if (f.isEmpty()) return f;
+    if (!defaultSuffix.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += QLatin1Char('.') + defaultSuffix;
+    if (mode == DlgSave::ConfirmReplace && QFileInfo::exists(f)) {
+      replaceQuestions << f;
+      if (!replaceExisting) return {};
+    }
+    return f;
   }
 
   std::vector<Asked> asked;
   std::deque<DlgAnswer> answers;
+  std::deque<int> picks;  // answers to choose(), as button indexes
+  std::vector<std::pair<int, int>> chooseDefaults;  // default and cancel button of each
   QStringList files;  // answers to file dialogs, in order; none left means cancel
   QStringList fileCaptions;
+  bool replaceExisting = true;
+  // Runs while a box or a file dialog is open, with its caption: a person takes a while.
+  std::function<void(const QString&)> whileOpen;
+  QStringList replaceQuestions;  // the existing files the save dialog asked about
   std::vector<DlgSave> saveModes;  // of each save dialog, in order
 
  private:

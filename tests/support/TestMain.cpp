@@ -4,10 +4,46 @@
 
 #ifdef FK_TEST_WIDGETS
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <cstdio>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
+#endif
+
+#ifdef FK_TEST_WIDGETS
+namespace {
+// One font on every machine, so that layouts and pictures do not change with the fonts
+// installed: DejaVu Sans, loaded from its file, for the application and "Arial", DejaVu Sans
+// Mono for "Courier New".
+bool PinFont() {
+  const char* const kFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                                "DejaVuSansMono-Bold.ttf"};
+  for (const char* file : kFiles) {
+    const QString path = QStringLiteral(FK_TEST_FONT_DIR "/") + QLatin1String(file);
+    if (QFontDatabase::addApplicationFont(path) < 0) {
+      std::fprintf(stderr, "cannot load the tests' font %s\n", qPrintable(path));
+      return false;
+    }
+  }
+  const QString sans = QStringLiteral("DejaVu Sans"), mono = QStringLiteral("DejaVu Sans Mono");
+  QFont::insertSubstitution(QStringLiteral("Arial"), sans);
+  QFont::insertSubstitution(QStringLiteral("Courier New"), mono);
+  QFont font(sans);
+  font.setPointSize(9);
+  QApplication::setFont(font);
+  const QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+  const QString courier = QFontInfo(QFont(QStringLiteral("Courier New"))).family();
+  if (arial != sans || courier != mono) {
+    std::fprintf(stderr, "the tests' fonts are %s and %s\n", qPrintable(arial), qPrintable(courier));
+    return false;
+  }
+  return true;
+}
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -15,6 +51,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
   TestApplication app(argc, argv);
+#ifdef FK_TEST_WIDGETS
+  if (!PinFont()) return 1;
+#endif
   TestApplication::setOrganizationName(QStringLiteral("FlugkreiselToolTests"));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
