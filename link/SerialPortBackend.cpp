@@ -1,5 +1,6 @@
 #include "SerialPortBackend.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <type_traits>
@@ -62,6 +63,17 @@ QList<PortEntry> SerialPortBackend::systemPortEntries() {
     entries << e;
   }
   return entries;
+}
+
+QString SerialPortBackend::portListStamp() const {
+#ifdef Q_OS_UNIX
+  return QDir(QStringLiteral("/dev"))
+      .entryList({QStringLiteral("tty*"), QStringLiteral("cu.*")},
+                 QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)
+      .join(QLatin1Char(' '));
+#else
+  return {};
+#endif
 }
 
 QStringList SerialPortBackend::portNames() const { return systemPortNames(); }

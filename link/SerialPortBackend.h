@@ -25,6 +25,8 @@ class SerialPortBackend : public PortBackend {
   void purge(bool input, bool output) override;
   QStringList portNames() const override;
   QList<PortEntry> portEntries() const override { return systemPortEntries(); }
+  // On Unix the device nodes' names: a listing of the system's ports takes far longer.
+  QString portListStamp() const override;
   bool present(const QString& name) const override { return systemPortPresent(name); }
   PortAdapter adapter() const override { return adapter_; }
 
