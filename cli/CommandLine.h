@@ -64,6 +64,10 @@ inline constexpr KnownOption kKnownOptions[] = {
      "List the fields where parameter set N (1-5) and --in FILE.fkp differ; exit 1 when they "
      "do (needs --port).",
      OptionUse::Command},
+    {"--history", 0, nullptr,
+     "List the sets kept before each write, newest first: time, set, name, file (an ordinary "
+     "parameter file for --write-params and --diff-params).",
+     OptionUse::Command},
     {"--out", 1, "file|dir", "With --read-params: the file or folder written.",
      OptionUse::CommandOption},
     {"--in", 1, "file|dir", "With --write-params or --diff-params: the parameter file (or "

@@ -21,6 +21,8 @@ struct HeadlessSetup {
   std::FILE* out = stdout;
   std::FILE* err = stderr;
   sim::SimOptions simBoard;  // the board behind "SIM"
+  QString historyRoot;       // empty: the per-user history folder
+  int historyCount = -1;     // below 0: the count in the settings store
 };
 
 class HeadlessLink {

@@ -1,6 +1,8 @@
 #include "ParamsCommand.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <memory>
 #include <cstdio>
 #include <map>
 
@@ -13,6 +15,7 @@
 #include "settings/ParameterBackup.h"
 #include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
+#include "settings/ParameterHistory.h"
 #include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
@@ -27,6 +30,7 @@ const QString kDiff = QStringLiteral("--diff-params");
 const QString kOut = QStringLiteral("--out");
 const QString kIn = QStringLiteral("--in");
 const QString kPort = QStringLiteral("--port");
+const QString kHistory = QStringLiteral("--history");
 constexpr int kSets = 5;
 constexpr int kAttempts = 3;  // a frame lost on the line is asked for again
 
@@ -34,6 +38,7 @@ const char* kUsage =
     "usage: flugkreisel-tool --read-params N|all --out FILE.fkp|DIR --port NAME\n"
     "       flugkreisel-tool --write-params N|all --in FILE.fkp|DIR --port NAME\n"
     "       flugkreisel-tool --diff-params N --in FILE.fkp --port NAME\n"
+    "       flugkreisel-tool --history\n"
     "N is a parameter set from 1 to 5; \"all\" is set1.fkp ... set5.fkp in DIR.\n";
 
 struct Request {
@@ -92,7 +97,9 @@ class ParamsRun {
  public:
   ParamsRun(const Request& req, const HeadlessSetup& setup)
       : req_(req), link_(req.port, setup), transfer_(link_.services, store_),
-        frames_(link_.dispatcher, transfer_), probe_(link_.services) {}
+        frames_(link_.dispatcher, transfer_), probe_(link_.services),
+        history_(setup.historyRoot.isEmpty() ? ParameterHistory::DefaultRoot() : setup.historyRoot,
+                 setup.historyCount < 0 ? ParameterHistory::StoredCount() : setup.historyCount) {}
 
   int run(int number) {
     if (number == 0 && req_.write && !req_.diff) {
@@ -232,6 +239,14 @@ class ParamsRun {
 
   int writeFromFile(int number, const QString& path) {
     if (!readSet(number)) return kParamsNoReply;
+    // What the board held is kept before it is replaced; a disk that refuses costs the
+    // history, never the write.
+    QString kept, error;
+    if (!history_.keep(number, transfer_.working(), &kept, &error))
+      say(ParameterHistory::NotKeptText(error), true);
+    else if (!kept.isEmpty())
+      say(QStringLiteral("Parametersatz %1 \"%2\" im Verlauf / kept in the history: %3")
+              .arg(QString::number(number), transfer_.working().name(), QDir::toNativeSeparators(kept)));
     bool exact = false;
     const ParameterSet record = recordFrom(path, &exact);
     transfer_.working() = record;
@@ -268,12 +283,37 @@ class ParamsRun {
   ParameterTransfer transfer_;
   SettingsFrameAdapter frames_;
   VersionProbe probe_;
+  ParameterHistory history_;
 };
+
+int ListHistory(const QStringList& arguments, const HeadlessSetup& setup) {
+  if (arguments.size() != 1) {
+    std::fprintf(setup.err, "flugkreisel-tool: --history takes no other argument\n%s", kUsage);
+    return kParamsUsage;
+  }
+  // The settings store and the data folder are named after the application.
+  std::unique_ptr<QCoreApplication> ownApp;
+  static int argc = 1;
+  static char arg0[] = "flugkreisel-tool";
+  static char* argv[] = {arg0, nullptr};
+  if (!QCoreApplication::instance()) ownApp = std::make_unique<QCoreApplication>(argc, argv);
+  const QString root = setup.historyRoot.isEmpty() ? ParameterHistory::DefaultRoot() : setup.historyRoot;
+  const std::vector<ParameterHistory::Entry> entries = ParameterHistory(root, 0).entries();
+  if (entries.empty())
+    std::fprintf(setup.out, "Kein Verlauf / no history in %s\n",
+                 QDir::toNativeSeparators(root).toUtf8().constData());
+  for (const ParameterHistory::Entry& e : entries)
+    std::fprintf(setup.out, "%s  Satz %d  \"%s\"  %s\n",
+                 e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), e.set,
+                 e.name.toUtf8().constData(), QDir::toNativeSeparators(e.path).toUtf8().constData());
+  std::fflush(setup.out);
+  return kParamsOk;
+}
 
 }  // namespace
 
 const QStringList& ParamsOptions() {
-  static const QStringList options = {kRead, kWrite, kDiff, kOut, kIn, kPort};
+  static const QStringList options = {kRead, kWrite, kDiff, kOut, kIn, kPort, kHistory};
   return options;
 }
 
@@ -282,6 +322,7 @@ int RunParamsCommand(const QStringList& arguments) {
 }
 
 int RunParamsCommand(const QStringList& arguments, const HeadlessSetup& setup) {
+  if (arguments.contains(kHistory)) return ListHistory(arguments, setup);
   if (!arguments.contains(kRead) && !arguments.contains(kWrite) && !arguments.contains(kDiff))
     return -1;
   const Request req = Parse(arguments);
