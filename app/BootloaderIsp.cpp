@@ -2,10 +2,10 @@
 
 #include <QPushButton>
 
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 #include "link/BoardPort.h"
-#include "link/Clock.h"
-#include "link/Dialogs.h"
-#include "link/TerminalSink.h"
 
 BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
                              std::function<bool()> reopenPort, QObject* parent)

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "firmware/IspFlashJob.h"
+#include "isp/IspFlashJob.h"
 #include "link/Services.h"
 
 class QPushButton;

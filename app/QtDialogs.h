@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "link/Dialogs.h"
+#include "core/Dialogs.h"
 
 class QtDialogs : public fk::Dialogs {
  public:

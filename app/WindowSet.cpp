@@ -1,9 +1,10 @@
 #include "WindowSet.h"
 
-#include "app/TerminalPane.h"
+#include "app/DebugPollingHook.h"
 #include "app/Umain.h"
-#include "debug/Udebug.h"
-#include "settings/Ufk_config.h"
+#include "debug/ui/Udebug.h"
+#include "settings/ui/Ufk_config.h"
+#include "terminal/ui/TerminalPane.h"
 
 WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialogs,
                      QSettings& store, const QString& portOverride, const LineOffer& offerLines)
@@ -20,7 +21,8 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FDebug = new TFDebug(services, *FMain, FMain);
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
-  FFK_Config->setDebugSession(&FDebug->session());
+  pollingHook_ = std::make_unique<fk::DebugPollingHook>(FDebug->session());
+  FFK_Config->setPollingHook(pollingHook_.get());
   FDebug->setSettingsWindow(FFK_Config);
 }
 

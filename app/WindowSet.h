@@ -17,6 +17,7 @@ class TFMain;
 
 namespace fk {
 class Clock;
+class DebugPollingHook;
 class Dialogs;
 class PortBackend;
 }  // namespace fk
@@ -44,5 +45,7 @@ class WindowSet {
   TFFK_Config* FFK_Config; // owned by FMain
 
  private:
+  // Where the settings window stops the debug window's polling; outlives the windows.
+  std::unique_ptr<fk::DebugPollingHook> pollingHook_;
   std::unique_ptr<TFMain> main_;
 };

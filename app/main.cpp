@@ -14,7 +14,7 @@
 #include "app/WindowSet.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCommands.h"
-#include "link/RealClock.h"
+#include "core/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"
 

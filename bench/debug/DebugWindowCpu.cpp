@@ -11,13 +11,13 @@
 #include <ctime>
 
 #include "DebugWindowRig.h"
-#include "app/TerminalPane.h"
+#include "core/RealClock.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
-#include "debug/Udebug.h"
+#include "debug/ui/Udebug.h"
 #include "link/BoardConnection.h"
-#include "link/RealClock.h"
 #include "sim/SimPortBackend.h"
+#include "terminal/ui/TerminalPane.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

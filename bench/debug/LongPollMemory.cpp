@@ -11,13 +11,13 @@
 #include <cstdio>
 
 #include "DebugWindowRig.h"
-#include "app/TerminalPane.h"
+#include "core/VirtualClock.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
-#include "debug/Udebug.h"
+#include "debug/ui/Udebug.h"
 #include "link/BoardConnection.h"
-#include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
+#include "terminal/ui/TerminalPane.h"
 
 namespace {
 double HeapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }

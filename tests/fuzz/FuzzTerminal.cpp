@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
-#include "app/TerminalScreen.h"
+#include "terminal/TerminalScreen.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);

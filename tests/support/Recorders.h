@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "link/Dialogs.h"
-#include "link/TerminalSink.h"
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 
 namespace fk::test {
 
