@@ -7,6 +7,8 @@
 #include "core/TerminalSink.h"
 #include "link/BoardPort.h"
 
+namespace fk {
+
 BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
                              std::function<bool()> reopenPort, QObject* parent)
     : QObject(parent),
@@ -90,3 +92,5 @@ void BootloaderIsp::shutdown() {
   shutDown_ = true;
   job_.stop();
 }
+
+}  // namespace fk

@@ -11,6 +11,8 @@
 
 class QPushButton;
 
+namespace fk {
+
 class BootloaderIsp : public QObject {
   Q_OBJECT
  public:
@@ -56,3 +58,5 @@ class BootloaderIsp : public QObject {
   // by the stop and the end of the same run.
   bool reopenFailed_ = false;
 };
+
+}  // namespace fk

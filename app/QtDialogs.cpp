@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace fk {
+
 QWidget* QtDialogs::owner() const {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   if (QWidget* active = QApplication::activeWindow()) return active;
@@ -54,3 +56,5 @@ QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString&
   dir = QFileInfo(file).absolutePath();
   return file;
 }
+
+}  // namespace fk

@@ -5,6 +5,8 @@
 
 #include "core/Dialogs.h"
 
+namespace fk {
+
 class QtDialogs : public fk::Dialogs {
  public:
   // Boxes and file dialogs open over the active window, or over parent when none is active.
@@ -21,3 +23,5 @@ class QtDialogs : public fk::Dialogs {
   QWidget* owner() const;
   QPointer<QWidget> parent_;
 };
+
+}  // namespace fk

@@ -28,6 +28,8 @@
 #include "settings/ParameterBackup.h"
 #include "terminal/ui/TerminalPane.h"
 
+namespace fk {
+
 namespace {
 
 const QString kTitle = QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern");
@@ -367,3 +369,5 @@ void TFMain::saveSettings(bool reportFailure) {
     session_.showException(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden (%1).")
                       .arg(store_.fileName()));
 }
+
+}  // namespace fk

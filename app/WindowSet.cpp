@@ -6,6 +6,8 @@
 #include "settings/ui/Ufk_config.h"
 #include "terminal/ui/TerminalPane.h"
 
+namespace fk {
+
 WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialogs,
                      QSettings& store, const QString& portOverride, const LineOffer& offerLines)
     : terminal(new TerminalPane),
@@ -32,3 +34,5 @@ WindowSet::~WindowSet() {
   port.setPacketHandler({});
   main_.reset();
 }
+
+}  // namespace fk

@@ -10,17 +10,18 @@
 #include "link/BoardConnection.h"
 
 class QSettings;
-class TerminalPane;
-class TFDebug;
-class TFFK_Config;
-class TFMain;
 
 namespace fk {
+
 class Clock;
 class DebugPollingHook;
 class Dialogs;
 class PortBackend;
-}  // namespace fk
+
+class TerminalPane;
+class TFDebug;
+class TFFK_Config;
+class TFMain;
 
 class WindowSet {
  public:
@@ -49,3 +50,5 @@ class WindowSet {
   std::unique_ptr<fk::DebugPollingHook> pollingHook_;
   std::unique_ptr<TFMain> main_;
 };
+
+}  // namespace fk

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace fk {
+
 namespace {
 
 constexpr char kEsc = 0x1B;
@@ -164,3 +166,5 @@ void TerminalLog::stamp() {
   }
   out_.append(batchStamp_);
 }
+
+}  // namespace fk

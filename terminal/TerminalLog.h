@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+namespace fk {
+
 class TerminalLog {
  public:
   using WallClock = std::function<QDateTime()>;
@@ -55,3 +57,5 @@ class TerminalLog {
   QByteArray batchStamp_;
   bool stampRead_ = false;
 };
+
+}  // namespace fk

@@ -5,6 +5,8 @@
 
 #include "core/Cp1252.h"
 
+namespace fk {
+
 namespace {
 
 void appendUtf8(QByteArray& out, char16_t c) {
@@ -288,3 +290,5 @@ void TerminalScreen::logBroke() {
                        QStringLiteral("\n\r") + reason + QStringLiteral("\n\r"));
   emit logFailed(path, reason);
 }
+
+}  // namespace fk

@@ -24,6 +24,8 @@
 #include "terminal/TerminalLog.h"
 #include "terminal/VtInputFilter.h"
 
+namespace fk {
+
 class TerminalScreen : public QObject, public fk::TerminalSink {
   Q_OBJECT
  public:
@@ -123,3 +125,5 @@ class TerminalScreen : public QObject, public fk::TerminalSink {
   std::unique_ptr<TerminalLog> log_;
   TerminalLog::WallClock logClock_;
 };
+
+}  // namespace fk

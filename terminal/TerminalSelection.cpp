@@ -4,6 +4,8 @@
 
 #include "terminal/TerminalScreen.h"
 
+namespace fk {
+
 namespace {
 
 constexpr std::uint32_t kRightHalf = 0xFFFFFFFFu;
@@ -67,3 +69,5 @@ void TerminalSelection::linesDropped(int count) {
   anchor_.line -= count;
   end_.line -= count;
 }
+
+}  // namespace fk

@@ -5,6 +5,8 @@
 // between the two borders is selected, across lines.
 #include <QString>
 
+namespace fk {
+
 class TerminalScreen;
 
 class TerminalSelection {
@@ -40,3 +42,5 @@ class TerminalSelection {
   Border anchor_;
   Border end_;
 };
+
+}  // namespace fk

@@ -1,5 +1,7 @@
 #include "VtInputFilter.h"
 
+namespace fk {
+
 namespace {
 bool endsSequence(unsigned char u) { return u == 0x1B || u == 0x18 || u == 0x1A; }  // ESC CAN SUB
 bool isActingControl(unsigned char u) { return u < 0x20 && u != 0x00 && !endsSequence(u); }
@@ -104,3 +106,5 @@ void VtInputFilter::flushThenText(char c, QByteArray& out) {
   state_ = State::Text;
   feed(&c, 1, out);
 }
+
+}  // namespace fk

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <cstddef>
 
+namespace fk {
+
 class VtInputFilter {
  public:
   // Appends to out the bytes of data that may go on.
@@ -36,3 +38,5 @@ class VtInputFilter {
   QByteArray held_;  // the sequence so far, until its final byte decides
   bool openBefore_ = false;  // a sequence before the held one went on unfinished
 };
+
+}  // namespace fk

@@ -99,7 +99,7 @@ BENCHMARK(BM_Replot)
 
 void BM_DebugRecordWhileRecording(benchmark::State& state) {
   fk::bench::DebugWindowRig rig;
-  TFDebug& window = rig.window;
+  fk::TFDebug& window = rig.window;
   window.session().scope().BStartClick();
 
   std::string packets[2];

@@ -23,7 +23,7 @@ void Feed(benchmark::State& state, bool log) {
   const QByteArray text = BoardText();
   const qsizetype batch = state.range(0);
   QTemporaryDir dir;
-  TerminalScreen screen;
+  fk::TerminalScreen screen;
   if (log && !screen.startLog(dir.filePath(QStringLiteral("bench.log")), nullptr)) {
     state.SkipWithError("no log file");
     return;

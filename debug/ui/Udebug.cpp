@@ -36,6 +36,8 @@
 #include "debug/ui/StepSpinBox.h"
 #include "debug/ui/ValuePanel.h"
 
+namespace fk {
+
 namespace {
 const QString kWebAddress = QStringLiteral("https://www.flugkreisel-tool.example");
 
@@ -519,3 +521,5 @@ void TFDebug::BExportCSVClick() {
 void TFDebug::BLoadCSVClick() {
   withProgress(QStringLiteral("Load (.csv)"), [this] { files_->BLoadCSVClick(); });
 }
+
+}  // namespace fk

@@ -20,6 +20,7 @@ class QSpinBox;
 class QTabWidget;
 
 namespace fk {
+
 class DebugSession;
 class MotorSlider;
 class RemoteDisplayPanel;
@@ -28,7 +29,6 @@ class ScopeFiles;
 class SeriesListBox;
 class StepSpinBox;
 class ValuePanel;
-}  // namespace fk
 
 class TFDebug : public QDialog {
   Q_OBJECT
@@ -126,3 +126,5 @@ class TFDebug : public QDialog {
   // swallowed so it does not press the control that has the focus.
   bool swallowSpace_ = false;
 };
+
+}  // namespace fk

@@ -29,8 +29,7 @@
 #include "settings/ui/LoopArrow.h"
 #include "settings/ui/ValueField.h"
 
-using fk::EditorRules;
-using fk::ParameterSet;
+namespace fk {
 
 namespace {
 // Texts keep their "\r\n"; a label breaks the line at "\n".
@@ -470,3 +469,5 @@ void TFFK_Config::BParamSaveClick() {
     services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
   ShowSet();
 }
+
+}  // namespace fk

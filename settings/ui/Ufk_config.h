@@ -19,6 +19,7 @@ class QSpinBox;
 class QTabWidget;
 
 namespace fk {
+
 class ChannelBars;
 class CheckGroup;
 class LoopArrow;
@@ -26,7 +27,6 @@ class ParameterTransfer;
 class PollingHook;
 class SettingsFrameAdapter;
 class ValueField;
-}  // namespace fk
 
 class TFFK_Config : public QDialog {
   Q_OBJECT
@@ -112,3 +112,5 @@ class TFFK_Config : public QDialog {
   QString fileDir_;
   QStringList pendingRefusals_;
 };
+
+}  // namespace fk

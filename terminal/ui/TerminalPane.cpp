@@ -22,6 +22,8 @@
 #include "terminal/SessionFile.h"
 #include "terminal/ui/TerminalKeys.h"
 
+namespace fk {
+
 namespace {
 
 // Qt hands fills taller than about a hundred lines to worker threads; for a scroll bar
@@ -515,3 +517,5 @@ void TerminalPane::contextMenuEvent(QContextMenuEvent* event) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
 }
+
+}  // namespace fk

@@ -26,8 +26,8 @@ class QMenu;
 class QPainter;
 
 namespace fk {
+
 class Dialogs;
-}
 
 class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   Q_OBJECT
@@ -145,3 +145,5 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   fk::Dialogs* dialogs_ = nullptr;
   QString fileDir_;
 };
+
+}  // namespace fk

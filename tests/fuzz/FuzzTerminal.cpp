@@ -11,6 +11,8 @@
 #include "FuzzCheck.h"
 #include "terminal/TerminalScreen.h"
 
+using fk::TerminalScreen;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);
   return 0;
