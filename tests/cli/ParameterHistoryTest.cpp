@@ -9,7 +9,7 @@
 
 #include "cli/HeadlessLink.h"
 #include "cli/ParamsCommand.h"
-#include "link/VirtualClock.h"
+#include "core/VirtualClock.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
