@@ -12,6 +12,7 @@
 #include "app/QtDialogs.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
+#include "debug/DebugSettings.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCommands.h"
 #include "link/RealClock.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
           MainSettings::Load(*store, fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries()))
               .port;
       return fk::cli::RunHeadlessCommand(line.arguments, fk::HcxKeys::FromSettings(*store),
-                                         storedPort);
+                                         storedPort, fk::DebugSettings::Load(*store).debugIntervall);
     }
   }
 
