@@ -184,8 +184,9 @@ class RecordRun : public DebugFrameConsumer {
     while (result_ < 0 && !link_.clock.terminating()) link_.clock.waitUntil([this] { return result_ >= 0; }, 1000);
     second_.stop();
     session_.stopTimer();
-    showProgress();
-    if (progress_ && shownProgress_) std::fputc('\n', err_);
+    // The last line without a rate: the last second was cut short.
+    if (progress_ && shownProgress_)
+      std::fprintf(err_, "\r%lld Datensätze / records            \n", static_cast<long long>(records_));
     if (result_ < 0) result_ = kRecordOk;
     if (file_.isOpen()) {
       file_.close();
