@@ -158,14 +158,18 @@ class RecordRun : public DebugFrameConsumer {
     session_.setDebugInterval(interval);
     link_.dispatcher.setDebugConsumer(this);
   }
-  ~RecordRun() override { link_.dispatcher.setDebugConsumer(nullptr); }
+  ~RecordRun() override {
+    QObject::disconnect(lostWatch_);
+    link_.dispatcher.setDebugConsumer(nullptr);
+  }
 
   int run(bool catchSignals) {
     FileError target;
     if (!userfile::CheckTarget(req_.file, ScopeFiles::CsvKind(), &target, {req_.port}))
       return fail(kRecordFile, QStringLiteral("FEHLER: ") + target.text);
     if (!link_.open()) return kRecordPort;
-    QObject::connect(&link_.port, &BoardPort::openChanged, [this](bool open) {
+    // The link's own close at the end is no loss.
+    lostWatch_ = QObject::connect(&link_.port, &BoardPort::openChanged, [this](bool open) {
       if (!open) portLost();
     });
 #ifdef Q_OS_UNIX
@@ -277,6 +281,7 @@ class RecordRun : public DebugFrameConsumer {
   HeadlessLink link_;
   DebugSession session_;
   ClockTimer second_;
+  QMetaObject::Connection lostWatch_;
   QFile file_;
   qint64 records_ = 0;
   qint64 lastRecords_ = 0;
