@@ -64,7 +64,8 @@ Request Parse(const QStringList& args) {
     } else {
       r.interval = value.toInt(&ok);
       if (!ok || r.interval != DebugSettings::ClampInterval(r.interval))
-        r.error = QStringLiteral("--interval takes 50 to 10000 ms in steps of 50, not \"%1\"").arg(value);
+        r.error =
+            QStringLiteral("--interval takes 50 to 10000 ms in steps of 50, not \"%1\"").arg(value);
     }
   }
   if (r.error.isEmpty() && r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
@@ -91,12 +92,13 @@ class StopSignals {
     }
     gStopWriteFd = fds_[1];
     notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, onStop = std::move(onStop)] {
-      char bytes[16];
-      while (::read(fds_[0], bytes, sizeof bytes) > 0) {
-      }
-      onStop();
-    });
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated,
+                     [this, onStop = std::move(onStop)] {
+                       char bytes[16];
+                       while (::read(fds_[0], bytes, sizeof bytes) > 0) {
+                       }
+                       onStop();
+                     });
     struct sigaction action = {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -153,8 +155,12 @@ class StopSignals {
 class RecordRun : public DebugFrameConsumer {
  public:
   RecordRun(const Request& req, int interval, const HeadlessSetup& setup)
-      : req_(req), link_(req.port, setup), session_(link_.services), second_(link_.clock),
-        progress_(IsTerminal(setup.err)), err_(setup.err) {
+      : req_(req),
+        link_(req.port, setup),
+        session_(link_.services),
+        second_(link_.clock),
+        progress_(IsTerminal(setup.err)),
+        err_(setup.err) {
     session_.setDebugInterval(interval);
     link_.dispatcher.setDebugConsumer(this);
   }
@@ -182,15 +188,18 @@ class RecordRun : public DebugFrameConsumer {
     const std::int64_t startUs = link_.clock.nowUs();
     second_.start(1000, [this, startUs] {
       showProgress();
-      if (req_.seconds > 0 && link_.clock.nowUs() - startUs >= req_.seconds * 1000000) end(kRecordOk);
+      if (req_.seconds > 0 && link_.clock.nowUs() - startUs >= req_.seconds * 1000000)
+        end(kRecordOk);
     });
     session_.FormShow();
-    while (result_ < 0 && !link_.clock.terminating()) link_.clock.waitUntil([this] { return result_ >= 0; }, 1000);
+    while (result_ < 0 && !link_.clock.terminating())
+      link_.clock.waitUntil([this] { return result_ >= 0; }, 1000);
     second_.stop();
     session_.stopTimer();
     // The last line without a rate: the last second was cut short.
     if (progress_ && shownProgress_)
-      std::fprintf(err_, "\r%lld Datensätze / records            \n", static_cast<long long>(records_));
+      std::fprintf(err_, "\r%lld Datensätze / records            \n",
+                   static_cast<long long>(records_));
     if (result_ < 0) result_ = kRecordOk;
     if (file_.isOpen()) {
       file_.close();
@@ -211,8 +220,8 @@ class RecordRun : public DebugFrameConsumer {
     const QByteArray line = ScopeCsv::RecordLine(records_, values.data(), int(values.size()));
     if (file_.write(line) != line.size()) {
       fail(kRecordFile, QStringLiteral("FEHLER: ") + QStringLiteral("Datei kann nicht geschrieben "
-                                                                   "werden / cannot write %1: %2")
-                                                          .arg(req_.file, file_.errorString()));
+                                                                    "werden / cannot write %1: %2")
+                                                         .arg(req_.file, file_.errorString()));
       return;
     }
     ++records_;
@@ -239,7 +248,8 @@ class RecordRun : public DebugFrameConsumer {
     const QByteArray header = ScopeCsv::HeaderLine(session_.seriesTitles());
     if (file_.write(header) != header.size()) {
       fail(kRecordFile, QStringLiteral("FEHLER: Datei kann nicht geschrieben werden / cannot write "
-                                       "%1: %2").arg(req_.file, file_.errorString()));
+                                       "%1: %2")
+                            .arg(req_.file, file_.errorString()));
       return false;
     }
     return true;
@@ -291,7 +301,8 @@ class RecordRun : public DebugFrameConsumer {
   std::FILE* err_;
 };
 
-int Run(const QStringList& arguments, int storedInterval, const HeadlessSetup& setup, bool catchSignals) {
+int Run(const QStringList& arguments, int storedInterval, const HeadlessSetup& setup,
+        bool catchSignals) {
   if (!arguments.contains(kRecord)) return -1;
   const Request req = Parse(arguments);
   if (!req.error.isEmpty()) {

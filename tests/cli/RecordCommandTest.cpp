@@ -25,7 +25,8 @@ QString ReadBack(std::FILE* stream) {
   std::rewind(stream);
   QByteArray bytes;
   char chunk[4096];
-  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream)) bytes.append(chunk, qsizetype(n));
+  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream))
+    bytes.append(chunk, qsizetype(n));
   std::fclose(stream);
   return QString::fromUtf8(bytes);
 }
@@ -37,12 +38,14 @@ struct Recorded {
   double seconds;  // on the virtual clock
 };
 
-Recorded Record(const QStringList& args, const sim::SimOptions& board = {}, int storedInterval = 100) {
+Recorded Record(const QStringList& args, const sim::SimOptions& board = {},
+                int storedInterval = 100) {
   VirtualClock clock;
   cli::HeadlessSetup setup{&clock, std::tmpfile(), std::tmpfile(), board};
-  const int code = cli::RunRecordCommand(QStringList{QStringLiteral("--record")} + args +
-                                             QStringList{QStringLiteral("--port"), QStringLiteral("SIM")},
-                                         storedInterval, setup);
+  const int code =
+      cli::RunRecordCommand(QStringList{QStringLiteral("--record")} + args +
+                                QStringList{QStringLiteral("--port"), QStringLiteral("SIM")},
+                            storedInterval, setup);
   const QString out = ReadBack(setup.out);
   return {code, out, ReadBack(setup.err), double(clock.nowUs()) / 1e6};
 }
@@ -77,7 +80,10 @@ TEST_F(RecordCommand, recordsOneLinePerIntervalForTheSecondsAsked) {
     int expectedLines;  // records, without the header
   } cases[] = {
       {{QStringLiteral("--seconds"), QStringLiteral("5")}, 100, 50},
-      {{QStringLiteral("--seconds"), QStringLiteral("10"), QStringLiteral("--interval"), QStringLiteral("200")}, 100, 50},
+      {{QStringLiteral("--seconds"), QStringLiteral("10"), QStringLiteral("--interval"),
+        QStringLiteral("200")},
+       100,
+       50},
       {{QStringLiteral("--seconds"), QStringLiteral("10")}, 500, 20},  // the stored interval
   };
   for (const Case& c : cases) {
@@ -95,7 +101,8 @@ TEST_F(RecordCommand, recordsOneLinePerIntervalForTheSecondsAsked) {
     EXPECT_EQ(table.values.size(), records);
     EXPECT_EQ(table.columns, Scope::kSeries);
     EXPECT_NEAR(r.seconds, c.args.at(1).toDouble(), 0.2);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("%1 Datensätze / records -> ").arg(records))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("%1 Datensätze / records -> ").arg(records)))
+        << r.out.toStdString();
   }
 }
 
@@ -176,11 +183,13 @@ TEST(RecordProgram, sigtermEndsTheRecordingWithExit0AndTheLinesKept) {
   Boardsim board({});
   ASSERT_FALSE(board.pty().isEmpty());
   QProcess tool;
-  tool.start(QStringLiteral(FK_TOOL_PATH), {QStringLiteral("--record"), file, QStringLiteral("--port"),
-                                            board.pty(), QStringLiteral("--interval"), QStringLiteral("50")});
+  tool.start(QStringLiteral(FK_TOOL_PATH),
+             {QStringLiteral("--record"), file, QStringLiteral("--port"), board.pty(),
+              QStringLiteral("--interval"), QStringLiteral("50")});
   ASSERT_TRUE(tool.waitForStarted(5000));
   // Until a few records are on the disk (at most a minute).
-  for (int i = 0; i < 600 && ScopeCsv::Lines(Contents(file)).size() < 6; ++i) tool.waitForFinished(100);
+  for (int i = 0; i < 600 && ScopeCsv::Lines(Contents(file)).size() < 6; ++i)
+    tool.waitForFinished(100);
   ASSERT_EQ(tool.state(), QProcess::Running) << tool.readAllStandardError().constData();
   tool.terminate();
   ASSERT_TRUE(tool.waitForFinished(10000));
