@@ -16,7 +16,7 @@
 #include "debug/LegendFile.h"
 #include "debug/Scope.h"
 #include "debug/ScopeCsv.h"
-#include "link/VirtualClock.h"
+#include "core/VirtualClock.h"
 
 namespace fk::test {
 namespace {
