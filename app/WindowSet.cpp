@@ -1,8 +1,14 @@
 #include "WindowSet.h"
 
+#include <QSettings>
+
+#include "app/HelpWindow.h"
 #include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "debug/Udebug.h"
+#include "debug/DebugSession.h"
+#include "debug/LegendFile.h"
+#include "settings/ParameterBackup.h"
 #include "settings/Ufk_config.h"
 
 WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialogs,
@@ -22,6 +28,22 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FFK_Config = new TFFK_Config(services, FMain);
   FFK_Config->setDebugSession(&FDebug->session());
   FDebug->setSettingsWindow(FFK_Config);
+
+  help = new HelpWindow(
+      [this, &store] {
+        HelpPlaces places;
+        places.settingsFile = store.fileName();
+        places.backupDir = fk::ParameterBackup::DefaultRoot();
+        places.logDir = terminal->logDir();
+        places.legendFile = FDebug->session().legendPath();
+        if (places.legendFile.isEmpty()) places.legendFile = fk::LegendFile::DefaultPath();
+        return places;
+      },
+      FMain);
+  auto showHelp = [this](QWidget* requester) { help->showOver(requester); };
+  QObject::connect(FMain, &TFMain::helpRequested, help, showHelp);
+  QObject::connect(FDebug, &TFDebug::helpRequested, help, showHelp);
+  QObject::connect(FFK_Config, &TFFK_Config::helpRequested, help, showHelp);
 }
 
 WindowSet::~WindowSet() {

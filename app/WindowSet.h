@@ -9,6 +9,7 @@
 
 #include "link/BoardConnection.h"
 
+class HelpWindow;
 class QSettings;
 class TerminalPane;
 class TFDebug;
@@ -42,6 +43,7 @@ class WindowSet {
   TFMain* FMain;           // owned here
   TFDebug* FDebug;         // owned by FMain
   TFFK_Config* FFK_Config; // owned by FMain
+  HelpWindow* help;        // owned by the window that last asked for it
 
  private:
   std::unique_ptr<TFMain> main_;

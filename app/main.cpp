@@ -1,6 +1,7 @@
 // flugkreisel-tool: headless commands first, otherwise the window set on the chosen port.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "FkVersion.h"
+#include "app/DesktopIdentity.h"
+#include "app/HelpWindow.h"
 #include "app/MainSettings.h"
 #include "app/QtDialogs.h"
 #include "app/Umain.h"
@@ -33,6 +36,7 @@ int RunWindows(QApplication& app, const QString& portOverride) {
     fk::sim::OfferSimulatedBoard(c, clock, simOptions);
   });
   dialogs.setParent(windows.FMain);
+  windows.help->setCommandsText(fk::cli::HelpText(false));
   QObject::connect(windows.FMain, &TFMain::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   windows.FMain->show();
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
   windowArgv.push_back(nullptr);
   int windowArgc = int(words.size());
   QApplication app(windowArgc, windowArgv.data());
+  ApplyDesktopIdentity();
+  QTranslator qtGerman;
+  InstallQtGerman(app, qtGerman);
   try {
     return RunWindows(app, line.port);
   } catch (const std::exception& e) {

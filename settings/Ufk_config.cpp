@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -295,6 +296,11 @@ QWidget* TFFK_Config::buildBottomPanel() {
   row->addWidget(SE_ParamSet);
   for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave}) row->addWidget(b);
   row->addStretch(1);
+  BHelp = button("&Hilfe", "");
+  connect(BHelp, &QPushButton::clicked, this, [this] { emit helpRequested(this); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { emit helpRequested(this); });
+  row->addWidget(BHelp);
   row->addWidget(BOk);
   connect(FK_ReadParam, &QPushButton::clicked, this, &TFFK_Config::FK_ReadParamClick);
   connect(FK_WriteParam, &QPushButton::clicked, this, &TFFK_Config::FK_WriteParamClick);

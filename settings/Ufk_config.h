@@ -68,6 +68,11 @@ class TFFK_Config : public QDialog {
   QPushButton* BParamLoad = nullptr;
   QPushButton* BParamSave = nullptr;
   QPushButton* BOk = nullptr;
+  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
+
+ signals:
+  void helpRequested(QWidget* requester);
+ public:
 
   fk::ValueField* field(const char* control) const;
 
