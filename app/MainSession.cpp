@@ -49,6 +49,12 @@ void MainSession::sayAdapter(const QString& note) {
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\r") + note + QStringLiteral("\n\r"));
 }
 
+void MainSession::sayReopened(const QString& name) {
+  WriteColored(s_.terminal, TermColor::Green,
+               QStringLiteral("\n\rSchnittstelle wieder geöffnet / port reopened: ") + name +
+                   QStringLiteral("\n\r"));
+}
+
 bool MainSession::portOpen() const { return s_.port.isOpen(); }
 
 QString MainSession::portName() const { return s_.port.portName(); }
@@ -133,7 +139,11 @@ void MainSession::debugEnded() {
   s_.terminal.clear();
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
   debugShown_ = false;
-  if (!lostWhileDebugShown_.isEmpty()) sayPortLost(std::exchange(lostWhileDebugShown_, QString()));
+  if (!lostWhileDebugShown_.isEmpty()) {
+    sayPortLost(std::exchange(lostWhileDebugShown_, QString()));
+    // The debug window found the port again meanwhile: the loss is history, say so.
+    if (s_.port.isOpen()) sayReopened(s_.port.portName());
+  }
   const QString note = std::exchange(adapterNote_, QString());
   if (!note.isEmpty() && s_.port.isOpen()) sayAdapter(note);
 }

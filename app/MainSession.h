@@ -49,6 +49,9 @@ class MainSession : public QObject {
   // the windows any more.
   void releasePort();
 
+  // The port that went away is open again.
+  void sayReopened(const QString& name);
+
   bool portOpen() const;
   bool debugShown() const { return debugShown_; }
   QString portName() const;

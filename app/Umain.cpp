@@ -75,11 +75,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   // A pulled adapter comes back under its name; avrdude's run keeps the line to itself.
   reconnect_ = std::make_unique<fk::PortReconnect>(services_.port, services_.clock);
   reconnect_->setHold([this] { return isp_->job().running(); });
-  connect(reconnect_.get(), &fk::PortReconnect::reopened, this, [this](const QString& name) {
-    fk::WriteColored(services_.terminal, fk::TermColor::Green,
-                     QStringLiteral("\n\rSchnittstelle wieder geöffnet / port reopened: ") + name +
-                         QStringLiteral("\n\r"));
-  });
+  connect(reconnect_.get(), &fk::PortReconnect::reopened, &session_, &fk::MainSession::sayReopened);
 
   adapterWatch_ = std::make_unique<fk::AdapterWatch>(services_.port, services_.clock);
   adapterWatch_->setHold([this] { return isp_->job().running() || session_.debugShown() || closing_; });

@@ -16,6 +16,7 @@ AdapterWatch::AdapterWatch(BoardPort& port, Clock& clock, QObject* parent)
 void AdapterWatch::start() {
   if (stopped_ || timer_.active()) return;
   // What is there when the port closes is known to the user; only what comes later is news.
+  stamp_ = port_.portListStamp();
   seen_ = port_.portEntries();
   timer_.start(kPollMs, [this] { poll(); });
 }
@@ -32,6 +33,9 @@ void AdapterWatch::poll() {
   }
   if (!port_.terminalAttached() || !port_.receiverAttached()) return;
   if (hold_ && hold_()) return;
+  const QString stamp = port_.portListStamp();
+  if (!stamp.isEmpty() && stamp == stamp_) return;
+  stamp_ = stamp;
   const QList<PortEntry> now = port_.portEntries();
   const std::optional<PortEntry> found = NewAdapter(seen_, now);
   seen_ = now;

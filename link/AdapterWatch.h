@@ -6,7 +6,8 @@
 // No look while the port's links are detached (a bootloader connection owns the port) or
 // while the owner holds it (an avrdude run, the debug window in front); the list seen last
 // stays the one compared with, so an adapter plugged in meanwhile is offered afterwards.
-// An adapter under the name a reconnect waits for is left to the reconnect.
+// An adapter under the name a reconnect waits for is left to the reconnect. Where the
+// backend has a cheap look at whether ports came or went, the list is read only then.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -44,6 +45,7 @@ class AdapterWatch : public QObject {
   std::function<bool()> hold_;
   std::function<QString()> awaited_;
   QList<PortEntry> seen_;
+  QString stamp_;
   bool stopped_ = false;
 };
 

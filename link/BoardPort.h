@@ -52,6 +52,7 @@ class BoardPort : public QObject {
   void purge(bool input, bool output);
   QStringList portNames() const;
   QList<PortEntry> portEntries() const;
+  QString portListStamp() const;
   // Whether the port of the current name is there to be opened (a cheap look).
   bool portPresent() const;
   // Whether a port of this name lives inside this program, out of other programs' reach.

@@ -34,6 +34,8 @@ class PortSwitch : public PortBackend {
   QStringList portNames() const override;
   // The machine's ports as the system describes them, then the own lines' names.
   QList<PortEntry> portEntries() const override;
+  // The own lines' names do not change.
+  QString portListStamp() const override { return system_.portListStamp(); }
   bool present(const QString& name) const override;
   // The names with a line of their own.
   bool inProcess(const QString& name) const override;

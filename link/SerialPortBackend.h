@@ -25,6 +25,8 @@ class SerialPortBackend : public PortBackend {
   void purge(bool input, bool output) override;
   QStringList portNames() const override;
   QList<PortEntry> portEntries() const override { return systemPortEntries(); }
+  // On Unix the device nodes' names: a listing of the system's ports takes far longer.
+  QString portListStamp() const override;
   bool present(const QString& name) const override { return systemPortPresent(name); }
   PortAdapter adapter() const override { return adapter_; }
 
@@ -36,6 +38,9 @@ class SerialPortBackend : public PortBackend {
   // Words for the user about why opening failed, with what to do about it.
   static QString describeOpenError(const QString& name, QSerialPort::SerialPortError error,
                                    const QString& systemText);
+
+  // Why a port that closed itself went: "Gerät getrennt / device disconnected".
+  static QString LostReason();
 
   static constexpr qint64 kReadBufferSize = 64536;
 

@@ -152,6 +152,22 @@ TEST(AdapterWatch, looksOnlyWhileThePortIsClosedAndWhatIsThereAtTheCloseIsNoNews
   EXPECT_EQ(r.offered[0].name, QStringLiteral("ttyUSB1"));
 }
 
+TEST(AdapterWatch, readsTheListOnlyWhenTheCheapLookSaysPortsCameOrWent) {
+  WatchRig r;
+  r.line.stamp = QStringLiteral("ttyS0");
+  r.clock.advanceMs(AdapterWatch::kPollMs);  // the first look takes the stamp
+  const int listings = r.line.listings;
+  r.clock.advanceMs(10 * AdapterWatch::kPollMs);
+  EXPECT_EQ(r.line.listings, listings);
+
+  r.plug(Usb("ttyUSB0"));
+  r.line.stamp = QStringLiteral("ttyS0 ttyUSB0");
+  r.clock.advanceMs(AdapterWatch::kPollMs);
+  EXPECT_EQ(r.line.listings, listings + 1);
+  ASSERT_EQ(r.offered.size(), 1);
+  EXPECT_EQ(r.offered[0].name, QStringLiteral("ttyUSB0"));
+}
+
 // A bootloader connection (links detached) or the owner's hold: no offer; the adapter plugged
 // in meanwhile is offered once that is over.
 TEST(AdapterWatch, waitsWhileTheLineIsOwnedElsewhereThenOffersWhatCameMeanwhile) {

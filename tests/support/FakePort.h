@@ -47,6 +47,7 @@ class FakePort : public PortBackend {
     if (!described) return PortEntry::FromNames(names);
     return *described;
   }
+  QString portListStamp() const override { return stamp; }
   PortAdapter adapter() const override {
     PortAdapter a = isOpen_ ? adapterFound : PortAdapter{};
     a.portName = openedName;
@@ -86,6 +87,7 @@ class FakePort : public PortBackend {
   mutable int looks = 0;  // presence checks
   mutable int listings = 0;  // looks at the port list
   std::optional<QList<PortEntry>> described;
+  QString stamp;  // empty: the list is read at every look
 
  private:
   bool isOpen_ = false;
