@@ -6,9 +6,16 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+// Q_INIT_RESOURCE may not be used inside a namespace.
+void InitIconResource() { Q_INIT_RESOURCE(icons); }
+}  // namespace
+
+namespace fk {
+
 void ApplyDesktopIdentity() {
   // The library is static: its resources are registered by hand.
-  Q_INIT_RESOURCE(icons);
+  InitIconResource();
   // Not the application display name: the window system would append it to every title.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   // The installed theme icon first; the one built in where the program is not installed.
@@ -26,3 +33,5 @@ bool InstallQtGerman(QCoreApplication& app, QTranslator& translator) {
     return false;
   return app.installTranslator(&translator);
 }
+
+}  // namespace fk

@@ -4,6 +4,8 @@
 class QCoreApplication;
 class QTranslator;
 
+namespace fk {
+
 // "flugkreisel-tool", the name of the desktop entry and the AppStream id's last part.
 inline constexpr const char* kDesktopFileName = "flugkreisel-tool";
 
@@ -13,3 +15,5 @@ void ApplyDesktopIdentity();
 // Loads Qt's German translation from Qt's translations folder and installs it in app;
 // false when the translation is not installed (the standard texts stay English).
 bool InstallQtGerman(QCoreApplication& app, QTranslator& translator);
+
+}  // namespace fk

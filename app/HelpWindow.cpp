@@ -19,6 +19,8 @@ QString FolderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
 
 }  // namespace
 
+namespace fk {
+
 HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
     : QDialog(parent), source_(std::move(places)), opener_([](const QUrl& url) {
         return QDesktopServices::openUrl(url);
@@ -132,3 +134,5 @@ void HelpWindow::showOver(QWidget* requester) {
   raise();
   activateWindow();
 }
+
+}  // namespace fk

@@ -10,6 +10,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace fk {
+
 // Where the program keeps its files, asked for each time the window is shown.
 struct HelpPlaces {
   QString settingsFile;  // the per-user settings store
@@ -54,3 +56,5 @@ class HelpWindow : public QDialog {
   FolderOpener opener_;
   HelpPlaces places_;
 };
+
+}  // namespace fk

@@ -2,14 +2,17 @@
 
 #include <QSettings>
 
+#include "app/DebugPollingHook.h"
 #include "app/HelpWindow.h"
-#include "app/TerminalPane.h"
 #include "app/Umain.h"
-#include "debug/Udebug.h"
 #include "debug/DebugSession.h"
 #include "debug/LegendFile.h"
+#include "debug/ui/Udebug.h"
 #include "settings/ParameterBackup.h"
-#include "settings/Ufk_config.h"
+#include "settings/ui/Ufk_config.h"
+#include "terminal/ui/TerminalPane.h"
+
+namespace fk {
 
 WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialogs,
                      QSettings& store, const QString& portOverride, const LineOffer& offerLines)
@@ -26,7 +29,8 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FDebug = new TFDebug(services, *FMain, FMain);
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
-  FFK_Config->setDebugSession(&FDebug->session());
+  pollingHook_ = std::make_unique<fk::DebugPollingHook>(FDebug->session());
+  FFK_Config->setPollingHook(pollingHook_.get());
   FDebug->setSettingsWindow(FFK_Config);
 
   help = new HelpWindow(
@@ -52,3 +56,5 @@ WindowSet::~WindowSet() {
   port.setPacketHandler({});
   main_.reset();
 }
+
+}  // namespace fk

@@ -9,18 +9,21 @@
 
 #include "link/BoardConnection.h"
 
-class HelpWindow;
 class QSettings;
+
+namespace fk {
+
+class HelpWindow;
+
+class Clock;
+class DebugPollingHook;
+class Dialogs;
+class PortBackend;
+
 class TerminalPane;
 class TFDebug;
 class TFFK_Config;
 class TFMain;
-
-namespace fk {
-class Clock;
-class Dialogs;
-class PortBackend;
-}  // namespace fk
 
 class WindowSet {
  public:
@@ -46,5 +49,9 @@ class WindowSet {
   HelpWindow* help;        // owned by the window that last asked for it
 
  private:
+  // Where the settings window stops the debug window's polling; outlives the windows.
+  std::unique_ptr<fk::DebugPollingHook> pollingHook_;
   std::unique_ptr<TFMain> main_;
 };
+
+}  // namespace fk

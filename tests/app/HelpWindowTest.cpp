@@ -15,7 +15,7 @@
 #include "FkVersion.h"
 #include "app/DesktopIdentity.h"
 #include "app/HelpWindow.h"
-#include "settings/Ufk_config.h"
+#include "settings/ui/Ufk_config.h"
 
 namespace fk::test {
 namespace {

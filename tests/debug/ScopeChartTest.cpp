@@ -15,9 +15,9 @@
 #include "FileSizeLimit.h"
 #include "Recorders.h"
 #include "debug/Scope.h"
-#include "debug/ScopeChart.h"
-#include "debug/ScopeChartMenu.h"
 #include "debug/SeriesPalette.h"
+#include "debug/ui/ScopeChart.h"
+#include "debug/ui/ScopeChartMenu.h"
 
 using namespace fk;
 
