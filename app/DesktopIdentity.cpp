@@ -6,10 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace {
 // Q_INIT_RESOURCE may not be used inside a namespace.
-void InitIconResource() { Q_INIT_RESOURCE(icons); }
-}  // namespace
+static void InitIconResource() { Q_INIT_RESOURCE(icons); }
 
 namespace fk {
 
