@@ -383,7 +383,9 @@ TEST(ScopeChart, mouseOverThePlotShowsTruncatedValuesInTheCaption) {
   EXPECT_EQ(r.window->windowTitle(),
             QStringLiteral("X:%1  Y:%2").arg(int(std::trunc(x))).arg(int(std::trunc(y))));
   EXPECT_EQ(r.window->windowTitle(), QStringLiteral("X:10  Y:-37"));
-  // Outside the plot the caption keeps its text.
+  // Outside the plot the caption keeps its text. (The readout's repaint goes first: with it
+  // the window paints what else was waiting, and a repainted window shows its own caption.)
+  QCoreApplication::processEvents();
   r.window->setWindowTitle(QStringLiteral("kept"));
   QTest::mouseMove(chart, QPoint(plot.right() + 3, plot.top() + 3));
   EXPECT_EQ(r.window->windowTitle(), QStringLiteral("kept"));
