@@ -49,6 +49,12 @@ void MainSession::sayAdapter(const QString& note) {
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\r") + note + QStringLiteral("\n\r"));
 }
 
+void MainSession::sayReopened(const QString& name) {
+  WriteColored(s_.terminal, TermColor::Green,
+               QStringLiteral("\n\rSchnittstelle wieder geöffnet / port reopened: ") + name +
+                   QStringLiteral("\n\r"));
+}
+
 bool MainSession::portOpen() const { return s_.port.isOpen(); }
 
 QString MainSession::portName() const { return s_.port.portName(); }
@@ -85,7 +91,7 @@ void MainSession::toggleConnection() {
   else connectTerminal();
 }
 
-void MainSession::usePort(const QString& name) {
+bool MainSession::usePort(const QString& name) {
   QString error;
   // An open port reopens under the new name without closing in between for its watchers.
   const bool reopens = s_.port.isOpen() && name != s_.port.portName();
@@ -93,6 +99,27 @@ void MainSession::usePort(const QString& name) {
   emit portNameChanged(s_.port.portName());
   if (ok && reopens && s_.port.isOpen()) adapterOpened();
   if (!ok) showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+  return ok;
+}
+
+void MainSession::openTypedPort(const QString& name) {
+  if (portOwnedByBootloader()) return;
+  if (usePort(name) && !s_.port.isOpen()) connectTerminal();
+}
+
+void MainSession::offerAdapter(const PortEntry& adapter) {
+  if (s_.port.isOpen() || portOwnedByBootloader()) return;
+  s_.port.setPortName(adapter.name);
+  emit portNameChanged(s_.port.portName());
+  WriteColored(s_.terminal, TermColor::Green,
+               QStringLiteral("\n\rUSB-Adapter angesteckt / adapter plugged in: ") +
+                   EntryText(adapter) +
+                   QStringLiteral(" (\"Verbinden\" öffnet ihn / opens it)\n\r"));
+}
+
+QString MainSession::portStateText() const {
+  return s_.port.portName() +
+         (s_.port.isOpen() ? QStringLiteral(" geöffnet") : QStringLiteral(" geschlossen"));
 }
 
 void MainSession::sendTyped(const QByteArray& bytes) {
@@ -112,7 +139,11 @@ void MainSession::debugEnded() {
   s_.terminal.clear();
   WriteColored(s_.terminal, TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
   debugShown_ = false;
-  if (!lostWhileDebugShown_.isEmpty()) sayPortLost(std::exchange(lostWhileDebugShown_, QString()));
+  if (!lostWhileDebugShown_.isEmpty()) {
+    sayPortLost(std::exchange(lostWhileDebugShown_, QString()));
+    // The debug window found the port again meanwhile: the loss is history, say so.
+    if (s_.port.isOpen()) sayReopened(s_.port.portName());
+  }
   const QString note = std::exchange(adapterNote_, QString());
   if (!note.isEmpty() && s_.port.isOpen()) sayAdapter(note);
 }

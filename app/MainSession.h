@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "link/PortEntry.h"
 #include "link/Services.h"
 
 namespace fk {
@@ -25,8 +26,16 @@ class MainSession : public QObject {
   bool connectTerminal();
   // The LED's click: an open port is closed, a closed one opened.
   void toggleConnection();
-  // Another port name; an open port reopens under it, a failure ends in the error box.
-  void usePort(const QString& name);
+  // Another port name; an open port reopens under it, a failure ends in the error box
+  // (false then).
+  bool usePort(const QString& name);
+  // A name typed and confirmed with Enter: used, and the port opened if it is closed.
+  void openTypedPort(const QString& name);
+  // A USB adapter plugged in while the port is closed: its name is taken for the next
+  // opening, which stays the user's, and the terminal says so.
+  void offerAdapter(const PortEntry& adapter);
+  // The port and whether it is open, in words ("ttyUSB0 geöffnet").
+  QString portStateText() const;
   // Characters typed into the terminal, written as they are.
   void sendTyped(const QByteArray& bytes);
   // The debug window is about to be shown: the port is opened through the terminal (false,
@@ -40,7 +49,11 @@ class MainSession : public QObject {
   // the windows any more.
   void releasePort();
 
+  // The port that went away is open again.
+  void sayReopened(const QString& name);
+
   bool portOpen() const;
+  bool debugShown() const { return debugShown_; }
   QString portName() const;
   // The box for errors no handler reports itself.
   void showException(const QString& text);

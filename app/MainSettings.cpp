@@ -54,15 +54,6 @@ void MainSettings::save(QSettings& store) const {
   store.sync();
 }
 
-QString MainSettings::DefaultPortName(const QStringList& systemPorts) {
-#ifdef Q_OS_WIN
-  Q_UNUSED(systemPorts);
-  return QStringLiteral("COM1");
-#else
-  return systemPorts.isEmpty() ? QStringLiteral("ttyS0") : systemPorts.first();
-#endif
-}
-
 std::unique_ptr<QSettings> OpenProgramSettings() {
 #ifdef Q_OS_WIN
   const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

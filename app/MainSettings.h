@@ -19,9 +19,6 @@ struct MainSettings {
   // Missing entries take their defaults; defaultPort stands in for a missing port name.
   static MainSettings Load(QSettings& store, const QString& defaultPort);
   void save(QSettings& store) const;
-
-  // "COM1" on Windows; elsewhere the first port the system lists, else "ttyS0".
-  static QString DefaultPortName(const QStringList& systemPorts);
 };
 
 // The per-user store of the program. On Windows it is the registry key

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 QWidget* QtDialogs::owner() const {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
@@ -11,16 +12,22 @@ QWidget* QtDialogs::owner() const {
   return parent_;
 }
 
-fk::DlgAnswer QtDialogs::message(const QString& caption, const QString& text, fk::DlgIcon icon,
-                                 fk::DlgButtons buttons) {
-  QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+namespace {
+QMessageBox::Icon QtIcon(fk::DlgIcon icon) {
   switch (icon) {
-    case fk::DlgIcon::Error: qtIcon = QMessageBox::Critical; break;
-    case fk::DlgIcon::Warning: qtIcon = QMessageBox::Warning; break;
-    case fk::DlgIcon::Question: qtIcon = QMessageBox::Question; break;
-    case fk::DlgIcon::Information: qtIcon = QMessageBox::Information; break;
+    case fk::DlgIcon::Error: return QMessageBox::Critical;
+    case fk::DlgIcon::Warning: return QMessageBox::Warning;
+    case fk::DlgIcon::Question: return QMessageBox::Question;
+    case fk::DlgIcon::Information: return QMessageBox::Information;
     case fk::DlgIcon::None: break;
   }
+  return QMessageBox::NoIcon;
+}
+}  // namespace
+
+fk::DlgAnswer QtDialogs::message(const QString& caption, const QString& text, fk::DlgIcon icon,
+                                 fk::DlgButtons buttons) {
+  const QMessageBox::Icon qtIcon = QtIcon(icon);
   const bool yesNo = buttons != fk::DlgButtons::Ok;
   QMessageBox box(qtIcon, caption, text,
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner());
@@ -30,6 +37,19 @@ fk::DlgAnswer QtDialogs::message(const QString& caption, const QString& text, fk
   const int answer = box.exec();
   if (!yesNo) return fk::DlgAnswer::Ok;
   return answer == QMessageBox::Yes ? fk::DlgAnswer::Yes : fk::DlgAnswer::No;
+}
+
+int QtDialogs::choose(const QString& caption, const QString& text, fk::DlgIcon icon,
+                      const QStringList& buttons, int defaultButton, int cancelButton) {
+  QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, owner());
+  QList<QAbstractButton*> added;
+  for (const QString& b : buttons) added << box.addButton(b, QMessageBox::ActionRole);
+  if (defaultButton >= 0 && defaultButton < added.size())
+    box.setDefaultButton(qobject_cast<QPushButton*>(added[defaultButton]));
+  if (cancelButton >= 0 && cancelButton < added.size()) box.setEscapeButton(added[cancelButton]);
+  box.exec();
+  const int chosen = int(added.indexOf(box.clickedButton()));
+  return chosen >= 0 ? chosen : cancelButton;
 }
 
 QString QtDialogs::openFile(const QString& caption, QString& dir, const QString& filter) {

@@ -12,6 +12,8 @@ class QtDialogs : public fk::Dialogs {
 
   fk::DlgAnswer message(const QString& caption, const QString& text, fk::DlgIcon icon,
                         fk::DlgButtons buttons) override;
+  int choose(const QString& caption, const QString& text, fk::DlgIcon icon,
+             const QStringList& buttons, int defaultButton, int cancelButton) override;
   QString openFile(const QString& caption, QString& dir, const QString& filter) override;
   QString saveFile(const QString& caption, QString& dir, const QString& filter,
                    fk::DlgSave mode = fk::DlgSave::ConfirmReplace,

@@ -21,11 +21,11 @@
 #include "bootloader/EepromInit.h"
 #include "debug/Udebug.h"
 #include "firmware/FirmwareUpdate.h"
+#include "link/AdapterWatch.h"
 #include "link/BoardPort.h"
 #include "link/Clock.h"
 #include "link/Dialogs.h"
 #include "link/PortReconnect.h"
-#include "link/SerialPortBackend.h"
 #include "settings/ParameterBackup.h"
 
 namespace {
@@ -48,8 +48,11 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   setFixedSize(kClientWidth, kClientHeight);
 
   connect(&session_, &fk::MainSession::portOpenChanged, ComLed1, &ComLed::setLit);
+  connect(&session_, &fk::MainSession::portOpenChanged, this, &TFMain::showPortState);
   ComLed1->setLit(session_.portOpen());
   connect(&session_, &fk::MainSession::portNameChanged, this, &TFMain::showPortName);
+  connect(&session_, &fk::MainSession::portNameChanged, this, &TFMain::showPortState);
+  showPortState();
   connect(ComTerminal1, &TerminalPane::typed, &session_, &fk::MainSession::sendTyped);
 
   firmwareImage_ = std::make_unique<fk::FirmwareImage>();
@@ -71,11 +74,12 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   // A pulled adapter comes back under its name; avrdude's run keeps the line to itself.
   reconnect_ = std::make_unique<fk::PortReconnect>(services_.port, services_.clock);
   reconnect_->setHold([this] { return isp_->job().running(); });
-  connect(reconnect_.get(), &fk::PortReconnect::reopened, this, [this](const QString& name) {
-    fk::WriteColored(services_.terminal, fk::TermColor::Green,
-                     QStringLiteral("\n\rSchnittstelle wieder geöffnet / port reopened: ") + name +
-                         QStringLiteral("\n\r"));
-  });
+  connect(reconnect_.get(), &fk::PortReconnect::reopened, &session_, &fk::MainSession::sayReopened);
+
+  adapterWatch_ = std::make_unique<fk::AdapterWatch>(services_.port, services_.clock);
+  adapterWatch_->setHold([this] { return isp_->job().running() || session_.debugShown() || closing_; });
+  adapterWatch_->setAwaited([this] { return reconnect_->awaitedName(); });
+  connect(adapterWatch_.get(), &fk::AdapterWatch::appeared, this, &TFMain::offerAdapter);
 }
 
 TFMain::~TFMain() { saveSettings(false); }
@@ -91,13 +95,23 @@ void TFMain::buildControls() {
   ComLed1->setToolTip(QStringLiteral("Schnittstelle öffnen/trennen"));
   connect(ComLed1, &ComLed::clicked, this, &TFMain::ComLed1Click);
 
-  ComComboBox1 = new PortComboBox([this] { return services_.port.portNames(); }, this);
+  BConnect = new QPushButton(QStringLiteral("&Verbinden"), this);
+  // As wide as the longer of its two texts, so the row does not move when it changes.
+  const int connectText = std::max(BConnect->fontMetrics().horizontalAdvance(QStringLiteral("Verbinden")),
+                                   BConnect->fontMetrics().horizontalAdvance(QStringLiteral("Trennen")));
+  BConnect->setFixedWidth(connectText + 22);
+  connect(BConnect, &QPushButton::clicked, this, &TFMain::ComLed1Click);
+
+  ComComboBox1 = new PortComboBox([this] { return services_.port.portEntries(); }, this);
   ComComboBox1->setEditText(QStringLiteral("COM1"));
+  ComComboBox1->setAccessibleName(QStringLiteral("Schnittstelle"));
   connect(ComComboBox1, &QComboBox::activated, this, &TFMain::ComComboBox1Change);
   connect(ComComboBox1, &PortComboBox::nameTyped, this, [this](const QString& name) {
-    const int index = ComComboBox1->findText(name);
+    const int index = ComComboBox1->indexOfPort(name);
     if (index >= 0) settings_.portListIndex = index;
-    applyPortName(name);
+    settings_.port = name;
+    portOverride_.clear();
+    session_.openTypedPort(name);
   });
   // A name typed but never confirmed is not left standing as if it were the port.
   connect(ComComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -124,7 +138,7 @@ void TFMain::buildControls() {
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
 
   // A focused button takes Enter itself; otherwise Enter goes to Button2 (keyPressEvent).
-  for (QPushButton* b : {BDebug, BReset, Button2, Button1}) b->setAutoDefault(true);
+  for (QPushButton* b : {BConnect, BDebug, BReset, Button2, Button1}) b->setAutoDefault(true);
   Button2->setDefault(true);
 
   ProgressBar1 = new QProgressBar(this);
@@ -135,6 +149,7 @@ void TFMain::buildControls() {
   row->setContentsMargins(6, 4, 6, 6);
   row->setSpacing(5);
   row->addWidget(ComLed1);
+  row->addWidget(BConnect);
   row->addWidget(ComComboBox1);
   row->addWidget(BDebug);
   row->addStretch();
@@ -167,8 +182,7 @@ void TFMain::paintEvent(QPaintEvent* event) {
 void TFMain::restoreSettings() {
   if (restored_) return;
   restored_ = true;
-  settings_ = MainSettings::Load(store_, MainSettings::DefaultPortName(
-                                             fk::SerialPortBackend::systemPortNames()));
+  settings_ = MainSettings::Load(store_, fk::DefaultPortName(services_.port.portEntries()));
   if (store_.status() != QSettings::NoError)
     session_.showException(QStringLiteral("Die Einstellungen konnten nicht gelesen werden (%1).")
                       .arg(store_.fileName()));
@@ -249,8 +263,10 @@ void TFMain::setIspRunning(bool running) {
 
 void TFMain::setMaintenanceButtonsEnabled(bool enabled) {
   for (QPushButton* b : {Button1, Button2, BDebug, BReset}) b->setEnabled(enabled);
-  // Another port chosen in the middle of a bootloader connection would break it off.
+  // Another port chosen in the middle of a bootloader connection would break it off, and
+  // the connection keeps its port open.
   ComComboBox1->setEnabled(enabled);
+  BConnect->setEnabled(enabled);
 }
 
 void TFMain::setProgress(int value, int maximum) {
@@ -273,7 +289,7 @@ void TFMain::ComLed1Click() {
 void TFMain::ComComboBox1Change(int index) {
   if (index < 0 || index >= ComComboBox1->count()) return;
   settings_.portListIndex = index;
-  applyPortName(ComComboBox1->itemText(index));
+  applyPortName(ComComboBox1->portAt(index));
 }
 
 void TFMain::applyPortName(const QString& name) {
@@ -286,6 +302,29 @@ void TFMain::showPortName() {
   // The field shows the port in use, whichever list entry is selected.
   if (ComComboBox1->currentText() != session_.portName())
     ComComboBox1->setEditText(session_.portName());
+}
+
+void TFMain::showPortState() {
+  const bool open = session_.portOpen();
+  BConnect->setText(open ? QStringLiteral("&Trennen") : QStringLiteral("&Verbinden"));
+  const QString state = session_.portStateText();
+  BConnect->setAccessibleDescription(state);
+  BConnect->setToolTip(state);
+  ComLed1->setToolTip(QStringLiteral("Schnittstelle öffnen/trennen") + QLatin1Char('\n') + state);
+  ComLed1->setAccessibleName(QStringLiteral("Schnittstelle öffnen/trennen"));
+  ComLed1->setAccessibleDescription(state);
+}
+
+void TFMain::offerAdapter(const fk::PortEntry& adapter) {
+  ComComboBox1->refresh();
+  const int index = ComComboBox1->indexOfPort(adapter.name);
+  if (index >= 0) {
+    ComComboBox1->setCurrentIndex(index);
+    settings_.portListIndex = index;
+  }
+  settings_.port = adapter.name;
+  portOverride_.clear();
+  session_.offerAdapter(adapter);
 }
 
 // ---- keys
@@ -311,6 +350,7 @@ void TFMain::FormClose() {
   closing_ = true;
   isp_->shutdown();
   reconnect_->stop();
+  adapterWatch_->stop();
   saveSettings(true);
   session_.releasePort();
 }

@@ -26,7 +26,9 @@ class TFDebug;
 namespace fk {
 class BootloaderLink;
 class FirmwareUpdate;
+class AdapterWatch;
 class PortReconnect;
+struct PortEntry;
 struct FirmwareImage;
 }  // namespace fk
 
@@ -78,6 +80,7 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   // Controls.
   TerminalPane* ComTerminal1 = nullptr;
   ComLed* ComLed1 = nullptr;
+  QPushButton* BConnect = nullptr;  // "Verbinden" / "Trennen", the port's state in words
   PortComboBox* ComComboBox1 = nullptr;
   QPushButton* BDebug = nullptr;
   QPushButton* BReset = nullptr;
@@ -120,6 +123,10 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   bool backUpParameters();
   void applyPortName(const QString& name);
   void showPortName();
+  // The button's text and the LED's hint follow the port.
+  void showPortState();
+  // A USB adapter plugged in while the port is closed is selected in the list.
+  void offerAdapter(const fk::PortEntry& adapter);
 
   fk::Services& services_;
   fk::MainSession session_;
@@ -135,4 +142,5 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
   std::unique_ptr<BootloaderIsp> isp_;
   std::unique_ptr<fk::PortReconnect> reconnect_;
+  std::unique_ptr<fk::AdapterWatch> adapterWatch_;
 };

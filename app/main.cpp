@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
     if (!line.command.isEmpty()) {
       const std::unique_ptr<QSettings> store = OpenProgramSettings();
       const QString storedPort =
-          MainSettings::Load(*store, MainSettings::DefaultPortName(
-                                         fk::SerialPortBackend::systemPortNames()))
+          MainSettings::Load(*store, fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries()))
               .port;
       return fk::cli::RunHeadlessCommand(line.arguments, fk::HcxKeys::FromSettings(*store),
                                          storedPort);

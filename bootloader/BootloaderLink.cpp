@@ -40,15 +40,16 @@ void BootloaderLink::send(std::initializer_list<std::uint8_t> bytes) {
   s_.port.WriteToBoard(bytes.begin(), static_cast<std::uint32_t>(bytes.size()));
 }
 
+// Every wait ends when the port goes: nothing more can come then.
 void BootloaderLink::WaitForBytes(std::uint32_t n) {
-  s_.clock.waitUntil([&] { return s_.port.RxCount() >= n; }, kShortAnswerMs);
+  s_.clock.waitUntil([&] { return s_.port.RxCount() >= n || !s_.port.isOpen(); }, kShortAnswerMs);
 }
 
 // Any first byte is the answer: the buffer only grows until the next write, so a first byte
 // other than a carriage return can never turn into an acknowledgement.
 bool BootloaderLink::WaitForAck(int limitMs) {
   s_.clock.processEvents();
-  s_.clock.waitUntil([&] { return s_.port.RxCount() > 0; }, limitMs);
+  s_.clock.waitUntil([&] { return s_.port.RxCount() > 0 || !s_.port.isOpen(); }, limitMs);
   return s_.port.RxBuffer()[0] == kCr;
 }
 
@@ -93,6 +94,7 @@ bool BootloaderLink::ConnectBootloader() {
     port.purge(true, false);
     clock.pause(50);
   }
+  if (portLost()) return false;
 
   for (int i = 0;; ++i) {
     SendCommandByte(0x1B);
@@ -101,17 +103,21 @@ bool BootloaderLink::ConnectBootloader() {
     SendCommandByte(0xAA);
     clock.processEvents();
     clock.pause(80);
-    if (clock.terminating()) break;
+    if (clock.terminating() || portLost()) break;
     if (i % 10 == 0) green(QStringLiteral("."));
     if (port.RxBuffer()[0] == 'F') break;
     if (i + 1 >= kProbeCycles) break;
   }
+  if (portLost()) return false;
 
   if (port.rxText() == "AVRSCHX") {
     green(QStringLiteral("\n\rERROR: Inkomp. Bootloader - ABBRUCH"));
     controllerKind_ = Controller::Unknown;
   }
   clock.pause(100);
+  // A port gone in the middle leaves answers that look wrong: its loss is the reason, told
+  // by the caller, not an unknown controller or a timeout.
+  if (portLost()) return false;
   if (port.rxText() != "FKBL") {
     green(QStringLiteral("\n\rTIMEOUT!"));
     return false;
@@ -120,6 +126,7 @@ bool BootloaderLink::ConnectBootloader() {
 
   settleThenSend('t');
   WaitForBytes(2);
+  if (portLost()) return false;
   const std::uint8_t code = rxAt(0);
   const AvrControllerInfo* entry = FindByDeviceCode(code);
   if (!entry || rxAt(1) != 0x00) {
@@ -141,10 +148,12 @@ bool BootloaderLink::ConnectBootloader() {
 
   settleThenSend('V');
   WaitForBytes(2);
+  if (portLost()) return false;
   green(QStringLiteral("\n\rBootloader V") + latin1(rxAt(0)) + QStringLiteral(".") + latin1(rxAt(1)));
 
   settleThenSend('b');
   WaitForBytes(3);
+  if (portLost()) return false;
   if (rxAt(0) != 'Y') {
     blockSize_ = 0;
     green(QStringLiteral("\n\rTransmit-Buffer: nicht unterstützt - ABBRUCH"));
@@ -239,7 +248,9 @@ bool BootloaderLink::CompareBlock(std::uint32_t offset) {
   BoardPort& port = s_.port;
   const std::int64_t start = s_.clock.nowUs();
   const bool complete =
-      s_.clock.waitUntil([&] { return port.RxCount() >= blockSize_; }, kReadBackWaitMs);
+      s_.clock.waitUntil([&] { return port.RxCount() >= blockSize_ || !port.isOpen(); },
+                         kReadBackWaitMs) &&
+      port.RxCount() >= blockSize_;
   if (!complete || s_.clock.nowUs() - start > std::int64_t{kReadBackMs} * 1000) return false;
   const auto& rx = port.RxBuffer();
   for (std::uint32_t k = 0; k < blockSize_; ++k)

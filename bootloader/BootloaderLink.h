@@ -74,6 +74,8 @@ class BootloaderLink {
 
  private:
   void SendCommandByte(std::uint8_t b);
+  // The port closed itself (adapter pulled, line gone); not a failed write, which has told.
+  bool portLost() const { return !s_.port.isOpen() && s_.port.lostPending(); }
   // Byte k of the answer, 0 where nothing was received.
   std::uint8_t rxAt(std::uint32_t k) const;
   void send(std::initializer_list<std::uint8_t> bytes);

@@ -30,8 +30,9 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
   } else if (link.StoppedBeforeReset()) {
     link.LeaveBootloader();
     return EepromInitResult::BackupRefused;
-  } else if (link.ReportPortLost()) {
-    result = EepromInitResult::PortLost;
+  } else {
+    // The loss is the reason the connection failed: told once, the step stays the connection.
+    link.ReportPortLost();
   }
   WriteColored(s.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
   link.LeaveBootloader();

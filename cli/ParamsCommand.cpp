@@ -13,6 +13,7 @@
 #include "settings/ParameterBackup.h"
 #include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
+#include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
 #include "settings/VersionProbe.h"
@@ -235,17 +236,14 @@ class ParamsRun {
     const ParameterSet record = recordFrom(path, &exact);
     transfer_.working() = record;
     transfer_.writeSet(number);
-    if (!readSet(number)) return kParamsNoReply;
-    const ParameterSet& back = transfer_.working();
-    int differences = 0;
-    for (std::size_t i = 0; i < ParameterSet::kSize; ++i) {
-      if (back[i] == record[i]) continue;
-      ++differences;
-      say(QStringLiteral("Byte %1: geschrieben / written %2, gelesen / read %3")
-              .arg(i).arg(record[i]).arg(back[i]), true);
+    const ParameterReadBack::Result check = ParameterReadBack::Check(transfer_, number, record, kAttempts);
+    if (check.outcome == ParameterReadBack::Outcome::NoReply) {
+      sayNoReply();
+      return kParamsNoReply;
     }
-    if (differences > 0) {
-      say(QStringLiteral("FEHLER: Parametersatz %1 weicht ab / read-back differs").arg(number), true);
+    for (const ReadBackDifference& d : check.differences) say(ParameterReadBack::Line(d, true), true);
+    if (check.outcome == ParameterReadBack::Outcome::Differs) {
+      say(ParameterReadBack::DiffersText(number), true);
       return kParamsReadBack;
     }
     say(QStringLiteral("%1 -> Parametersatz %2 \"%3\" geschrieben und verglichen: OK%4")

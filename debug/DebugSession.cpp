@@ -15,16 +15,22 @@ constexpr char kIndicatorSteps[] = "|/-\\|/-\\";
 }  // namespace
 
 DebugSession::DebugSession(Services& services, QObject* parent)
-    : QObject(parent), services_(services), timer_(services.clock) {
+    : QObject(parent),
+      services_(services),
+      timer_(services.clock),
+      statusTimer_(services.clock),
+      status_(services.clock) {
   valueTexts_.fill(QStringLiteral("??"));
   refreshNames();
   services_.dispatcher.setDebugConsumer(this);
   // Titles change by the series list, a load and a START after a load.
   connect(&scope_, &Scope::seriesChanged, this, &DebugSession::refreshNames);
+  connect(&services_.port, &BoardPort::openChanged, this, &DebugSession::portOpenChanged);
 }
 
 DebugSession::~DebugSession() {
   timer_.stop();
+  statusTimer_.stop();
   services_.dispatcher.setDebugConsumer(nullptr);
 }
 
@@ -96,17 +102,30 @@ void DebugSession::FormShow() {
   // not let this show skip the handshake or the version check.
   setBoardConnected(false);
   versionChecked_ = false;
+  halted_ = false;
+  shown_ = true;
+  ++showCount_;
+  motorConfirmed_ = false;  // asked again at every show
+  status_.forgetVersion();
+  status_.restartAttempt();
   startTimer();
   terminalRequested_ = false;
   setDisplayStatus(kNoDisplayData);
+  // The status line greys and counts down even while nothing arrives.
+  statusTimer_.start(250, [this] { refreshStatus(); });
+  refreshStatus();
 }
 
 void DebugSession::FormCloseQuery() {
-  // Stops the motors, whatever the motor test switch says.
+  // Stops the motors, whatever the motor test switch says; the next show starts with the
+  // test off and the sliders at 0.
+  endMotorTest(false);
   stopMotors();
 }
 
 bool DebugSession::FormClose(bool closeComport) {
+  shown_ = false;
+  statusTimer_.stop();
   stopTimer();
   sendQuietRequest();
   ShowNoConnection();
@@ -175,7 +194,11 @@ void DebugSession::SEAdresseChange() {
   missedTicks_ = 0;
   sendQuietRequest();
   versionChecked_ = false;
+  halted_ = false;
+  status_.forgetVersion();
+  status_.restartAttempt();
   startTimer();
+  refreshStatus();
 }
 
 void DebugSession::ShowNoConnection() {
@@ -184,6 +207,7 @@ void DebugSession::ShowNoConnection() {
   display_.clearKeys();
   setDisplayStatus(kNoConnection);
   missedTicks_ = 0;
+  refreshStatus();
 }
 
 // --- Sending ---
@@ -253,6 +277,8 @@ void DebugSession::HandleDebugRecord(const RxPayload& p, std::uint32_t length) {
     if (i >= first && i < first + kVisibleRows) setValueText(int(i - first), values_[i]);
   }
   scope_.addPoints(values_.data());
+  status_.record();
+  if (lastStale_) refreshStatus();
   indicator_ = QChar(kIndicatorSteps[rxIndicatorStep_ % 8]);
   ++rxIndicatorStep_;
   emit indicatorChanged(indicator_);
@@ -262,7 +288,16 @@ void DebugSession::HandleDisplayLine(int line, const RxPayload& payload) {
   if (display_.HandleDisplayLine(line, payload)) emit displayLineChanged(line);
 }
 
-void DebugSession::HandleConnectAck() { setBoardConnected(true); }
+void DebugSession::HandleConnectAck() {
+  status_.answer();
+  setBoardConnected(true);
+  refreshStatus();
+}
+
+void DebugSession::ResetMissedTicks() {
+  missedTicks_ = 0;
+  status_.answer();
+}
 
 void DebugSession::HandleVersionReply(const RxPayload& payload) {
   const unsigned major = payload[0];
@@ -270,7 +305,10 @@ void DebugSession::HandleVersionReply(const RxPayload& payload) {
   const unsigned compat = payload[2];
   // Set before anything is sent or shown: both can run further ticks.
   versionChecked_ = true;
+  status_.answer();
+  status_.setVersion(major, minor, compat == kCompatibility);
   if (compat == kCompatibility) {
+    refreshStatus();
     BSyncClick();
     setSettingsEnabled(true);
     return;
@@ -281,9 +319,11 @@ void DebugSession::HandleVersionReply(const RxPayload& payload) {
           .arg(minor, 2, 10, QLatin1Char('0'))
           .arg(unsigned(kCompatibility))
           .arg(compat);
-  if (motor_.on()) stopMotors();  // the halted tick sends no more motor values
+  endMotorTest(true);  // the halted tick sends no more motor values
+  halted_ = true;
   stopTimer();
   setSettingsEnabled(false);
+  refreshStatus();
   services_.dialogs.message(QStringLiteral("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
 }
 
@@ -315,23 +355,90 @@ void DebugSession::BTaste1MouseUp(int key) {
 
 // --- Motor test ---
 
-void DebugSession::setMotorTestOn(bool on) {
-  const bool wasOn = motor_.on();
-  motor_.setOn(on);
+const QString& DebugSession::MotorQuestion() {
+  static const QString text = QStringLiteral(
+      "Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin.");
+  return text;
+}
+
+bool DebugSession::setMotorTestOn(bool on) {
+  if (!on) {
+    endMotorTest(true);
+    return true;
+  }
+  if (motor_.on()) return true;
+  // A closed window has no switch to show the test by, a halted link sends nothing.
+  if (!shown_ || halted_ || askingMotor_) {
+    emit motorTestChanged(false);
+    return false;
+  }
+  if (!motorConfirmed_) {
+    askingMotor_ = true;
+    const std::uint32_t show = showCount_;
+    // While the question is open the tick goes on, with the test still off.
+    const DlgAnswer answer = services_.dialogs.message(QStringLiteral("Hinweis"), MotorQuestion(),
+                                                       DlgIcon::Warning, DlgButtons::YesNoDefaultNo);
+    askingMotor_ = false;
+    // The window may have been closed, or the link halted, while it was open.
+    if (answer != DlgAnswer::Yes || !shown_ || show != showCount_ || halted_) {
+      emit motorTestChanged(false);
+      return false;
+    }
+    motorConfirmed_ = true;
+  }
+  motor_.setOn(true);
+  emit motorValuesChanged();
+  emit motorTestChanged(true);
+  refreshStatus();
+  return true;
+}
+
+void DebugSession::endMotorTest(bool sendZeros) {
+  if (!motor_.on()) return;
+  motor_.setOn(false);
   // The motors keep their last values until told otherwise, and the schedule sends none
   // while the link is down: so once now, connected or not.
-  if (wasOn && !on) stopMotors();
+  if (sendZeros) stopMotors();
+  emit motorValuesChanged();
+  emit motorTestChanged(false);
+  refreshStatus();
 }
 
 void DebugSession::setMotor(int m, int value) {
-  const int before = motor_.motor(m);
   motor_.setMotor(m, value);
-  if (motor_.motor(m) != before) emit motorValuesChanged();
+  // A slider the test does not take goes back to where the test has it.
+  if (motor_.motor(m) != value) emit motorValuesChanged();
 }
 
 void DebugSession::Slider_ALLEChange(int value) {
   motor_.setAll(value);
   emit motorValuesChanged();
+}
+
+// --- Status line ---
+
+LinkStatus::Inputs DebugSession::statusInputs() const {
+  return {services_.port.portName(), services_.port.isOpen(), boardConnected_, motor_.on(), halted_};
+}
+
+QString DebugSession::statusText() const { return status_.text(statusInputs()); }
+
+LinkStatus::State DebugSession::linkState() const { return status_.state(statusInputs()); }
+
+void DebugSession::refreshStatus() {
+  QString text = statusText();
+  const bool stale = status_.valuesStale();
+  if (text == lastStatus_ && stale == lastStale_) return;
+  lastStatus_ = std::move(text);
+  lastStale_ = stale;
+  emit statusChanged();
+}
+
+void DebugSession::portOpenChanged(bool open) {
+  // A lost line ends the test: when it comes back nothing may spin up by itself.
+  if (!open) endMotorTest(true);
+  else status_.restartAttempt();
+  refreshStatus();
 }
 
 // --- State changes the window shows ---

@@ -11,6 +11,7 @@
 
 #include "DebugSettings.h"
 #include "LegendFile.h"
+#include "LinkStatus.h"
 #include "MotorTest.h"
 #include "RemoteDisplay.h"
 #include "Scope.h"
@@ -103,10 +104,19 @@ class DebugSession : public QObject, public DebugFrameConsumer {
 
   // --- Motor test ---
   const MotorTest& motorTest() const { return motor_; }
-  // Switching it off stops the motors at once.
-  void setMotorTestOn(bool on);
+  // Switching it on asks first, once each time the window is shown, "No" being the default;
+  // only while the window is shown. Switching it off stops the motors at once and puts the
+  // sliders back to 0. Returns whether the test is now as asked.
+  bool setMotorTestOn(bool on);
+  // Moves only while the test is on.
   void setMotor(int motor, int value);
   void Slider_ALLEChange(int value);
+  static const QString& MotorQuestion();
+
+  // --- Status line ---
+  QString statusText() const;
+  bool valuesStale() const { return status_.valuesStale(); }
+  LinkStatus::State linkState() const;
 
   // --- State ---
   bool BoardConnected() const { return boardConnected_; }
@@ -127,7 +137,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   void HandleConnectAck() override;
   void HandleVersionReply(const RxPayload& payload) override;
   void HandleRunState(const RxPayload& payload) override;
-  void ResetMissedTicks() override { missedTicks_ = 0; }
+  void ResetMissedTicks() override;
 
  signals:
   void valueChanged(int row);
@@ -139,6 +149,9 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   // A text the window caption shows until the window refreshes it.
   void captionRequested(const QString& caption);
   void motorValuesChanged();
+  void motorTestChanged(bool on);
+  // The status line's text or the values' staleness changed.
+  void statusChanged();
 
  private:
   void send(char command, std::uint8_t address, const std::uint8_t* payload, std::uint32_t length);
@@ -152,9 +165,15 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   void setDisplayStatus(const QString& thirdLine);
   void setValueText(int row, std::int16_t value);
   bool settingsVisible() const { return settingsVisible_ && settingsVisible_(); }
+  // Test off and sliders at 0; sends the zeros when sendZeros is set and the test was on.
+  void endMotorTest(bool sendZeros);
+  void portOpenChanged(bool open);
+  void refreshStatus();
+  LinkStatus::Inputs statusInputs() const;
 
   Services& services_;
   ClockTimer timer_;
+  ClockTimer statusTimer_;
   std::function<bool()> settingsVisible_;
 
   int debugInterval_ = 100;
@@ -167,6 +186,13 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   bool settingsEnabled_ = false;
   bool terminalRequested_ = false;
   bool setUp_ = false;
+  bool shown_ = false;
+  bool halted_ = false;
+  bool motorConfirmed_ = false;
+  bool askingMotor_ = false;
+  std::uint32_t showCount_ = 0;
+  QString lastStatus_;
+  bool lastStale_ = true;
   bool legendErrorShown_ = false;
   std::uint32_t missedTicks_ = 0;
   std::uint32_t tickCount_ = 0;
@@ -181,6 +207,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   Scope scope_;
   RemoteDisplay display_;
   MotorTest motor_;
+  LinkStatus status_;
 };
 
 }  // namespace fk

@@ -4,8 +4,13 @@
 
 namespace fk {
 
+void MotorTest::setOn(bool on) {
+  on_ = on;
+  if (!on) motors_.fill(0);
+}
+
 void MotorTest::setMotor(int m, int value) {
-  if (m < 0 || m > 3) return;
+  if (!on_ || m < 0 || m > 3) return;
   motors_[static_cast<std::size_t>(m)] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 

@@ -10,10 +10,11 @@ class MotorTest {
   enum Motor { Vorne = 0, Hinten = 1, Links = 2, Rechts = 3 };
 
   bool on() const { return on_; }
-  void setOn(bool on) { on_ = on; }
+  // Off puts all four back to 0: the next switch-on starts from standstill.
+  void setOn(bool on);
 
   int motor(int m) const { return motors_[static_cast<std::size_t>(m)]; }
-  // Values are clamped to 0..255.
+  // Values are clamped to 0..255; while the test is off the positions stay at 0.
   void setMotor(int m, int value);
   // "ALLE": moves all four together.
   void setAll(int value);

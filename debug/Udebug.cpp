@@ -5,9 +5,14 @@
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -43,6 +48,15 @@ QFont CourierBold(int pixels) {
 }
 
 QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)); }
+
+// A field that takes typed text: Space is a character there.
+bool TakesText(const QWidget* w) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+    return !edit->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(edit->parentWidget());
+  if (const auto* edit = qobject_cast<const QTextEdit*>(w)) return !edit->isReadOnly();
+  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w)) return !edit->isReadOnly();
+  return false;
+}
 }  // namespace
 
 TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
@@ -71,16 +85,25 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
   layout->addWidget(ChartScrollBar1);
   ControlBand = buildControlBand();
   layout->addWidget(ControlBand);
+  LStatus = new QLabel(this);
+  LStatus->setObjectName(QStringLiteral("LStatus"));
+  LStatus->setAccessibleName(QStringLiteral("Status"));
+  LStatus->setContentsMargins(6, 2, 6, 3);
+  LStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(LStatus);
 
   session_->setSettingsVisibleQuery(
       [this] { return settingsWindow_ != nullptr && settingsWindow_->isVisible(); });
   bindSession();
   bindScope();
   showNames();
-  resize(1000, 720);
+  showMotorTest(false);
+  showStatus();
+  resize(1000, 740);
+  qApp->installEventFilter(this);
 }
 
-TFDebug::~TFDebug() = default;
+TFDebug::~TFDebug() { qApp->removeEventFilter(this); }
 
 // ---- building the window
 
@@ -157,23 +180,39 @@ QWidget* TFDebug::buildMotorPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   ChkMotorTest = new QCheckBox(QStringLiteral("Motortest aktiv"), page);
+  ChkMotorTest->setToolTip(QStringLiteral("Leertaste: alle Motoren aus"));
   grid->addWidget(ChkMotorTest, 0, 0, 1, 5);
-  const QString names[4] = {QStringLiteral("vorne"), QStringLiteral("hinten"),
-                            QStringLiteral("links"), QStringLiteral("rechts")};
-  for (int m = 0; m < 4; ++m) {
-    auto* slider = new fk::MotorSlider(QColor(0, 200, 0), page);
-    MotorSliders[std::size_t(m)] = slider;
-    grid->addWidget(slider, 1, m, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(names[m], page), 2, m, Qt::AlignHCenter);
-    connect(slider, &QSlider::valueChanged, this, [this, m](int v) { session_->setMotor(m, v); });
+  const QString names[5] = {QStringLiteral("vorne"), QStringLiteral("hinten"),
+                            QStringLiteral("links"), QStringLiteral("rechts"),
+                            QStringLiteral("ALLE")};
+  for (int m = 0; m < 5; ++m) {
+    auto* slider = m < 4 ? new fk::MotorSlider(QColor(0, 200, 0), page)
+                         : new fk::MotorSlider(QColor(230, 0, 0), page);
+    if (m < 4) MotorSliders[std::size_t(m)] = slider;
+    else Slider_ALLE = slider;
+    slider->setAccessibleName(names[m]);
+    auto* value = new QLabel(QStringLiteral("0"), page);
+    value->setAlignment(Qt::AlignCenter);
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    LMotorValues[std::size_t(m)] = value;
+    grid->addWidget(value, 1, m, Qt::AlignHCenter);
+    grid->addWidget(slider, 2, m, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(names[m], page), 3, m, Qt::AlignHCenter);
+    connect(slider, &QSlider::valueChanged, value, [value](int v) { value->setNum(v); });
+    if (m < 4)
+      connect(slider, &QSlider::valueChanged, this, [this, m](int v) { session_->setMotor(m, v); });
   }
-  Slider_ALLE = new fk::MotorSlider(QColor(230, 0, 0), page);
-  grid->addWidget(Slider_ALLE, 1, 4, Qt::AlignHCenter);
-  grid->addWidget(new QLabel(QStringLiteral("ALLE"), page), 2, 4, Qt::AlignHCenter);
   grid->setColumnStretch(5, 1);
   connect(Slider_ALLE, &QSlider::valueChanged, this,
           [this](int v) { session_->Slider_ALLEChange(v); });
-  connect(ChkMotorTest, &QCheckBox::toggled, this, [this](bool on) { session_->setMotorTestOn(on); });
+  connect(ChkMotorTest, &QCheckBox::toggled, this, [this](bool on) {
+    // Not ticked while the question is open: the box shows what the motors do.
+    if (on) {
+      const QSignalBlocker quiet(ChkMotorTest);
+      ChkMotorTest->setChecked(false);
+    }
+    session_->setMotorTestOn(on);  // the box follows motorTestChanged
+  });
   return page;
 }
 
@@ -234,6 +273,8 @@ void TFDebug::bindSession() {
   connect(s, &fk::DebugSession::settingsEnabledChanged, FK_WriteParam, &QWidget::setEnabled);
   connect(s, &fk::DebugSession::captionRequested, this, &QWidget::setWindowTitle);
   connect(s, &fk::DebugSession::motorValuesChanged, this, &TFDebug::syncMotorSliders);
+  connect(s, &fk::DebugSession::motorTestChanged, this, &TFDebug::showMotorTest);
+  connect(s, &fk::DebugSession::statusChanged, this, &TFDebug::showStatus);
   connect(PDisplay, &fk::RemoteDisplayPanel::keyDown, this,
           [this](int key) { session_->BTaste1MouseDown(key); });
   connect(PDisplay, &fk::RemoteDisplayPanel::keyUp, this,
@@ -286,6 +327,26 @@ void TFDebug::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+bool TFDebug::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (key->key() != Qt::Key_Space || !widget || widget->window() != this)
+    return QDialog::eventFilter(watched, event);
+  if (type == QEvent::KeyPress && session_->motorTest().on()) {
+    session_->setMotorTestOn(false);
+    // In a text field the space is typed as well; anywhere else it presses nothing.
+    swallowSpace_ = !TakesText(widget);
+    return swallowSpace_;
+  }
+  if (swallowSpace_) {
+    if (type == QEvent::KeyRelease && !key->isAutoRepeat()) swallowSpace_ = false;
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TFDebug::BitBtn4Click() {
@@ -344,6 +405,28 @@ void TFDebug::syncMotorSliders() {
     fk::MotorSlider* slider = MotorSliders[std::size_t(m)];
     if (slider->value() != session_->motorTest().motor(m)) slider->setValue(session_->motorTest().motor(m));
   }
+  if (!session_->motorTest().on() && Slider_ALLE->value() != 0) {
+    const QSignalBlocker quiet(Slider_ALLE);  // the four are at 0 already
+    Slider_ALLE->setValue(0);
+    LMotorValues[4]->setNum(0);
+  }
+}
+
+void TFDebug::showMotorTest(bool on) {
+  if (ChkMotorTest->isChecked() != on) {
+    const QSignalBlocker quiet(ChkMotorTest);
+    ChkMotorTest->setChecked(on);
+  }
+  // Sliders that do nothing are not offered: the test starts from 0 every time.
+  for (fk::MotorSlider* slider : MotorSliders) slider->setEnabled(on);
+  Slider_ALLE->setEnabled(on);
+  for (QLabel* value : LMotorValues) value->setEnabled(on);
+  syncMotorSliders();
+}
+
+void TFDebug::showStatus() {
+  LStatus->setText(session_->statusText());
+  GroupBox3->setStale(session_->valuesStale());
 }
 
 // ---- scope

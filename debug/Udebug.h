@@ -66,6 +66,8 @@ class TFDebug : public QDialog {
   QCheckBox* ChkMotorTest = nullptr;
   std::array<fk::MotorSlider*, 4> MotorSliders{};  // vorne, hinten, links, rechts
   fk::MotorSlider* Slider_ALLE = nullptr;
+  std::array<QLabel*, 5> LMotorValues{};  // above each slider: vorne .. rechts, ALLE
+  QLabel* LStatus = nullptr;               // port, state, records per second, version
   QPushButton* FK_WriteParam = nullptr;  // "Settings..."
   QLabel* LVersion = nullptr;
   QPushButton* BitBtn4 = nullptr;  // "Controller flashen && Terminal..."
@@ -89,6 +91,8 @@ class TFDebug : public QDialog {
   void done(int result) override;
   // Escape does not close this window: closing it ends the program.
   void keyPressEvent(QKeyEvent* event) override;
+  // Space stops the motors from whatever control of this window has the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* buildControlBand();
@@ -107,6 +111,8 @@ class TFDebug : public QDialog {
   void saveSettings();
   void showNames();
   void syncMotorSliders();
+  void showMotorTest(bool on);
+  void showStatus();
 
   fk::Services& services_;
   fk::DebugHost& host_;
@@ -116,4 +122,7 @@ class TFDebug : public QDialog {
   fk::DebugSettings settings_;
   QDialog* settingsWindow_ = nullptr;
   bool closing_ = false;
+  // After Space stopped the motors, the rest of that key press (repeats, release) is
+  // swallowed so it does not press the control that has the focus.
+  bool swallowSpace_ = false;
 };

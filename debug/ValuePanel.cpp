@@ -40,6 +40,7 @@ class ValueRows : public QWidget {
   std::array<QString, ValuePanel::kRows> names_;
   std::array<QString, ValuePanel::kRows> values_;
   std::array<QColor, ValuePanel::kRows> colors_;
+  bool stale_ = false;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -53,7 +54,7 @@ class ValueRows : public QWidget {
       p.setPen(nameColor);
       p.drawText(row.adjusted(5, 0, -(5 + kValueWidth + 5), 0), Qt::AlignLeft | Qt::AlignVCenter,
                  names_[std::size_t(r)]);
-      p.setPen(colors_[std::size_t(r)]);
+      p.setPen(stale_ ? ValuePanel::StaleColor() : colors_[std::size_t(r)]);
       p.drawText(QRect(kWidth - 5 - kValueWidth, row.y(), kValueWidth, row.height()),
                  Qt::AlignRight | Qt::AlignVCenter, values_[std::size_t(r)]);
     }
@@ -81,6 +82,14 @@ void ValuePanel::setValueColor(int row, const QColor& color) {
   rows_->colors_[std::size_t(row)] = color;
   rows_->update(rows_->rowRect(row));
 }
+
+void ValuePanel::setStale(bool stale) {
+  if (rows_->stale_ == stale) return;
+  rows_->stale_ = stale;
+  rows_->update();
+}
+
+bool ValuePanel::stale() const { return rows_->stale_; }
 
 QString ValuePanel::nameText(int row) const { return rows_->names_[std::size_t(row)]; }
 

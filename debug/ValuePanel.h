@@ -23,6 +23,10 @@ class ValuePanel : public QGroupBox {
   QString nameText(int row) const;
   QString valueText(int row) const;
   QColor valueColor(int row) const;
+  // Values the board has not refreshed for a while are drawn grey, whatever their colour.
+  void setStale(bool stale);
+  bool stale() const;
+  static QColor StaleColor() { return {96, 96, 96}; }
   // Where a row is shown, in the panel's coordinates.
   QRect rowRect(int row) const;
 

@@ -58,6 +58,10 @@ void BoardPort::purge(bool input, bool output) {
 
 QStringList BoardPort::portNames() const { return backend_.portNames(); }
 
+QList<PortEntry> BoardPort::portEntries() const { return backend_.portEntries(); }
+
+QString BoardPort::portListStamp() const { return backend_.portListStamp(); }
+
 bool BoardPort::portPresent() const { return backend_.present(portName_); }
 
 bool BoardPort::portInProcess(const QString& name) const { return backend_.inProcess(name); }

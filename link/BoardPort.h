@@ -16,6 +16,7 @@
 #include "FrameCodec.h"
 #include "FrameReceiver.h"
 #include "PortAdapter.h"
+#include "PortEntry.h"
 
 namespace fk {
 
@@ -50,6 +51,8 @@ class BoardPort : public QObject {
   bool isOpen() const;
   void purge(bool input, bool output);
   QStringList portNames() const;
+  QList<PortEntry> portEntries() const;
+  QString portListStamp() const;
   // Whether the port of the current name is there to be opened (a cheap look).
   bool portPresent() const;
   // Whether a port of this name lives inside this program, out of other programs' reach.

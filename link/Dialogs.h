@@ -1,6 +1,7 @@
 #pragma once
 // Everything that asks a person something goes through here, so tests can answer.
 #include <QString>
+#include <QStringList>
 
 namespace fk {
 
@@ -17,6 +18,13 @@ class Dialogs {
   virtual ~Dialogs() = default;
   virtual DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
                             DlgButtons buttons) = 0;
+  // A question answered by one of buttons (their texts, left to right); returns its index.
+  // Enter answers defaultButton; Escape and the close box answer cancelButton, which is also
+  // the answer where nobody can be asked.
+  virtual int choose(const QString& /*caption*/, const QString& /*text*/, DlgIcon /*icon*/,
+                     const QStringList& /*buttons*/, int /*defaultButton*/, int cancelButton) {
+    return cancelButton;
+  }
   // Return an empty string when the person cancels. dir is updated to the chosen folder.
   virtual QString openFile(const QString& caption, QString& dir, const QString& filter) = 0;
   // A name typed without a suffix gets defaultSuffix before the dialog asks whether to

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "PortAdapter.h"
+#include "PortEntry.h"
 
 namespace fk {
 
@@ -26,6 +27,11 @@ class PortBackend : public QObject {
   virtual void purge(bool input, bool output) = 0;
   // Ports this backend offers to the user.
   virtual QStringList portNames() const = 0;
+  // The same ports with what the system tells of each; names alone unless a backend knows more.
+  virtual QList<PortEntry> portEntries() const { return PortEntry::FromNames(portNames()); }
+  // A cheap look that changes whenever a port comes or goes, for those who ask again and
+  // again; empty when the backend cannot tell (then only portEntries() tells).
+  virtual QString portListStamp() const { return {}; }
   // Whether a port of this name is there to be opened now. A cheap look, asked again and
   // again while a lost port is awaited; true when the backend cannot tell (opening decides).
   virtual bool present(const QString& name) const {

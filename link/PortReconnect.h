@@ -28,6 +28,8 @@ class PortReconnect : public QObject {
   void setHold(std::function<bool()> hold) { hold_ = std::move(hold); }
   void stop();
   bool waiting() const { return timer_.active(); }
+  // The name waited for; empty while not waiting.
+  QString awaitedName() const { return waiting() ? name_ : QString(); }
 
  signals:
   void reopened(const QString& name);

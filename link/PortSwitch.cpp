@@ -73,4 +73,18 @@ QStringList PortSwitch::portNames() const {
   return names;
 }
 
+QList<PortEntry> PortSwitch::portEntries() const {
+  QList<PortEntry> entries = system_.portEntries();
+  QStringList names;
+  for (const PortEntry& e : entries) names << e.name;
+  for (const Line& l : lines_) {
+    for (const QString& n : l.names()) {
+      if (names.contains(n)) continue;
+      names << n;
+      entries << PortEntry::FromNames({n}, true);
+    }
+  }
+  return entries;
+}
+
 }  // namespace fk

@@ -32,6 +32,10 @@ class PortSwitch : public PortBackend {
   qint64 read(char* data, qint64 maxCount) override { return active_->read(data, maxCount); }
   void purge(bool input, bool output) override { active_->purge(input, output); }
   QStringList portNames() const override;
+  // The machine's ports as the system describes them, then the own lines' names.
+  QList<PortEntry> portEntries() const override;
+  // The own lines' names do not change.
+  QString portListStamp() const override { return system_.portListStamp(); }
   bool present(const QString& name) const override;
   // The names with a line of their own.
   bool inProcess(const QString& name) const override;

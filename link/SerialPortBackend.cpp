@@ -1,5 +1,6 @@
 #include "SerialPortBackend.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <type_traits>
@@ -47,6 +48,32 @@ QStringList SerialPortBackend::systemPortNames() {
   QStringList names;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.portName();
   return names;
+}
+
+QList<PortEntry> SerialPortBackend::systemPortEntries() {
+  QList<PortEntry> entries;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    PortEntry e;
+    e.name = info.portName();
+    e.description = info.description();
+    e.manufacturer = info.manufacturer();
+    e.serialNumber = info.serialNumber();
+    if (info.hasVendorIdentifier()) e.vendorId = info.vendorIdentifier();
+    if (info.hasProductIdentifier()) e.productId = info.productIdentifier();
+    entries << e;
+  }
+  return entries;
+}
+
+QString SerialPortBackend::portListStamp() const {
+#ifdef Q_OS_UNIX
+  return QDir(QStringLiteral("/dev"))
+      .entryList({QStringLiteral("tty*"), QStringLiteral("cu.*")},
+                 QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)
+      .join(QLatin1Char(' '));
+#else
+  return {};
+#endif
 }
 
 QStringList SerialPortBackend::portNames() const { return systemPortNames(); }
@@ -154,6 +181,14 @@ void SerialPortBackend::purge(bool input, bool output) {
   if (input) port_.readAll();  // also what Qt has buffered already
 }
 
+QString SerialPortBackend::LostReason() {
+  // QSerialPort words the error from errno also when the read found the line's end, which
+  // errno does not tell: the text is then an earlier call's ("No such file or directory" for
+  // a closed pseudo-terminal, "Inappropriate ioctl for device" from the modem lines). Either
+  // way the device has gone: say that.
+  return QStringLiteral("Gerät getrennt / device disconnected");
+}
+
 void SerialPortBackend::onReadyRead() {
   if (port_.bytesAvailable() >= kReadBufferSize * 8 / 10) emit inputNearlyFull();
   if (port_.isOpen()) emit readyRead();
@@ -165,9 +200,8 @@ void SerialPortBackend::onError(QSerialPort::SerialPortError error) {
     case QSerialPort::ResourceError:
       // An unplugged adapter reports this in a tight loop unless the port is closed.
       if (port_.isOpen()) {
-        const QString reason = port_.errorString();
         closePort();
-        emit closedByError(reason);
+        emit closedByError(LostReason());
       }
       break;
     default:

@@ -24,16 +24,23 @@ class SerialPortBackend : public PortBackend {
   qint64 read(char* data, qint64 maxCount) override { return port_.read(data, maxCount); }
   void purge(bool input, bool output) override;
   QStringList portNames() const override;
+  QList<PortEntry> portEntries() const override { return systemPortEntries(); }
+  // On Unix the device nodes' names: a listing of the system's ports takes far longer.
+  QString portListStamp() const override;
   bool present(const QString& name) const override { return systemPortPresent(name); }
   PortAdapter adapter() const override { return adapter_; }
 
   // The system's port names, in the form the user picks them.
   static QStringList systemPortNames();
+  static QList<PortEntry> systemPortEntries();
   // On Unix the device node (or the link to it) exists; elsewhere the system lists the port.
   static bool systemPortPresent(const QString& name);
   // Words for the user about why opening failed, with what to do about it.
   static QString describeOpenError(const QString& name, QSerialPort::SerialPortError error,
                                    const QString& systemText);
+
+  // Why a port that closed itself went: "Gerät getrennt / device disconnected".
+  static QString LostReason();
 
   static constexpr qint64 kReadBufferSize = 64536;
 

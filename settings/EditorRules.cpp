@@ -127,12 +127,61 @@ std::optional<std::uint8_t> EditorRules::FieldNumber(const QString& text) {
   return static_cast<std::uint8_t>(v);
 }
 
+namespace {
+QString PageAndLabel(const char* page, const QString& label) {
+  QString text = label;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text = text.simplified();
+  if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+  return QString::fromUtf8(page) + QStringLiteral(" / ") + text;
+}
+}  // namespace
+
 QString EditorRules::FieldName(int index) {
   const ValueField& f = ValueFields()[std::size_t(index)];
-  QString label = QString::fromUtf8(f.label).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified();
-  if (label.endsWith(QLatin1Char(':'))) label.chop(1);
-  if (label.isEmpty()) label = QLatin1String(f.control);
-  return QString::fromUtf8(f.page) + QStringLiteral(", ") + label;
+  return PageAndLabel(f.page, QString::fromUtf8(*f.label ? f.label : f.control));
+}
+
+const std::array<const char*, 8>& EditorRules::ChannelLabels() {
+  static const std::array<const char*, 8> labels = {"NICK:",  "ROLL:",  "GAS:",   "GIER:",
+                                                    "POTI1:", "POTI2:", "POTI3:", "POTI4:"};
+  return labels;
+}
+
+const QString& EditorRules::GlobalConfigTitle() {
+  static const QString text = QStringLiteral(" Active Components / Functions");
+  return text;
+}
+
+const QString& EditorRules::InvertText() {
+  static const QString text = QStringLiteral("invert direction");
+  return text;
+}
+
+const QString& EditorRules::LoopHint() {
+  static const QString text = QStringLiteral("loop, while stick ...");
+  return text;
+}
+
+bool EditorRules::ShownInWindow(std::size_t byte) {
+  return byte < P::Reserved || (byte >= P::Name && byte < P::NameEnd);
+}
+
+QString EditorRules::ByteName(std::size_t byte) {
+  if (byte <= P::ChannelPoti4) return PageAndLabel("Channels", QLatin1String(ChannelLabels()[byte]));
+  if (byte == P::GlobalConfig) return PageAndLabel("Configuration", GlobalConfigTitle());
+  if (byte == P::LoopConfig) return PageAndLabel("Looping", LoopHint());
+  if (byte == P::ServoNickInvert) return PageAndLabel("Camera", InvertText());
+  if (byte >= P::Name && byte < P::NameEnd) return PageAndLabel("Configuration", QStringLiteral("Name:"));
+  for (int i = 0; i < kValueFields; ++i)
+    if (ValueFields()[std::size_t(i)].byte == byte) return FieldName(i);
+  return QStringLiteral("Byte %1").arg(byte);
+}
+
+QString EditorRules::ShownText(std::size_t byte, std::uint8_t value) {
+  for (const ValueField& f : ValueFields())
+    if (f.byte == byte) return ShowValue(value, f.poti).text;
+  return QString::number(value);
 }
 
 QString EditorRules::RefusedText(int index, const QString& text, const QString& kept) {

@@ -47,8 +47,20 @@ class EditorRules {
   static Typing CheckTyped(const QString& text, bool offersPoti);
   // The number a value field may keep when it is left: 0 to 250 in decimal digits, nothing else.
   static std::optional<std::uint8_t> FieldNumber(const QString& text);
-  // Page and label, e.g. "Sonstiges, Min. Gas" (two fields share that label).
+  // Page and label, e.g. "Sonstiges / Min. Gas" (two fields share that label).
   static QString FieldName(int index);
+  // The same for any record byte the window shows ("Channels / NICK", "Configuration / Name"
+  // for 53-63); "Byte N" for those it does not (49-52, 64).
+  static QString ByteName(std::size_t byte);
+  static bool ShownInWindow(std::size_t byte);
+  // How the window shows a byte as the editor leaves it (NormalizeAsEditor): a value
+  // field's number or "Poti" entry, any other byte in decimal.
+  static QString ShownText(std::size_t byte, std::uint8_t value);
+  // Labels of the channel fields, by record byte 0-7 ("NICK:", "ROLL:", "GAS:", ...).
+  static const std::array<const char*, 8>& ChannelLabels();
+  static const QString& GlobalConfigTitle();
+  static const QString& InvertText();
+  static const QString& LoopHint();
   // The box for a text refused when its field was left; kept is what the field went back to.
   static QString RefusedText(int index, const QString& text, const QString& kept);
   static const QString& ValueErrorText();

@@ -1,10 +1,28 @@
 #include "ParameterDiff.h"
 
+#include <QStringList>
+
 #include "settings/EditorRules.h"
 #include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
 
 namespace fk {
+namespace {
+using InFile = ParameterDifference::InFile;
+
+// Which of the file's values are its own.
+InFile Held(const IniFile& ini, const QString& section, const QString& key, bool number) {
+  const auto v = ini.value(section, key);
+  if (!v) return InFile::Missing;
+  return number && !IniFile::ParseInteger(*v) ? InFile::NotANumber : InFile::Value;
+}
+
+QString Mark(InFile inFile) {
+  if (inFile == InFile::Missing) return QLatin1Char(' ') + ParameterDiff::MissingMark();
+  if (inFile == InFile::NotANumber) return QLatin1Char(' ') + ParameterDiff::NotANumberMark();
+  return {};
+}
+}  // namespace
 
 std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& board,
                                                         const QString& path, QString* error) {
@@ -17,24 +35,17 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& boar
   ParameterSet inFile = onBoard;
   ParameterFile::ReadKeys(ini, inFile);
   EditorRules::NormalizeAsEditor(inFile);
-  // Which of the values are the file's own.
-  using InFile = ParameterDifference::InFile;
-  const auto held = [&ini](const QString& section, const QString& key, bool number) {
-    const auto v = ini.value(section, key);
-    if (!v) return InFile::Missing;
-    return number && !IniFile::ParseInteger(*v) ? InFile::NotANumber : InFile::Value;
-  };
 
   std::vector<ParameterDifference> out;
   if (onBoard.name() != inFile.name())
     out.push_back({QStringLiteral("Setup/Name"), onBoard.name(), inFile.name(),
-                   held(QStringLiteral("Setup"), QStringLiteral("Name"), false)});
+                   Held(ini, QStringLiteral("Setup"), QStringLiteral("Name"), false), ParameterSet::Name});
   for (const ParameterFile::Row& row : ParameterFile::Rows()) {
     if (onBoard[row.byte] == inFile[row.byte]) continue;
     const QString section = QLatin1String(row.section);
     const QString key = QLatin1String(row.key);
     out.push_back({section + QLatin1Char('/') + key, QString::number(onBoard[row.byte]),
-                   QString::number(inFile[row.byte]), held(section, key, true)});
+                   QString::number(inFile[row.byte]), Held(ini, section, key, true), row.byte});
   }
   return out;
 }
@@ -43,11 +54,71 @@ QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
                             const QString& side) {
   if (differences.empty()) return EqualText();
   QString text = QStringLiteral("Feld / key: %1, Datei / file\n").arg(side);
+  for (const ParameterDifference& d : differences)
+    text += QStringLiteral("%1: %2, %3").arg(d.key, d.boardValue, d.fileValue) + Mark(d.inFile) +
+            QLatin1Char('\n');
+  return text;
+}
+
+QString ParameterDiff::LabelText(const std::vector<ParameterDifference>& differences,
+                                 const QString& side) {
+  if (differences.empty()) return EqualText();
+  QString text;
   for (const ParameterDifference& d : differences) {
-    text += QStringLiteral("%1: %2, %3").arg(d.key, d.boardValue, d.fileValue);
-    if (d.inFile == ParameterDifference::InFile::Missing) text += QLatin1Char(' ') + MissingMark();
-    if (d.inFile == ParameterDifference::InFile::NotANumber) text += QLatin1Char(' ') + NotANumberMark();
-    text += QLatin1Char('\n');
+    // Value fields as the window shows them: "Poti 3" rather than 253.
+    const bool number = d.byte != ParameterSet::Name;
+    const auto shown = [&](const QString& v) {
+      return number ? EditorRules::ShownText(d.byte, std::uint8_t(v.toUInt())) : v;
+    };
+    text += QStringLiteral("%1: %2 %3, Datei %4")
+                .arg(EditorRules::ByteName(d.byte), side, shown(d.boardValue), shown(d.fileValue)) +
+            Mark(d.inFile) + QLatin1Char('\n');
+  }
+  return text;
+}
+
+std::vector<LoadAdjustment> ParameterDiff::Adjustments(const IniFile& ini, const ParameterSet& loaded) {
+  ParameterSet shown = loaded;
+  EditorRules::NormalizeAsEditor(shown);
+  std::vector<LoadAdjustment> out;
+  const QString setup = QStringLiteral("Setup");
+  const QString nameKey = QStringLiteral("Name");
+  const auto name = ini.value(setup, nameKey);
+  if (!name || *name != shown.name())
+    out.push_back({ParameterSet::Name, nameKey, name.value_or(QString()), shown.name(),
+                   Held(ini, setup, nameKey, false)});
+  for (const ParameterFile::Row& row : ParameterFile::Rows()) {
+    const QString section = QLatin1String(row.section);
+    const QString key = QLatin1String(row.key);
+    const auto text = ini.value(section, key);
+    const auto number = text ? IniFile::ParseInteger(*text) : std::nullopt;
+    if (number && *number == shown[row.byte]) continue;
+    out.push_back({row.byte, key, text.value_or(QString()),
+                   EditorRules::ShownText(row.byte, shown[row.byte]), Held(ini, section, key, true)});
+  }
+  return out;
+}
+
+QString ParameterDiff::AdjustmentsText(const std::vector<LoadAdjustment>& adjustments) {
+  QString changed;
+  QStringList missing;
+  for (const LoadAdjustment& a : adjustments) {
+    const QString name = EditorRules::ByteName(a.byte);
+    if (a.inFile == InFile::Missing) {
+      missing << name + QLatin1Char(' ') + a.shown;
+      continue;
+    }
+    const QString from = a.inFile == InFile::NotANumber ? QStringLiteral("\"%1\"").arg(a.fileValue) : a.fileValue;
+    changed += QStringLiteral("%1 (%2): %3 \u2192 %4").arg(name, a.key, from, a.shown) + Mark(a.inFile) +
+               QLatin1Char('\n');
+  }
+  QString text;
+  if (!changed.isEmpty()) text += QStringLiteral("Aus der Datei angepasst / adjusted from the file:\n") + changed;
+  // Often many in an older or hand-made file: one paragraph.
+  if (!missing.isEmpty()) {
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    text += QStringLiteral("Nicht in der Datei, Vorgabe genommen / not in file, default taken:\n") +
+            missing.join(QStringLiteral(", ")) + QLatin1Char('\n');
   }
   return text;
 }
@@ -57,8 +128,13 @@ const QString& ParameterDiff::BoardSide() {
   return text;
 }
 
-const QString& ParameterDiff::WindowSide() {
-  static const QString text = QStringLiteral("Fenster / window");
+const QString& ParameterDiff::BoardWord() {
+  static const QString text = QStringLiteral("Board");
+  return text;
+}
+
+const QString& ParameterDiff::WindowWord() {
+  static const QString text = QStringLiteral("Fenster");
   return text;
 }
 
@@ -69,11 +145,6 @@ const QString& ParameterDiff::MissingMark() {
 
 const QString& ParameterDiff::NotANumberMark() {
   static const QString text = QStringLiteral("(keine Zahl in der Datei / not a number in file)");
-  return text;
-}
-
-const QString& ParameterDiff::MenuText() {
-  static const QString text = QStringLiteral("Mit Datei vergleichen...");
   return text;
 }
 

@@ -1,6 +1,5 @@
 #include "Ufk_config.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <utility>
 
+#include "link/BoardPort.h"
 #include "link/Dialogs.h"
 #include "settings/ChannelBars.h"
 #include "settings/CheckGroup.h"
@@ -26,6 +26,7 @@
 #include "settings/LoopArrow.h"
 #include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
+#include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
 #include "settings/ValueField.h"
@@ -44,16 +45,14 @@ const char* const kPages[] = {"Configuration", "Channels", "Stick", "Ausrichtung
                               "Sonstiges", "User", "Coupling"};
 
 struct ChannelField {
-  const char* label;
   std::size_t byte;
   int start;
 };
 // In the order the page shows them.
 const ChannelField kChannelFields[] = {
-    {"GAS:", ParameterSet::ChannelGas, 1},     {"GIER:", ParameterSet::ChannelGier, 2},
-    {"NICK:", ParameterSet::ChannelNick, 3},   {"ROLL:", ParameterSet::ChannelRoll, 4},
-    {"POTI1:", ParameterSet::ChannelPoti1, 5}, {"POTI2:", ParameterSet::ChannelPoti2, 6},
-    {"POTI3:", ParameterSet::ChannelPoti3, 7}, {"POTI4:", ParameterSet::ChannelPoti4, 8},
+    {ParameterSet::ChannelGas, 1},   {ParameterSet::ChannelGier, 2},  {ParameterSet::ChannelNick, 3},
+    {ParameterSet::ChannelRoll, 4},  {ParameterSet::ChannelPoti1, 5}, {ParameterSet::ChannelPoti2, 6},
+    {ParameterSet::ChannelPoti3, 7}, {ParameterSet::ChannelPoti4, 8},
 };
 const char* const kChannelNames[] = {"SE_Nick", "SE_Roll", "SE_Gas", "SE_GIER",
                                      "SE_Poti1", "SE_Poti2", "SE_Poti3", "SE_Poti4"};
@@ -122,10 +121,21 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   area->addWidget(PageControl1, 0, 0);
   layout->addLayout(area, 1);
   layout->addWidget(buildBottomPanel());
+  LStatus = new QLabel(this);
+  LStatus->setObjectName(QStringLiteral("LStatus"));
+  LStatus->setAccessibleName(QStringLiteral("Status"));
+  LStatus->setWordWrap(true);
+  LStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(LStatus);
 
   fk::ParameterTransfer* t = transfer_.get();
   t->setWindowVisibleQuery([this] { return isVisible(); });
-  connect(t, &fk::ParameterTransfer::setReceived, this, [this] { ShowSet(); });
+  connect(t, &fk::ParameterTransfer::setReceived, this, [this] {
+    // The read-back after a write is compared first.
+    if (readingBack_) return;
+    ShowSet();
+    takeAsBoardSet(store_.working(), true);
+  });
   connect(t, &fk::ParameterTransfer::pageStateChanged, this, &TFFK_Config::syncPageArea);
   connect(t, &fk::ParameterTransfer::setNumberChanged, SE_ParamSet, &QSpinBox::setValue);
   connect(SE_ParamSet, &QSpinBox::valueChanged, t, &fk::ParameterTransfer::setSetNumber);
@@ -135,7 +145,10 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
           });
   t->setSetNumber(SE_ParamSet->value());
   syncPageArea();
-  resize(720, 520);
+  caption_ = EditorRules::DesignCaption();
+  boardRecord_ = boardShown_ = RecordFromControls();
+  watchEdits();
+  resize(720, 540);
 }
 
 TFFK_Config::~TFFK_Config() {
@@ -165,7 +178,7 @@ QWidget* TFFK_Config::buildConfigurationPage() {
   nameLabel->setBuddy(EName);
   grid->addWidget(nameLabel, 0, 0);
   grid->addWidget(EName, 0, 1);
-  CBGlobalConfig = new fk::CheckGroup(QStringLiteral(" Active Components / Functions"),
+  CBGlobalConfig = new fk::CheckGroup(EditorRules::GlobalConfigTitle(),
                                       EditorRules::GlobalConfigItems(), page);
   grid->addWidget(CBGlobalConfig, 1, 0, 1, 3);
   grid->setColumnStretch(2, 1);
@@ -183,7 +196,7 @@ QWidget* TFFK_Config::buildChannelsPage() {
     spin->setObjectName(QLatin1String(kChannelNames[c.byte]));
     spin->setRange(1, 8);
     spin->setValue(c.start);
-    auto* label = new QLabel(QLatin1String(c.label), page);
+    auto* label = new QLabel(QLatin1String(EditorRules::ChannelLabels()[c.byte]), page);
     label->setBuddy(spin);
     grid->addWidget(label, r, 0);
     grid->addWidget(spin, r, 1);
@@ -231,7 +244,7 @@ QWidget* TFFK_Config::buildFieldPage(const char* page, const QString& descriptio
   if (!description.isEmpty()) grid->addWidget(new QLabel(description), row++, 0, 1, 3);
   addFields(grid, page, row);
   if (std::strcmp(page, "Camera") == 0) {
-    ChkServoNickInvert = new QCheckBox(QStringLiteral("invert direction"), widget);
+    ChkServoNickInvert = new QCheckBox(EditorRules::InvertText(), widget);
     grid->addWidget(ChkServoNickInvert, row++, 0, 1, 2);
   } else if (std::strcmp(page, "Ausrichtung") == 0) {
     auto* compass = new QLabel(QStringLiteral("N\n\u25B2\nW \u25C6 O\n\nS"), widget);
@@ -256,7 +269,7 @@ QWidget* TFFK_Config::buildLoopingPage() {
   cross->addWidget(LoopLeft, 1, 0);
   cross->addWidget(LoopRight, 1, 2);
   cross->addWidget(LoopDown, 2, 1);
-  auto* hint = new QLabel(QStringLiteral("loop, while stick ..."), page);
+  auto* hint = new QLabel(EditorRules::LoopHint(), page);
   hint->setAlignment(Qt::AlignCenter);
   cross->addWidget(hint, 3, 0, 1, 3);
   cross->setRowStretch(4, 1);
@@ -290,21 +303,20 @@ QWidget* TFFK_Config::buildBottomPanel() {
   FK_WriteParam = button("Write", "Parameter in Controller schreiben");
   BParamLoad = button("Load...", "Parameter aus Datei lesen");
   BParamSave = button("Save...", "Parameter in Datei schreiben");
+  BCompare = button("Vergleichen...", "Mit einer Parameterdatei vergleichen");
   BOk = button("OK", "");
   row->addWidget(label);
   row->addWidget(SE_ParamSet);
-  for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave}) row->addWidget(b);
+  for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave, BCompare})
+    row->addWidget(b);
   row->addStretch(1);
   row->addWidget(BOk);
   connect(FK_ReadParam, &QPushButton::clicked, this, &TFFK_Config::FK_ReadParamClick);
   connect(FK_WriteParam, &QPushButton::clicked, this, &TFFK_Config::FK_WriteParamClick);
   connect(BParamLoad, &QPushButton::clicked, this, &TFFK_Config::BParamLoadClick);
   connect(BParamSave, &QPushButton::clicked, this, &TFFK_Config::BParamSaveClick);
+  connect(BCompare, &QPushButton::clicked, this, &TFFK_Config::BCompareClick);
   connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
-  auto* compare = new QAction(fk::ParameterDiff::MenuText(), panel);
-  connect(compare, &QAction::triggered, this, &TFFK_Config::CompareWithFileClick);
-  panel->addAction(compare);
-  panel->setContextMenuPolicy(Qt::ActionsContextMenu);
   return panel;
 }
 
@@ -338,9 +350,10 @@ void TFFK_Config::syncPageArea() {
 // ---- record and controls
 
 void TFFK_Config::ShowSet() {
+  showing_ = true;
   ParameterSet& r = store_.working();
   EName->setText(r.name());
-  setWindowTitle(EditorRules::Caption(SE_ParamSet->value(), EName->text()));
+  caption_ = EditorRules::Caption(SE_ParamSet->value(), EName->text());
   for (int i = 0; i < kChannels; ++i) ChannelFields[std::size_t(i)]->setValue(r[std::size_t(i)]);
   for (int i = 0; i < CBGlobalConfig->count(); ++i)
     CBGlobalConfig->setItemChecked(i, (r[ParameterSet::GlobalConfig] >> i) & 1);
@@ -357,10 +370,25 @@ void TFFK_Config::ShowSet() {
     if (shown.poti >= 0 && shown.poti < field->count()) field->showPoti(shown.poti);
     else field->showNumber(shown.text);
   }
+  showing_ = false;
+  updateCaption();
 }
 
 void TFFK_Config::BuildRecord() {
   ParameterSet& r = store_.working();
+  for (int i = 0; i < kValueFields; ++i) {
+    const fk::ValueField* field = ValueFields[std::size_t(i)];
+    if (!EditorRules::BuildValue(field->currentText(), field->selectedPoti())) {
+      // The byte keeps what it held.
+      services_.dialogs.message(QString::number(i), EditorRules::ValueErrorText(), fk::DlgIcon::None,
+                                fk::DlgButtons::Ok);
+    }
+  }
+  r = RecordFromControls();
+}
+
+ParameterSet TFFK_Config::RecordFromControls() const {
+  ParameterSet r = store_.working();
   r.setName(EName->text());
   for (int i = 0; i < kChannels; ++i)
     r[std::size_t(i)] = static_cast<std::uint8_t>(ChannelFields[std::size_t(i)]->value());
@@ -373,16 +401,88 @@ void TFFK_Config::BuildRecord() {
                                              (LoopLeft->active() ? 4 : 0) + (LoopRight->active() ? 8 : 0));
   for (int i = 0; i < kValueFields; ++i) {
     const fk::ValueField* field = ValueFields[std::size_t(i)];
-    const auto v = EditorRules::BuildValue(field->currentText(), field->selectedPoti());
-    if (v) {
+    if (const auto v = EditorRules::BuildValue(field->currentText(), field->selectedPoti()))
       r[EditorRules::ValueFields()[std::size_t(i)].byte] = *v;
-    } else {
-      // The byte keeps what it held.
-      services_.dialogs.message(QString::number(i), EditorRules::ValueErrorText(), fk::DlgIcon::None,
-                                fk::DlgButtons::Ok);
-    }
+  }
+  return r;
+}
+
+// ---- unwritten edits
+
+bool TFFK_Config::hasUnwrittenEdits() const { return RecordFromControls() != boardShown_; }
+
+void TFFK_Config::takeAsBoardSet(const ParameterSet& set, bool shown) {
+  boardRecord_ = set;
+  boardSetNumber_ = SE_ParamSet->value();
+  boardKnown_ = true;
+  if (shown) {
+    boardShown_ = RecordFromControls();
+  } else {
+    boardShown_ = set;
+    EditorRules::NormalizeAsEditor(boardShown_);
+  }
+  updateCaption();
+}
+
+void TFFK_Config::updateCaption() {
+  if (showing_) return;
+  // As desktop programs mark a document with unsaved changes.
+  setWindowTitle((hasUnwrittenEdits() ? QStringLiteral("*") : QString()) + caption_);
+}
+
+void TFFK_Config::watchEdits() {
+  const auto edited = [this] { updateCaption(); };
+  connect(EName, &QLineEdit::textChanged, this, edited);
+  for (QSpinBox* spin : ChannelFields) connect(spin, &QSpinBox::valueChanged, this, edited);
+  for (int i = 0; i < CBGlobalConfig->count(); ++i)
+    connect(CBGlobalConfig->item(i), &QCheckBox::toggled, this, edited);
+  connect(ChkServoNickInvert, &QCheckBox::toggled, this, edited);
+  for (fk::LoopArrow* arrow : {LoopUp, LoopDown, LoopLeft, LoopRight})
+    connect(arrow, &fk::LoopArrow::toggled, this, edited);
+  for (fk::ValueField* f : ValueFields) {
+    connect(f, &QComboBox::editTextChanged, this, edited);
+    connect(f, &QComboBox::currentIndexChanged, this, edited);
   }
 }
+
+const QString& TFFK_Config::CloseQuestionText() {
+  static const QString text = QStringLiteral(
+      "Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.\n\n"
+      "Schreiben, verwerfen oder abbrechen?\n\n"
+      "Changes not written to Steuer-Kern. Write, discard or cancel?");
+  return text;
+}
+
+const QStringList& TFFK_Config::CloseChoices() {
+  static const QStringList choices = {QStringLiteral("&Schreiben"), QStringLiteral("&Verwerfen"),
+                                      QStringLiteral("&Abbrechen")};
+  return choices;
+}
+
+void TFFK_Config::done(int result) {
+  if (busy_) return;
+  if (isVisible() && hasUnwrittenEdits()) {
+    enum { Write, Discard, Cancel };
+    const int choice = services_.dialogs.choose(QStringLiteral("Hinweis"), CloseQuestionText(),
+                                                fk::DlgIcon::Question, CloseChoices(), Cancel, Cancel);
+    if (choice == Write) {
+      if (!WriteAndCompare()) return;
+    } else if (choice == Discard) {
+      store_.working() = boardRecord_;
+      SE_ParamSet->setValue(boardSetNumber_);
+      ShowSet();
+      if (!boardKnown_) {
+        caption_ = EditorRules::DesignCaption();
+        updateCaption();
+      }
+    } else {
+      return;
+    }
+  }
+  QDialog::done(result);
+}
+
+void TFFK_Config::setStatus(const QString& text) { LStatus->setText(text); }
 
 bool TFFK_Config::FieldsHoldValues() {
   for (fk::ValueField* f : ValueFields) f->checkValue();
@@ -411,17 +511,72 @@ void TFFK_Config::SetChannelBar(int index, int value) { RxChannels->setPosition(
 // ---- buttons
 
 void TFFK_Config::FK_ReadParamClick() {
+  if (busy_) return;
   transfer_->setSetNumber(SE_ParamSet->value());
   transfer_->FK_ReadParam();
 }
 
-void TFFK_Config::FK_WriteParamClick() {
+void TFFK_Config::FK_WriteParamClick() { WriteAndCompare(); }
+
+namespace {
+// At most this many differing fields in the status line; the box lists them all.
+constexpr int kStatusDifferences = 3;
+}  // namespace
+
+bool TFFK_Config::WriteAndCompare() {
+  if (busy_) return false;
   // A refused text, also one refused as the click left its field, stops the write.
-  if (!FieldsHoldValues()) return;
+  if (!FieldsHoldValues()) return false;
   AskDependentOptions();
   BuildRecord();
-  transfer_->setSetNumber(SE_ParamSet->value());
-  transfer_->FK_WriteParam();
+  const int number = SE_ParamSet->value();
+  transfer_->setSetNumber(number);
+  const ParameterSet written = store_.working();
+  busy_ = true;
+  setStatus(QStringLiteral("Parametersatz %1 wird geschrieben / writing ...").arg(number));
+  if (!transfer_->FK_WriteParam()) {
+    busy_ = false;
+    setStatus(QStringLiteral("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
+    return false;
+  }
+  // Nothing answers a write: only reading the set back shows what the board keeps.
+  readingBack_ = true;
+  const fk::ParameterReadBack::Result check = fk::ParameterReadBack::Check(*transfer_, number, written);
+  readingBack_ = false;
+  busy_ = false;
+  using Outcome = fk::ParameterReadBack::Outcome;
+  if (check.outcome == Outcome::Same) {
+    store_.working() = check.back;
+    ShowSet();
+    takeAsBoardSet(check.back, true);
+    setStatus(fk::ParameterReadBack::SameText(number));
+    return true;
+  }
+  // The edits stay in the window, and so does the mark: the board does not hold them.
+  store_.working() = written;
+  if (check.outcome == Outcome::NoReply) {
+    const QString& lost = transfer_->portLostReason();
+    services_.dialogs.message(QStringLiteral("FEHLER"),
+                              lost.isEmpty() ? fk::ParameterTransfer::NoDataText() : fk::PortLostText(lost),
+                              fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    setStatus(QStringLiteral("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
+                             "not read back").arg(number));
+    updateCaption();
+    return false;
+  }
+  takeAsBoardSet(check.back, false);
+  QStringList lines;
+  for (const fk::ReadBackDifference& d : check.differences) lines << fk::ParameterReadBack::Line(d);
+  QString status = fk::ParameterReadBack::DiffersText(number) + QStringLiteral(": ") +
+                   lines.mid(0, kStatusDifferences).join(QStringLiteral("; "));
+  if (lines.size() > kStatusDifferences)
+    status += QStringLiteral("; +%1 weitere / more").arg(lines.size() - kStatusDifferences);
+  setStatus(status);
+  services_.dialogs.message(QStringLiteral("FEHLER"),
+                            fk::ParameterReadBack::DiffersText(number).mid(QStringLiteral("FEHLER: ").size()) +
+                                QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')),
+                            fk::DlgIcon::Error, fk::DlgButtons::Ok);
+  return false;
 }
 
 namespace {
@@ -432,37 +587,67 @@ QString WithDefaultSuffix(const QString& file) {
 }  // namespace
 
 void TFFK_Config::BParamLoadClick() {
+  if (busy_) return;
   const QString file = WithDefaultSuffix(
       services_.dialogs.openFile(fk::ParameterFile::LoadCaption(), fileDir_, fk::ParameterFile::Filter()));
-  QString error;
-  // A file that cannot be read, or is no parameter file, leaves the working record alone:
-  // its defaults would pass for a set.
-  if (!file.isEmpty() && !fk::ParameterFile::Load(file, store_.working(), &error))
+  if (!file.isEmpty()) {
+    QString error;
+    // A file that cannot be read, or is no parameter file, leaves the working record alone:
+    // its defaults would pass for a set.
+    if (const std::optional<fk::IniFile> ini = fk::ParameterFile::Read(file, &error)) {
+      ParameterSet loaded = store_.working();
+      fk::ParameterFile::ReadKeys(*ini, loaded);
+      store_.working() = loaded;
+      // Told before the window shows them: they are not what the file says.
+      const auto adjustments = fk::ParameterDiff::Adjustments(*ini, loaded);
+      if (!adjustments.empty())
+        services_.dialogs.message(fk::ParameterFile::LoadCaption(),
+                                  QFileInfo(file).fileName() + QStringLiteral("\n\n") +
+                                      fk::ParameterDiff::AdjustmentsText(adjustments),
+                                  fk::DlgIcon::Warning, fk::DlgButtons::Ok);
+      ShowSet();
+      setStatus(QStringLiteral("%1 geladen / loaded%2")
+                    .arg(QFileInfo(file).fileName(),
+                         hasUnwrittenEdits() ? QStringLiteral(", nicht geschrieben / not written") : QString()));
+      return;
+    }
     services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+  }
   // Also after a cancel: edits not yet written give way to the working record.
   ShowSet();
 }
 
-void TFFK_Config::CompareWithFileClick() {
-  if (!FieldsHoldValues()) return;
+const QString& TFFK_Config::CompareCaption() {
+  static const QString text = QStringLiteral("Mit Parameterdatei vergleichen");
+  return text;
+}
+
+void TFFK_Config::BCompareClick() {
+  if (busy_ || !FieldsHoldValues()) return;
   const QString file = WithDefaultSuffix(
-      services_.dialogs.openFile(fk::ParameterDiff::MenuText(), fileDir_, fk::ParameterFile::Filter()));
+      services_.dialogs.openFile(CompareCaption(), fileDir_, fk::ParameterFile::Filter()));
   if (file.isEmpty()) return;
-  // What the window shows, edits included, as "Save..." would write it.
-  BuildRecord();
+  // What the window shows, edits included, as "Save..." would write it: the board's set
+  // while nothing is unwritten.
+  const QString& side = boardKnown_ && !hasUnwrittenEdits() ? fk::ParameterDiff::BoardWord()
+                                                           : fk::ParameterDiff::WindowWord();
   QString error;
-  const auto differences = fk::ParameterDiff::Compare(store_.working(), file, &error);
+  const auto differences = fk::ParameterDiff::Compare(RecordFromControls(), file, &error);
   if (!error.isEmpty()) {
     services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
     return;
   }
-  services_.dialogs.message(fk::ParameterDiff::MenuText(),
-                            fk::ParameterDiff::Text(differences, fk::ParameterDiff::WindowSide()),
+  const QString name = QFileInfo(file).fileName();
+  setStatus(differences.empty()
+                ? QStringLiteral("%1: keine Unterschiede / no differences").arg(name)
+                : QStringLiteral("%1: %2 Unterschiede / differences").arg(name).arg(differences.size()));
+  services_.dialogs.message(CompareCaption(),
+                            name + QStringLiteral("\n\n") + fk::ParameterDiff::LabelText(differences, side),
                             fk::DlgIcon::Information, fk::DlgButtons::Ok);
 }
 
 void TFFK_Config::BParamSaveClick() {
-  if (!FieldsHoldValues()) return;
+  if (busy_ || !FieldsHoldValues()) return;
   AskDependentOptions();
   BuildRecord();
   const QString file = WithDefaultSuffix(
@@ -472,5 +657,7 @@ void TFFK_Config::BParamSaveClick() {
   QString error;
   if (!fk::ParameterFile::Save(file, store_.working(), &error))
     services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+  else
+    setStatus(QStringLiteral("%1 gespeichert / saved").arg(QFileInfo(file).fileName()));
   ShowSet();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "link/Services.h"
+#include "settings/ParameterSet.h"
 #include "settings/ParameterStore.h"
 
 class QCheckBox;
@@ -67,7 +68,9 @@ class TFFK_Config : public QDialog {
   QPushButton* FK_WriteParam = nullptr;
   QPushButton* BParamLoad = nullptr;
   QPushButton* BParamSave = nullptr;
+  QPushButton* BCompare = nullptr;  // "Vergleichen..."
   QPushButton* BOk = nullptr;
+  QLabel* LStatus = nullptr;  // what the last write, load or comparison gave
 
   fk::ValueField* field(const char* control) const;
 
@@ -81,14 +84,25 @@ class TFFK_Config : public QDialog {
   // Shows the boxes for texts refused so far; how many there were.
   int ShowRefusals();
   void SetChannelBar(int index, int value);
+  // The controls differ from the set last read from (or written to) the board; the caption
+  // then starts with "*".
+  bool hasUnwrittenEdits() const;
+
+  static const QString& CloseQuestionText();
+  static const QString& CompareCaption();
+  static const QStringList& CloseChoices();
 
  public slots:
   void FK_ReadParamClick();
   void FK_WriteParamClick();
+  // "Write": the set written and read back; true when the board holds it.
+  bool WriteAndCompare();
   void BParamLoadClick();
   void BParamSaveClick();
-  // Context menu of the bottom panel: the shown set against a parameter file.
-  void CompareWithFileClick();
+  // "Vergleichen...": the shown set against a parameter file.
+  void BCompareClick();
+  // "OK", Escape and the close box end here: unwritten edits are asked about first.
+  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -103,6 +117,13 @@ class TFFK_Config : public QDialog {
   void addFields(QGridLayout* grid, const char* page, int& row);
   void FormShow();
   void syncPageArea();
+  // The record the controls give, over the working record's other bytes; no boxes.
+  fk::ParameterSet RecordFromControls() const;
+  // The set the board holds, as the window then shows it.
+  void takeAsBoardSet(const fk::ParameterSet& set, bool shown);
+  void updateCaption();
+  void setStatus(const QString& text);
+  void watchEdits();
 
   fk::Services& services_;
   fk::ParameterStore store_;
@@ -110,6 +131,15 @@ class TFFK_Config : public QDialog {
   std::unique_ptr<fk::SettingsFrameAdapter> frames_;
   std::unique_ptr<fk::PollingHook> hook_;
   QString firstArgument_;
+  // What the board holds as far as the window knows, and that set as the controls show it.
+  fk::ParameterSet boardRecord_;
+  fk::ParameterSet boardShown_;
+  int boardSetNumber_ = 1;
+  bool boardKnown_ = false;
+  QString caption_;  // the caption without the mark
+  bool showing_ = false;
+  bool readingBack_ = false;
+  bool busy_ = false;
   QString fileDir_;
   QStringList pendingRefusals_;
 };

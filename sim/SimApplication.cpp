@@ -202,7 +202,9 @@ const SimApplication::Request* SimApplication::find(char command) {
 void SimApplication::storeSet(SimApplication& a, std::int64_t, char command, std::uint32_t) {
   ParameterSet s{};
   std::memcpy(s.data(), a.payload_.data(), s.size());
-  if (a.board_.options().setStoreDiffers) s[s.size() - 1] ^= 0xFF;
+  const SimOptions& o = a.board_.options();
+  if (o.setStoreDiffers) s[s.size() - 1] ^= 0xFF;
+  if (o.setStoreWornByte >= 0 && std::size_t(o.setStoreWornByte) < s.size()) s[std::size_t(o.setStoreWornByte)] ^= 0xFF;
   a.setParameterSet(command - cmd::WriteParameterSet(1) + 1, s);
 }
 

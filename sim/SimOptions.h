@@ -51,6 +51,7 @@ struct SimOptions {
   bool readBackDiffers = false;     // flash read-back inverts the last byte of every block
   bool setStoreDiffers = false;     // a written parameter set keeps its last byte inverted
                                     // (a worn EEPROM cell)
+  int setStoreWornByte = -1;        // the same for this byte of a written set (-1: none)
   std::int64_t stopAfterBytes = -1; // the board hangs once it has taken in this many bytes: it
                                     // hears and says nothing more, the port stays fine
   std::int64_t floodRate = 0;       // bytes a second of runaway text besides the answers, far

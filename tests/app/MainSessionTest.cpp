@@ -149,6 +149,58 @@ TEST(MainSession, newPortNameIsShownBeforeTheBoxAboutIt) {
   EXPECT_FALSE(r.session.portOpen());
 }
 
+TEST(MainSession, aTypedNameConfirmedOpensTheClosedPortOrSaysWhyAndLeavesABootloaderAlone) {
+  Rig r;
+  EXPECT_EQ(r.session.portStateText(), QStringLiteral("ttyUSB0 geschlossen"));
+  r.session.openTypedPort(QStringLiteral("/dev/pts/4"));
+  EXPECT_TRUE(r.line.isOpen());
+  EXPECT_EQ(r.line.openedName, QStringLiteral("/dev/pts/4"));
+  EXPECT_EQ(r.session.portStateText(), QStringLiteral("/dev/pts/4 geöffnet"));
+  r.session.openTypedPort(QStringLiteral("/dev/pts/4"));  // already open: stays so
+  EXPECT_EQ(r.line.opens, 1);
+  EXPECT_TRUE(r.dialogs.asked.empty());
+
+  Rig failing;
+  failing.line.failOpen = true;
+  failing.session.openTypedPort(QStringLiteral("ttyUSB7"));
+  EXPECT_FALSE(failing.line.isOpen());
+  ASSERT_EQ(failing.dialogs.asked.size(), 1u);
+  EXPECT_EQ(failing.dialogs.asked[0].caption, QStringLiteral("Flugkreisel Tool"));
+  EXPECT_EQ(failing.dialogs.asked[0].text, QStringLiteral("no such port"));
+
+  Rig boot;
+  boot.bootloaderTakesThePort();
+  boot.session.openTypedPort(QStringLiteral("ttyUSB1"));
+  EXPECT_EQ(boot.line.opens, 0);
+  EXPECT_EQ(boot.port.portName(), QStringLiteral("ttyUSB0"));
+}
+
+TEST(MainSession, anOfferedAdapterBecomesThePortNameAndIsToldInOneGreenLineWithoutOpening) {
+  Rig r;
+  QSignalSpy named{&r.session, &MainSession::portNameChanged};
+  PortEntry adapter;
+  adapter.name = QStringLiteral("ttyUSB1");
+  adapter.description = QStringLiteral("FT232R USB UART");
+  adapter.manufacturer = QStringLiteral("FTDI");
+  adapter.serialNumber = QStringLiteral("A50285BI");
+  adapter.vendorId = 0x0403;
+  r.session.offerAdapter(adapter);
+  EXPECT_EQ(r.port.portName(), QStringLiteral("ttyUSB1"));
+  ASSERT_EQ(named.count(), 1);
+  EXPECT_EQ(named[0][0].toString(), QStringLiteral("ttyUSB1"));
+  EXPECT_EQ(r.line.opens, 0);
+  EXPECT_EQ(Tagged(r.terminal),
+            QStringLiteral("<G>\n\rUSB-Adapter angesteckt / adapter plugged in: ttyUSB1 - FT232R USB "
+                           "UART, FTDI, SN A50285BI (\"Verbinden\" öffnet ihn / opens it)\n\r</G>"));
+
+  // An open port is the user's choice: an offer then changes nothing.
+  Rig open;
+  open.port.open();
+  open.session.offerAdapter(adapter);
+  EXPECT_EQ(open.port.portName(), QStringLiteral("ttyUSB0"));
+  EXPECT_TRUE(open.terminal.pieces.empty());
+}
+
 TEST(MainSession, releasingThePortEmptiesBothQueuesClosesAndDetaches) {
   Rig r;
   ASSERT_TRUE(r.session.connectTerminal());

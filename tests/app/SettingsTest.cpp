@@ -14,7 +14,6 @@
 #include "AppRig.h"
 #include "app/PortComboBox.h"
 #include "link/BoardPort.h"
-#include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"
 
 namespace fk::test {
@@ -30,7 +29,7 @@ TEST(MainSettings, emptyStore_givesDefaultsAndTheFirstEntry) {
   rig.build();
   rig.startToTerminal();
 
-  const QString expected = MainSettings::DefaultPortName(SerialPortBackend::systemPortNames());
+  const QString expected = QStringLiteral("ttyS0");  // the list's first port; no USB adapter in it
   EXPECT_EQ(rig.line.openedName, expected);
   EXPECT_EQ(rig.main().ComComboBox1->currentText(), expected);
   EXPECT_EQ(rig.main().ComComboBox1->currentIndex(), 0);
@@ -50,14 +49,21 @@ TEST(MainSettings, emptyStore_givesDefaultsAndTheFirstEntry) {
   EXPECT_TRUE(s.contains("Setup/OpenDialog2.InitialDir"));
 }
 
-TEST(MainSettings, defaultPortName_isTheSystemsFirstPortElseTtyS0) {
-#ifdef Q_OS_WIN
-  EXPECT_EQ(MainSettings::DefaultPortName({QStringLiteral("COM4")}), QStringLiteral("COM1"));
-#else
-  EXPECT_EQ(MainSettings::DefaultPortName({}), QStringLiteral("ttyS0"));
-  EXPECT_EQ(MainSettings::DefaultPortName({QStringLiteral("ttyUSB0"), QStringLiteral("ttyS0")}),
-            QStringLiteral("ttyUSB0"));
-#endif
+TEST(MainSettings, emptyStore_choosesTheFirstUsbAdapterNotABuiltInPort) {
+  AppRig rig;
+  PortEntry adapter;
+  adapter.name = QStringLiteral("ttyACM0");
+  adapter.description = QStringLiteral("CP2102 USB to UART Bridge Controller");
+  adapter.vendorId = 0x10c4;
+  rig.line.described = QList<PortEntry>{PortEntry::FromNames({QStringLiteral("ttyS0")}).first(), adapter};
+  rig.build();
+  rig.startToTerminal();
+
+  EXPECT_EQ(rig.line.openedName, QStringLiteral("ttyACM0"));
+  EXPECT_EQ(rig.main().ComComboBox1->currentIndex(), 0);  // the adapter heads the list
+  EXPECT_EQ(rig.main().ComComboBox1->currentText(), QStringLiteral("ttyACM0"));
+  rig.main().close();
+  EXPECT_EQ(rig.stored()->value("Setup/ComPort1.Port").toString(), QStringLiteral("ttyACM0"));
 }
 
 TEST(MainSettings, storedPort_isUsedAgainWhateverTheListOffers) {

@@ -164,5 +164,40 @@ TEST(InitEeprom, portPulledDuringTheResetIsReportedWithItsReason) {
   EXPECT_FALSE(rig.port.isOpen());
 }
 
+// Pulled while the connection is made: the loss is the one reason given, at once, as the
+// connection's failure (headless exit 4), not a wrong answer ("Controller: 00 unbekannt",
+// "TIMEOUT!") and not the writing step.
+TEST(InitEeprom, portPulledWhileConnectingIsToldOnceAsTheConnectionsFailure) {
+  const struct {
+    const char* name;
+    QByteArray write;  // the write after which the adapter is pulled
+  } cases[] = {{"probe", "\x1B"}, {"deviceCodes", "t"}, {"version", "V"}, {"blockMode", "b"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EepromRig rig;
+    rig.dialogs.answers.push_back(DlgAnswer::Yes);
+    ASSERT_TRUE(rig.port.open());
+    rig.line.onWrite = [&rig, &c](const QByteArray& bytes) {
+      if (bytes == c.write) rig.board().knobs().loseAfterBytes = 0;
+    };
+    std::int64_t lostAtUs = -1;
+    QObject::connect(&rig.port, &BoardPort::lost, [&] { lostAtUs = rig.clock.nowUs(); });
+
+    EXPECT_EQ(InitEeprom(rig.services, rig.link), EepromInitResult::NotConnected);
+    const QString text = Tagged(rig.terminal);
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("<R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät wurde entfernt "
+                       "/ the device was removed</R><G>\n\rReset...</G>")))
+        << text.toStdString();
+    for (const char* wrong : {"unbekannt", "TIMEOUT", "Transmit-Buffer", "Sende-Buffer"})
+      EXPECT_FALSE(text.contains(QLatin1String(wrong))) << wrong << ": " << text.toStdString();
+    EXPECT_EQ(rig.terminal.text().count(QStringLiteral("FEHLER")), 1);
+    ASSERT_GE(lostAtUs, 0);
+    // Told at once: the rest is leaving the bootloader (300 ms of pauses).
+    EXPECT_LT(rig.clock.nowUs() - lostAtUs, 500'000);
+    EXPECT_EQ(rig.dialogs.asked.size(), 1u);  // the question only
+  }
+}
+
 }  // namespace
 }  // namespace fk::test

@@ -14,10 +14,10 @@ using fk::test::DebugRig;
 TEST(DebugLifecycle, closingStopsMotorsQuietsTheBoardAndShowsNoConnection) {
   QTemporaryDir dir;
   DebugRig r(dir.filePath("legend.txt"));
-  r.session.Slider_ALLEChange(80);
-  r.session.setMotorTestOn(true);
   r.session.setAddress(3);
   r.session.FormShow();
+  ASSERT_TRUE(r.armMotorTest());
+  r.session.Slider_ALLEChange(80);
   r.clock.advanceMs(500);
   r.take();
 

@@ -96,6 +96,14 @@ struct DebugRig {
     take();
   }
 
+  // Switches the motor test on as a person does, "Yes" to the question if it comes.
+  bool armMotorTest() {
+    dialogs.answers.push_back(DlgAnswer::Yes);
+    const bool on = session.setMotorTestOn(true);
+    dialogs.answers.clear();
+    return on;
+  }
+
   std::vector<std::uint8_t> debugRecord(const std::vector<std::int16_t>& values) {
     std::vector<std::uint8_t> p(66, 0);
     for (std::size_t i = 0; i < values.size() && i < 32; ++i) {

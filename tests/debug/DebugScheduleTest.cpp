@@ -174,9 +174,9 @@ TEST(DebugSchedule, answersKeepTheWatchdogQuietButConnectAndVersionRepliesDoNot)
 
 TEST(DebugSchedule, motorTestSendsOnlyMotorValuesAndTheWatchdogKeepsCounting) {
   DebugRig r;
-  r.session.Slider_ALLEChange(100);
-  r.session.setMotorTestOn(true);
   r.session.FormShow();  // not connected: still only motor values
+  ASSERT_TRUE(r.armMotorTest());
+  r.session.Slider_ALLEChange(100);
   std::map<std::uint32_t, std::vector<std::uint8_t>> motor;
   for (int i = 0; i < 140; ++i) {
     r.clock.advanceMs(50);

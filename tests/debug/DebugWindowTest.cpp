@@ -183,35 +183,217 @@ TEST(DebugWindow, keyReportsOnlyTheMouseButtonGoingDownAndUp) {
   r.window->BitBtn5->click();
 }
 
-TEST(DebugWindow, alleSliderMovesTheMotorSliders) {
-  WindowRig r;
-  r.window->show();
-  r.window->Slider_ALLE->setValue(100);
-  for (auto* s : r.window->MotorSliders) EXPECT_EQ(s->value(), 100);
-  r.window->MotorSliders[2]->setValue(40);
-  EXPECT_EQ(r.window->session().motorTest().motor(2), 40);
-  EXPECT_EQ(r.window->MotorSliders[3]->value(), 100);
+namespace {
+// The motor values frames written since the last call.
+std::vector<std::vector<std::uint8_t>> MotorFrames(FakePort& backend) {
+  std::vector<std::vector<std::uint8_t>> out;
+  for (const auto& f : ParseFrames(backend.written))
+    if (f.command == 't') out.push_back({f.payload.begin(), f.payload.begin() + 4});
+  backend.written.clear();
+  return out;
+}
+const std::vector<std::uint8_t> kStill{0, 0, 0, 0};
 
-  r.window->ChkMotorTest->setChecked(true);
+// The window active and w focused, as a person's click or Tab leaves it.
+QWidget* Focus(WindowRig& r, QWidget* w) {
+  r.window->activateWindow();
+  if (!QTest::qWaitForWindowActive(r.window.get())) return nullptr;
+  w->setFocus(Qt::TabFocusReason);
+  return QApplication::focusWidget() == w ? w : nullptr;
+}
+void Space(WindowRig& r) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }
+
+// On the tab "Motortest", the check box ticked with Space and the question answered.
+void ArmMotorTest(WindowRig& r, DlgAnswer answer = DlgAnswer::Yes) {
+  r.window->PageControl1->setCurrentIndex(2);
+  ASSERT_NE(Focus(r, r.window->ChkMotorTest), nullptr);
+  r.dialogs.answers.push_back(answer);
+  Space(r);
+  r.dialogs.answers.clear();
+}
+
+QString Labels(WindowRig& r) {
+  QStringList texts;
+  for (QLabel* l : r.window->LMotorValues) texts << l->text();
+  return texts.join(QLatin1Char(' '));
+}
+}  // namespace
+
+TEST(DebugWindow, motorTestAsksFirstAndNothingSpinsWhileTheQuestionIsOpen) {
+  WindowRig r;
+  r.connect();
+  for (auto* s : r.window->MotorSliders) EXPECT_FALSE(s->isEnabled()) << "no sliders before the test";
+
+  // The question stays open for two seconds; the link goes on, the motors stay still.
+  std::vector<std::vector<std::uint8_t>> whileAsked;
+  bool checkedWhileAsked = true;
+  r.dialogs.whileOpen = [&](const QString&) {
+    r.backend.written.clear();
+    r.clock.advanceMs(2000);
+    whileAsked = MotorFrames(r.backend);
+    checkedWhileAsked = r.window->ChkMotorTest->isChecked() || r.window->session().motorTest().on();
+  };
+  ArmMotorTest(r, DlgAnswer::No);
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  const auto& asked = r.dialogs.asked[0];
+  EXPECT_EQ(asked.caption, QStringLiteral("Hinweis"));
+  EXPECT_EQ(asked.text, QStringLiteral("Propeller entfernt? Die Motoren laufen gleich an.\n"
+                                       "Propellers removed? Motors will spin."));
+  EXPECT_EQ(asked.buttons, DlgButtons::YesNoDefaultNo);
+  EXPECT_FALSE(checkedWhileAsked);
+  EXPECT_EQ(whileAsked, std::vector<std::vector<std::uint8_t>>(4, kStill));
+  EXPECT_FALSE(r.window->ChkMotorTest->isChecked()) << "No leaves it off";
+  EXPECT_FALSE(r.window->MotorSliders[0]->isEnabled());
+
+  // Asked again after a No; "Yes" switches it on, the sliders show their values.
+  ArmMotorTest(r);
+  r.dialogs.whileOpen = nullptr;
+  EXPECT_EQ(r.dialogs.asked.size(), 2u);
+  ASSERT_TRUE(r.window->ChkMotorTest->isChecked());
+  EXPECT_EQ(r.window->LStatus->text(), QStringLiteral("ttyUSB0: Werte pausiert (Motortest) · Steuer-Kern V0.74"));
+  ASSERT_NE(Focus(r, r.window->Slider_ALLE), nullptr);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(r.window->Slider_ALLE, Qt::Key_PageUp);
+  QTest::keyClick(r.window->MotorSliders[2], Qt::Key_PageDown);
+  EXPECT_EQ(Labels(r), QStringLiteral("80 80 64 80 80"));
   r.backend.written.clear();
   r.clock.advanceMs(500);
-  const auto frames = ParseFrames(r.backend.written);
+  EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{{80, 80, 64, 80}}));
+
+  // Off by a click: zeros at once, every slider back to 0.
+  QTest::mouseClick(r.window->ChkMotorTest, Qt::LeftButton);
+  EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{kStill}));
+  EXPECT_EQ(Labels(r), QStringLiteral("0 0 0 0 0"));
+  EXPECT_EQ(r.window->Slider_ALLE->value(), 0);
+  // On again in the same show: no second question, and it starts from standstill.
+  QTest::mouseClick(r.window->ChkMotorTest, Qt::LeftButton);
+  EXPECT_TRUE(r.window->ChkMotorTest->isChecked());
+  EXPECT_EQ(r.dialogs.asked.size(), 2u);
+  r.clock.advanceMs(500);
+  EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{kStill}));
+
+  // Closing ends the test; the next show asks again.
+  r.window->Slider_ALLE->setValue(120);
+  r.window->BitBtn4->click();
+  EXPECT_EQ(MotorFrames(r.backend).front(), kStill);
+  r.connect();
+  EXPECT_FALSE(r.window->ChkMotorTest->isChecked());
+  EXPECT_EQ(Labels(r), QStringLiteral("0 0 0 0 0"));
+  ArmMotorTest(r);
+  EXPECT_EQ(r.dialogs.asked.size(), 3u);
+  r.clock.advanceMs(500);
+  EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{kStill}));
+  r.window->BitBtn5->click();
+}
+
+TEST(DebugWindow, spaceStopsTheMotorsFromEveryControlAndIsStillTypedInATextField) {
+  WindowRig r;
+  r.connect();
+  ArmMotorTest(r);
+  const std::vector<QWidget*> controls = {r.window->BitBtn5, r.window->ChkMotorTest,
+                                          r.window->Slider_ALLE, r.window->REDebugIntervall,
+                                          r.window->BLoadCSV, r.window->PDisplay->key(1)};
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->metaObject()->className());
+    if (!r.window->ChkMotorTest->isChecked()) QTest::mouseClick(r.window->ChkMotorTest, Qt::LeftButton);
+    ASSERT_TRUE(r.window->session().motorTest().on());
+    r.window->Slider_ALLE->setValue(50);
+    ASSERT_NE(Focus(r, control), nullptr);
+    r.backend.written.clear();
+    Space(r);
+    EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{kStill}));
+    EXPECT_FALSE(r.window->ChkMotorTest->isChecked());
+    EXPECT_EQ(Labels(r), QStringLiteral("0 0 0 0 0"));
+    // The key pressed nothing else: Exit is not clicked, no file dialog opened.
+    EXPECT_TRUE(r.window->isVisible());
+    EXPECT_TRUE(r.dialogs.fileCaptions.isEmpty());
+  }
+  // Space with the test off is an ordinary key again: it ticks the box (no question now).
+  ASSERT_NE(Focus(r, r.window->ChkMotorTest), nullptr);
+  Space(r);
+  EXPECT_TRUE(r.window->ChkMotorTest->isChecked());
+
+  // In a series name being edited the space is typed, and the motors stop all the same.
+  r.window->PageControl1->setCurrentIndex(1);
+  QListWidget* list = r.window->ChartListBox1;
+  ASSERT_NE(Focus(r, list), nullptr);
+  list->setCurrentRow(2);
+  QTest::keyClick(list, Qt::Key_F2);
+  QLineEdit* editor = list->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->setText(QStringLiteral("Gas"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("vorne"));
+  EXPECT_EQ(editor->text(), QStringLiteral("Gas vorne"));
+  EXPECT_FALSE(r.window->session().motorTest().on());
+  QTest::keyClick(editor, Qt::Key_Return);
+  r.window->BitBtn5->click();
+}
+
+TEST(DebugWindow, aLostPortEndsTheMotorTestAndTheReopenedLineCarriesZeros) {
+  WindowRig r;
+  r.connect();
+  ArmMotorTest(r);
+  r.window->Slider_ALLE->setValue(90);
+  r.clock.advanceMs(500);
+  ASSERT_EQ(MotorFrames(r.backend).back(), (std::vector<std::uint8_t>{90, 90, 90, 90}));
+  r.backend.unplug();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(r.window->ChkMotorTest->isChecked());
+  EXPECT_EQ(Labels(r), QStringLiteral("0 0 0 0 0"));
+  EXPECT_EQ(r.window->LStatus->text(), QStringLiteral("ttyUSB0: getrennt · Steuer-Kern V0.74"));
+
+  r.backend.plug();
+  QString error;
+  ASSERT_TRUE(r.port.open(&error)) << error.toStdString();
+  r.backend.written.clear();
+  for (int i = 0; i < 40; ++i) {  // two seconds of a board that answers again
+    r.clock.advanceMs(50);
+    r.reply('G');
+  }
+  const auto frames = MotorFrames(r.backend);
   ASSERT_FALSE(frames.empty());
-  EXPECT_EQ(frames.back().command, 't');
-  EXPECT_EQ(frames.back().payload[0], 100);
-  EXPECT_EQ(frames.back().payload[2], 40);
+  for (const auto& f : frames) EXPECT_EQ(f, kStill);
   r.window->BitBtn5->click();
 }
 
 TEST(DebugWindow, motorSliderJumpsToTheClickedPosition) {
   WindowRig r;
-  r.window->show();
-  r.window->PageControl1->setCurrentIndex(2);
+  r.connect();
+  ArmMotorTest(r);
   MotorSlider* s = r.window->MotorSliders[0];
   s->resize(30, 200);
   QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(15, 100));
   EXPECT_GT(s->value(), 90);
   EXPECT_LT(s->value(), 165);
+  r.window->BitBtn5->click();
+}
+
+TEST(DebugWindow, statusLineNamesPortStateRateAndVersionAndOldValuesTurnGrey) {
+  WindowRig r;
+  r.window->show();
+  EXPECT_EQ(r.window->LStatus->text(), QStringLiteral("ttyUSB0: verbinde... · 0 Datensätze/s"));
+  EXPECT_TRUE(r.window->GroupBox3->stale());
+  r.clock.advanceMs(50);
+  r.reply('G');
+  r.clock.advanceMs(50);
+  r.reply('V', {0, 74, 6});
+  for (int i = 0; i < 30; ++i) {  // the board answers every debug request
+    r.clock.advanceMs(50);
+    for (const auto& f : ParseFrames(r.backend.written))
+      if (f.command == 'c') r.reply('D', std::vector<std::uint8_t>(66, 1));
+    r.backend.written.clear();
+  }
+  EXPECT_EQ(r.window->LStatus->text(),
+            QStringLiteral("ttyUSB0: verbunden · 10 Datensätze/s · Steuer-Kern V0.74"));
+  EXPECT_FALSE(r.window->GroupBox3->stale());
+  EXPECT_EQ(r.value(0), QStringLiteral("257"));
+
+  r.clock.advanceMs(1300);  // the cable is pulled at the board
+  EXPECT_EQ(r.window->LStatus->text(),
+            QStringLiteral("ttyUSB0: keine Antwort · 0 Datensätze/s · Steuer-Kern V0.74"));
+  EXPECT_TRUE(r.window->GroupBox3->stale());
+  EXPECT_EQ(r.value(0), QStringLiteral("257")) << "kept, but grey";
   r.window->BitBtn5->click();
 }
 

@@ -173,6 +173,8 @@ TEST(RemoteDisplayKeys, settingsWindowOpenSwitchesTheDisplayMode) {
 
 TEST(MotorTestSliders, alleMovesAllFourAndOneSliderOnlyItself) {
   DebugRig r;
+  r.session.FormShow();
+  ASSERT_TRUE(r.armMotorTest());
   r.session.Slider_ALLEChange(100);
   for (int m = 0; m < 4; ++m) EXPECT_EQ(r.session.motorTest().motor(m), 100);
   r.session.setMotor(MotorTest::Links, 30);
@@ -182,8 +184,6 @@ TEST(MotorTestSliders, alleMovesAllFourAndOneSliderOnlyItself) {
   EXPECT_EQ(r.session.motorTest().motor(MotorTest::Vorne), 255);
 
   r.session.Slider_ALLEChange(100);
-  r.session.setMotorTestOn(true);
-  r.session.FormShow();
   while (r.session.TickCount() < 10) r.tick();
   // The payload as decoded: four motor bytes, then the group's padding.
   r.session.setMotor(MotorTest::Hinten, 7);
@@ -196,9 +196,9 @@ TEST(MotorTestSliders, alleMovesAllFourAndOneSliderOnlyItself) {
 
 TEST(MotorTestStop, switchingOffSendsZerosOnceAlsoAfterTheWatchdogDroppedTheLink) {
   DebugRig r;
-  r.session.Slider_ALLEChange(80);
-  r.session.setMotorTestOn(true);
   r.session.FormShow();
+  ASSERT_TRUE(r.armMotorTest());
+  r.session.Slider_ALLEChange(80);
   r.clock.advanceMs(7000);  // no answers: the watchdog has given the link up
   ASSERT_EQ(r.session.display().line(2), QStringLiteral("  Keine Verbindung  "));
   r.take();
@@ -217,10 +217,10 @@ TEST(MotorTestStop, boardsTheLinkLeavesGetZerosFirst) {
   {
     SCOPED_TRACE("address change");
     DebugRig r;
-    r.session.Slider_ALLEChange(80);
-    r.session.setMotorTestOn(true);
     r.session.setAddress(3);
     r.session.FormShow();
+    ASSERT_TRUE(r.armMotorTest());
+    r.session.Slider_ALLEChange(80);
     r.clock.advanceMs(500);
     r.take();
     r.session.setAddress(5);
@@ -234,8 +234,8 @@ TEST(MotorTestStop, boardsTheLinkLeavesGetZerosFirst) {
     SCOPED_TRACE("incompatible board");
     DebugRig r;
     r.showAndConnect();
+    ASSERT_TRUE(r.armMotorTest());
     r.session.Slider_ALLEChange(80);
-    r.session.setMotorTestOn(true);
     r.clock.advanceMs(500);
     r.take();
     r.reply('V', {1, 5, 5});
@@ -243,7 +243,9 @@ TEST(MotorTestStop, boardsTheLinkLeavesGetZerosFirst) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].command, 't');
     EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
-    ASSERT_EQ(r.dialogs.asked.size(), 1u);
-    EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("WARNUNG"));
+    ASSERT_EQ(r.dialogs.asked.size(), 2u);  // the motor question, then the warning
+    EXPECT_EQ(r.dialogs.asked[1].caption, QStringLiteral("WARNUNG"));
+    EXPECT_FALSE(r.session.motorTest().on());
+    EXPECT_EQ(r.session.motorTest().motor(MotorTest::Vorne), 0);
   }
 }

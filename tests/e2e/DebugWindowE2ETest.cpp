@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "Recorders.h"
+#include "app/ComLed.h"
 #include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
@@ -215,6 +216,34 @@ TEST(DebugWindowWithBoard, portLostWhilePollingIsNamedOnceWhenTheDebugWindowClos
     if (text.contains(QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt"))) ++told;
   }
   EXPECT_EQ(told, 1) << all.toStdString();
+}
+
+// Pulled and back while the debug window polls: its watchdog reopens the port, and the
+// terminal, once the window closes, says both in plain words, not only the loss under a lit LED.
+TEST(DebugWindowWithBoard, portLostAndBackWhilePollingIsToldAsBothWhenTheDebugWindowCloses) {
+  Tool t;
+  t.run([&] {
+    t.runUntil([&] { return t.value(4) == QStringLiteral("1234"); }, 3000);
+    t.board.board().knobs().loseAfterBytes = t.board.bytesWritten() + 20;
+    t.runUntil([&] { return !t.board.isOpen(); }, 5000);
+    ASSERT_FALSE(t.board.isOpen());
+    t.board.board().knobs().loseAfterBytes = -1;  // plugged in again
+    t.runUntil([&] { return t.board.isOpen() && t.value(4) == QStringLiteral("1234"); }, 10000);
+    ASSERT_TRUE(t.board.isOpen());
+    t.debug().BitBtn4->click();
+  });
+  t.clock.advanceMs(200);
+  QCoreApplication::processEvents();
+  QStringList rows;
+  for (int row = 0; row < 25; ++row) rows << t.windows->FMain->ComTerminal1->rowText(row).trimmed();
+  // Long lines wrap at 80 columns.
+  const QString all = rows.join(QString());
+  const qsizetype lost = all.indexOf(QStringLiteral(
+      "Schnittstelle verloren / port lost: Das Gerät wurde entfernt / the device was removed"));
+  ASSERT_GE(lost, 0) << rows.join(u'\n').toStdString();
+  EXPECT_GT(all.indexOf(QStringLiteral("Schnittstelle wieder geöffnet / port reopened: SIM")), lost)
+      << rows.join(u'\n').toStdString();
+  EXPECT_TRUE(t.windows->FMain->ComLed1->isLit());
 }
 
 // A board that floods the line far beyond 57600 baud: each burst fills the receive queue past

@@ -445,5 +445,41 @@ TEST(FirmwareUpdate, aPortLostDuringTheWriteIsNotReopenedBeforeTheConnectionIsOv
   EXPECT_TRUE(rig.port.isOpen());
 }
 
+// The adapter pulled in each step is told at once, the chip erase too (its acknowledgement
+// may take 8 s): the waits end when the port goes.
+TEST(FirmwareUpdate, aPortLostInAnyStepIsToldAtOnce) {
+  const struct {
+    const char* name;
+    QByteArray write;  // the write after which the adapter is pulled
+    FirmwareUpdateResult result;
+    const char* step;  // the step's text just before the failure
+  } cases[] = {
+      {"erase", "e", FirmwareUpdateResult::EraseFailed, "\n\rLösche Flash..."},
+      {"write", QByteArray("B\x01\x00" "F", 4), FirmwareUpdateResult::WriteFailed,
+       "\n\rÜbertrage Daten."},
+      {"verify", QByteArray("g\x01\x00" "F", 4), FirmwareUpdateResult::VerifyFailed,
+       "\n\rVergleiche Daten."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    rig.line.onWrite = [&rig, &c](const QByteArray& b) {
+      if (b == c.write) rig.board().knobs().loseAfterBytes = 0;
+    };
+    std::int64_t lostAtUs = -1;
+    QObject::connect(&rig.port, &BoardPort::lost, [&] { lostAtUs = rig.clock.nowUs(); });
+    ASSERT_TRUE(rig.port.open());
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600)))),
+              c.result);
+    EXPECT_TRUE(Tagged(rig.terminal).endsWith(
+        QString::fromUtf8(c.step) +
+        QStringLiteral("</G><R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät wurde "
+                       "entfernt / the device was removed</R><G>\n\rReset...</G>")))
+        << Tagged(rig.terminal).toStdString();
+    ASSERT_GE(lostAtUs, 0);
+    EXPECT_LT(rig.clock.nowUs() - lostAtUs, 500'000) << "leaving takes 300 ms, no more";
+  }
+}
+
 }  // namespace
 }  // namespace fk::test

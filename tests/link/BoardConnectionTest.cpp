@@ -48,6 +48,17 @@ TEST(BoardConnection, aRegisteredNameGetsItsOwnLineMadeAtItsFirstOpening) {
   Rig r;
   const QStringList names = r.connection.port().portNames();
   EXPECT_EQ(names, (QStringList{"ttyS0", "ttyUSB0", "SIM"}));
+  // The list describes the machine's ports as the system does; the own line is marked so.
+  PortEntry adapter;
+  adapter.name = QStringLiteral("ttyUSB0");
+  adapter.vendorId = 0x0403;
+  r.system.described = QList<PortEntry>{PortEntry::FromNames({QStringLiteral("ttyS0")}).first(), adapter};
+  const QList<PortEntry> entries = r.connection.port().portEntries();
+  ASSERT_EQ(entries.size(), 3);
+  EXPECT_TRUE(entries[1].usb());
+  EXPECT_EQ(entries[2].name, QStringLiteral("SIM"));
+  EXPECT_TRUE(entries[2].ownLine);
+  EXPECT_FALSE(entries[0].ownLine);
   EXPECT_EQ(r.made, 0);
 
   BoardPort& port = r.connection.port();

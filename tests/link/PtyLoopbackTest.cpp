@@ -83,5 +83,8 @@ TEST(PtyLoopback, framesCrossARealSerialPortBothWays) {
   // The other end vanishing closes the port instead of spinning on read errors.
   close(master);
   EXPECT_TRUE(clock.waitUntil([&] { return !port.isOpen(); }, 2000));
+  // In plain words, not an earlier call's errno ("No such file or directory", from the
+  // modem lines "Inappropriate ioctl for device").
+  EXPECT_EQ(port.takeLostReason(), QStringLiteral("Gerät getrennt / device disconnected"));
 }
 #endif

@@ -2,7 +2,6 @@
 // sees in the controls and what the board keeps.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
 
 #include <QCheckBox>
@@ -24,6 +23,7 @@
 #include "settings/CheckGroup.h"
 #include "settings/LoopArrow.h"
 #include "settings/ParameterFile.h"
+#include "settings/ParameterTransfer.h"
 #include "settings/IniFile.h"
 #include "settings/Ufk_config.h"
 #include "settings/ValueField.h"
@@ -49,6 +49,11 @@ struct Rig : test::SimLink {
   }
   void click(QPushButton* b) {
     b->click();
+    clock.advanceMs(100);
+  }
+  // As the mouse does.
+  void press(QPushButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
     clock.advanceMs(100);
   }
   ParameterSet boardSet(int n) { return test::FromSim(board().parameterSet(n)); }
@@ -246,7 +251,7 @@ TEST(ConfigWindow, aTextStillInItsFieldIsCheckedBeforeWriteAndSave) {
     EXPECT_EQ(box.icon, DlgIcon::Error);
   }
   EXPECT_EQ(r.dialogs.asked[0].text,
-            QStringLiteral("Fehler in Wert / invalid value\nSonstiges, Max. Gas: \"300\"\n"
+            QStringLiteral("Fehler in Wert / invalid value\nSonstiges / Max. Gas: \"300\"\n"
                            "Erlaubt / allowed: 0..250\nZurück auf / reset to: 39"));
   EXPECT_TRUE(r.dialogs.asked[2].text.contains(QStringLiteral("\"251\"")));
   EXPECT_EQ(r.boardSet(3), test::Distinct());
@@ -478,36 +483,235 @@ TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
   EXPECT_EQ(previous.readAll(), "[Setup]\r\nName=vorher\r\n");
 }
 
-TEST(ConfigWindow, bottomPanelMenuComparesTheShownSetWithAFile) {
+// The file "Save..." wrote, with some keys changed or removed.
+void EditFile(const QString& path, const std::vector<std::pair<const char*, const char*>>& keys,
+              const QByteArray& removed = {}) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  IniFile ini = IniFile::FromBytes(f.readAll().replace(removed, ""));
+  f.close();
+  for (const auto& [sectionAndKey, value] : keys) {
+    const QStringList parts = QString::fromLatin1(sectionAndKey).split(QLatin1Char('/'));
+    ini.writeString(parts[0], parts[1], QString::fromLatin1(value));
+  }
+  ASSERT_TRUE(ini.save(path, nullptr));
+}
+
+TEST(ConfigWindow, vergleichenListsTheDifferencesByPageAndLabel) {
   Rig r;
-  const ParameterSet shown = test::Distinct("Vergleich");
+  const ParameterSet shown = test::Distinct("Vergleich");  // Nick/Roll P 35, Gier P 37
   r.openWith(shown);
   r.dialogs.files << r.path("v.fkp");
-  r.click(r.window.BParamSave);
-  QWidget* panel = r.window.BParamLoad->parentWidget();
-  EXPECT_EQ(panel->contextMenuPolicy(), Qt::ActionsContextMenu);
-  QAction* compare = nullptr;
-  for (QAction* a : panel->actions())
-    if (a->text() == QStringLiteral("Mit Datei vergleichen...")) compare = a;
-  ASSERT_NE(compare, nullptr);
+  r.press(r.window.BParamSave);
+  ASSERT_TRUE(r.window.BCompare->isVisible());
+  EXPECT_EQ(r.window.BCompare->text(), QStringLiteral("Vergleichen..."));
 
   r.dialogs.files << r.path("v.fkp");
-  compare->trigger();
-  IniFile ini = IniFile::Load(r.path("v.fkp"));
-  ini.writeString("Stick", "Nick_Roll-P", "99");
-  ASSERT_TRUE(ini.save(r.path("v.fkp"), nullptr));
+  r.press(r.window.BCompare);
+  EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("v.fkp: keine Unterschiede / no differences"));
+  EditFile(r.path("v.fkp"), {{"Stick/Nick_Roll-P", "20"}}, "Gier-P=37\r\n");
   r.dialogs.files << r.path("v.fkp");
-  compare->trigger();
+  r.press(r.window.BCompare);
+  EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("v.fkp: 2 Unterschiede / differences"));
+  // An edit: the window's side is no longer what the board holds.
+  QWidget* focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("14"));
+  r.dialogs.files << r.path("v.fkp");
+  r.press(r.window.BCompare);
   r.dialogs.files << r.path("nix.fkp");
-  compare->trigger();
+  r.press(r.window.BCompare);
 
-  ASSERT_EQ(r.dialogs.asked.size(), 3u);
-  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("Keine Unterschiede / no differences\n"));
-  EXPECT_EQ(r.dialogs.asked[1].caption, QStringLiteral("Mit Datei vergleichen..."));
+  EXPECT_EQ(r.dialogs.fileCaptions.mid(1), QStringList(4, QStringLiteral("Mit Parameterdatei vergleichen")));
+  ASSERT_EQ(r.dialogs.asked.size(), 4u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Mit Parameterdatei vergleichen"));
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("v.fkp\n\nKeine Unterschiede / no differences\n"));
   EXPECT_EQ(r.dialogs.asked[1].text,
-            QStringLiteral("Feld / key: Fenster / window, Datei / file\nStick/Nick_Roll-P: %1, 99\n")
-                .arg(shown[ParameterSet::Stick_P]));
-  EXPECT_EQ(r.dialogs.asked[2].caption, QStringLiteral("FEHLER"));
+            QStringLiteral("v.fkp\n\nStick / Nick/Roll P-Anteil: Board 35, Datei 20\n"
+                           "Stick / Gier P-Anteil: Board 37, Datei 16 (nicht in der Datei / not in file)\n"));
+  EXPECT_EQ(r.dialogs.asked[2].text,
+            QStringLiteral("v.fkp\n\nStick / Nick/Roll P-Anteil: Fenster 14, Datei 20\n"
+                           "Stick / Gier P-Anteil: Fenster 37, Datei 16 (nicht in der Datei / not in file)\n"));
+  EXPECT_EQ(r.dialogs.asked[3].caption, QStringLiteral("FEHLER"));
+  EXPECT_EQ(r.boardSet(3), shown);  // nothing was written
+}
+
+// Before, a loaded 300 was shown as 44 without a word.
+TEST(ConfigWindow, valuesALoadedFileHoldsOutOfRangeAreListedOnceBeforeTheyAreShown) {
+  Rig r;
+  r.openWith(test::Distinct("Datei"));
+  r.dialogs.files << r.path("l.fkp");
+  r.press(r.window.BParamSave);
+  EditFile(r.path("l.fkp"),
+           {{"Channels/Gas", "999"}, {"Others/MaxGas", "300"}, {"Gyro/P", "viel"},
+            {"Camera/ServoNickMin", "252"}, {"Loop/GasLimit", "0x10"}, {"Altitude/Setpoint", "253"}},
+           "Gier-P=37\r\n");
+  QString shownWhileAsked;
+  r.dialogs.whileOpen = [&](const QString& caption) {
+    if (!r.dialogs.asked.empty() && caption == QStringLiteral("Parameter laden"))
+      shownWhileAsked = r.field("CBSchubMax")->currentText();
+  };
+  r.dialogs.files << r.path("l.fkp");
+  r.press(r.window.BParamLoad);
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Parameter laden"));
+  EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Warning);
+  EXPECT_EQ(r.dialogs.asked[0].text,
+            QStringLiteral("l.fkp\n\nAus der Datei angepasst / adjusted from the file:\n"
+                           "Channels / NICK (Gas): 999 \u2192 8\n"
+                           "Gyro / Gyro P-Anteil (P): \"viel\" \u2192 120 (keine Zahl in der Datei / not a number in file)\n"
+                           "Sonstiges / Max. Gas (MaxGas): 300 \u2192 44\n"
+                           "Camera / Servo min (ServoNickMin): 252 \u2192 127\n"
+                           "\nNicht in der Datei, Vorgabe genommen / not in file, default taken:\n"
+                           "Stick / Gier P-Anteil 16\n"));
+  EXPECT_EQ(shownWhileAsked, QString::number(test::Distinct()[ParameterSet::SchubMax]));
+  EXPECT_EQ(r.field("CBSchubMax")->currentText(), QStringLiteral("44"));
+  EXPECT_EQ(r.window.ChannelFields[ParameterSet::ChannelNick]->value(), 8);
+  EXPECT_EQ(r.field("CBMaxHoehe")->currentText(), QStringLiteral("Poti 3"));
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Datei"));
+  EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("l.fkp geladen / loaded, nicht geschrieben / not written"));
+}
+
+TEST(ConfigWindow, captionMarksUnwrittenEditsUntilWriteReadsThemBack) {
+  {
+    // A set the editor leaves changed (Poti and out-of-range values) is no edit of the user's.
+    Rig board;
+    board.openWith(test::AsABoardMayHoldIt(4));
+    EXPECT_EQ(board.window.windowTitle(), QStringLiteral("Parametersatz 3 : Satz 4"));
+  }
+  Rig r;
+  r.openWith(test::Distinct("Marke"));
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : Marke"));
+  QWidget* focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("14"));
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Marke"));
+  QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(focused, QStringLiteral("35"));  // the board's value again
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : Marke"));
+  QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(focused, QStringLiteral("14\t"));
+  QTest::mouseClick(r.window.LoopDown, Qt::LeftButton);
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Marke"));
+
+  r.boardCommands();
+  r.press(r.window.FK_WriteParam);
+  EXPECT_EQ(r.boardCommands(), "nq");  // the write of set 3 ('k' + 3), then the read-back
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::Stick_P], 14);
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : Marke"));
+  EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
+  EXPECT_TRUE(r.dialogs.asked.empty());
+}
+
+TEST(ConfigWindow, aWriteTheBoardDoesNotKeepNamesTheFieldAndKeepsTheEdit) {
+  Rig r;
+  r.openWith(test::Distinct("Zelle"));
+  r.board().knobs().setStoreWornByte = int(ParameterSet::Stick_P);
+  QWidget* focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("14\t"));
+  r.press(r.window.FK_WriteParam);
+  const QString line = QStringLiteral("Stick / Nick/Roll P-Anteil: geschrieben / written 14, gelesen / read 241");
+  EXPECT_EQ(r.window.LStatus->text(),
+            QStringLiteral("FEHLER: Parametersatz 3 weicht ab / read-back differs: ") + line);
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("Parametersatz 3 weicht ab / read-back differs\n\n") + line);
+  EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("14"));
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
+
+  // No answer to the read-back: sent, but not known to be kept.
+  r.board().knobs().setStoreWornByte = -1;
+  r.board().knobs().silent = true;
+  r.press(r.window.FK_WriteParam);
+  EXPECT_EQ(r.window.LStatus->text(),
+            QStringLiteral("FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
+  ASSERT_EQ(r.dialogs.asked.size(), 2u);
+  EXPECT_EQ(r.dialogs.asked[1].text, ParameterTransfer::NoDataText());
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
+}
+
+enum class CloseBy { OkButton, Escape, CloseBox };
+struct CloseCase {
+  const char* name;
+  CloseBy by;
+  int pick;  // -1: Enter
+  bool closed;
+  std::uint8_t onBoard;  // Nick/Roll P afterwards; the edit is 14, the board's 35
+  const char* shownAfter;
+};
+
+class ClosingWithUnwrittenEdits : public testing::TestWithParam<CloseCase> {};
+
+TEST_P(ClosingWithUnwrittenEdits, asksToWriteDiscardOrCancel) {
+  const CloseCase& c = GetParam();
+  Rig r;
+  r.openWith(test::Distinct("Zu"));
+  QWidget* focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("14"));
+  if (c.pick >= 0) r.dialogs.picks.push_back(c.pick);
+  // The question stays open while time goes on.
+  bool visibleWhileAsked = false;
+  r.dialogs.whileOpen = [&](const QString& caption) {
+    if (caption != QStringLiteral("Hinweis")) return;
+    r.clock.advanceMs(2000);
+    visibleWhileAsked = r.window.isVisible();
+  };
+  r.boardCommands();
+  switch (c.by) {
+    case CloseBy::OkButton: QTest::mouseClick(r.window.BOk, Qt::LeftButton); break;
+    case CloseBy::Escape: QTest::keyClick(focused, Qt::Key_Escape); break;
+    case CloseBy::CloseBox: r.window.close(); break;
+  }
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Hinweis"));
+  EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Question);
+  EXPECT_EQ(r.dialogs.asked[0].text, TFFK_Config::CloseQuestionText());
+  EXPECT_EQ(r.dialogs.asked[0].choices,
+            (QStringList{QStringLiteral("&Schreiben"), QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")}));
+  EXPECT_EQ(r.dialogs.chooseDefaults[0], std::make_pair(2, 2));  // Enter and Escape: "Abbrechen"
+  EXPECT_TRUE(visibleWhileAsked);
+  EXPECT_EQ(r.window.isVisible(), !c.closed);
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::Stick_P], c.onBoard);
+  EXPECT_EQ(r.boardCommands(), c.pick == 0 ? "nq" : "");
+  EXPECT_EQ(r.field("CBStick_P")->currentText(), QString::fromLatin1(c.shownAfter));
+  EXPECT_EQ(r.window.windowTitle().startsWith(QLatin1Char('*')), !c.closed);
+  if (c.pick == 0)
+    EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
+  // Closed without a question once nothing is unwritten.
+  if (!c.closed) {
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused, QStringLiteral("35"));
+    r.window.close();
+    EXPECT_FALSE(r.window.isVisible());
+    EXPECT_EQ(r.dialogs.asked.size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ClosingWithUnwrittenEdits,
+    testing::Values(CloseCase{"okThenSchreiben", CloseBy::OkButton, 0, true, 14, "14"},
+                    CloseCase{"escapeThenVerwerfen", CloseBy::Escape, 1, true, 35, "35"},
+                    CloseCase{"closeBoxThenAbbrechen", CloseBy::CloseBox, 2, false, 35, "14"},
+                    CloseCase{"escapeThenEnterCancels", CloseBy::Escape, -1, false, 35, "14"},
+                    CloseCase{"okThenEnterCancels", CloseBy::OkButton, -1, false, 35, "14"}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST(ConfigWindow, schreibenOnClosingKeepsTheWindowOpenWhenTheBoardDoesNotKeepTheSet) {
+  Rig r;
+  r.openWith(test::Distinct("Zelle"));
+  r.board().knobs().setStoreWornByte = int(ParameterSet::Stick_P);
+  QWidget* focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("14"));
+  r.dialogs.picks = {0};
+  QTest::mouseClick(r.window.BOk, Qt::LeftButton);
+  EXPECT_TRUE(r.window.isVisible());
+  ASSERT_EQ(r.dialogs.asked.size(), 2u);  // the question, then the failed read-back
+  EXPECT_EQ(r.dialogs.asked[1].caption, QStringLiteral("FEHLER"));
+  EXPECT_TRUE(r.window.LStatus->text().startsWith(QStringLiteral("FEHLER: Parametersatz 3 weicht ab")));
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
 }
 
 TEST(ConfigWindow, aFieldThatIsNotAnIntegerIsReportedByItsIndex) {

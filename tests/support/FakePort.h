@@ -2,6 +2,7 @@
 // A scriptable serial line: feed what the board "sends", read what was written, fail the
 // open or a write on demand.
 #include <QByteArray>
+#include <optional>
 
 #include "link/PortBackend.h"
 
@@ -40,6 +41,13 @@ class FakePort : public PortBackend {
     if (input) incoming.clear();
   }
   QStringList portNames() const override { return names; }
+  // What the system tells of each port; the bare names unless described is set.
+  QList<PortEntry> portEntries() const override {
+    ++listings;
+    if (!described) return PortEntry::FromNames(names);
+    return *described;
+  }
+  QString portListStamp() const override { return stamp; }
   PortAdapter adapter() const override {
     PortAdapter a = isOpen_ ? adapterFound : PortAdapter{};
     a.portName = openedName;
@@ -77,6 +85,9 @@ class FakePort : public PortBackend {
   bool failOpen = false;
   bool gone = false;
   mutable int looks = 0;  // presence checks
+  mutable int listings = 0;  // looks at the port list
+  std::optional<QList<PortEntry>> described;
+  QString stamp;  // empty: the list is read at every look
 
  private:
   bool isOpen_ = false;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "link/Dialogs.h"
@@ -50,10 +51,11 @@ class ScriptedDialogs : public Dialogs {
     QString text;
     DlgIcon icon;
     DlgButtons buttons;
+    QStringList choices;  // the buttons of a choose() question
   };
   DlgAnswer message(const QString& caption, const QString& text, DlgIcon icon,
                     DlgButtons buttons) override {
-    asked.push_back({caption, text, icon, buttons});
+    asked.push_back({caption, text, icon, buttons, {}});
     if (whileOpen) whileOpen(caption);
     if (!answers.empty()) {
       const DlgAnswer a = answers.front();
@@ -61,6 +63,17 @@ class ScriptedDialogs : public Dialogs {
       return a;
     }
     return buttons == DlgButtons::Ok ? DlgAnswer::Ok : DlgAnswer::No;
+  }
+  // Answered from picks; none left is Enter, the default button.
+  int choose(const QString& caption, const QString& text, DlgIcon icon, const QStringList& buttons,
+             int defaultButton, int cancelButton) override {
+    asked.push_back({caption, text, icon, DlgButtons::Ok, buttons});
+    chooseDefaults.push_back({defaultButton, cancelButton});
+    if (whileOpen) whileOpen(caption);
+    if (picks.empty()) return defaultButton;
+    const int pick = picks.front();
+    picks.pop_front();
+    return pick;
   }
   QString openFile(const QString& caption, QString& dir, const QString&) override {
     fileCaptions << caption;
@@ -87,6 +100,8 @@ class ScriptedDialogs : public Dialogs {
 
   std::vector<Asked> asked;
   std::deque<DlgAnswer> answers;
+  std::deque<int> picks;  // answers to choose(), as button indexes
+  std::vector<std::pair<int, int>> chooseDefaults;  // default and cancel button of each
   QStringList files;  // answers to file dialogs, in order; none left means cancel
   QStringList fileCaptions;
   bool replaceExisting = true;
