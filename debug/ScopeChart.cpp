@@ -253,7 +253,9 @@ void ScopeChart::refreshSeries() {
 void ScopeChart::arrangeLegend() {
   // Rows that do not fit under each other go on in a further column, never squeezed.
   int rows = Scope::kSeries;
-  if (legend->itemCount() > 0) {
+  // Not before the chart has its height: a child widget starts 30 pixels high, and a legend
+  // of one row per column would make the window as wide as the screen.
+  if (legend->itemCount() > 0 && isVisible()) {
     const int rowHeight = std::max(1, legend->item(0)->minimumOuterSizeHint().height() + legend->rowSpacing());
     const int room = height() - legend->margins().top() - legend->margins().bottom();
     rows = std::clamp(room / rowHeight, 1, Scope::kSeries);

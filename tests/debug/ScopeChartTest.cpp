@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 
 #include "FileSizeLimit.h"
@@ -233,6 +234,22 @@ TEST(ScopeChartLegend, rowsAreTallEnoughForDescendersInEachFontAndWrapIntoColumn
     EXPECT_NE(rows.front().left(), rows.back().left()) << "a second column";
     EXPECT_GT(r.chart.axisRect()->width(), 500);
   }
+}
+
+TEST(ScopeChartLegend, aChartMadeInAWindowAsksForOneLegendColumnUntilItIsShown) {
+  Scope scope;
+  scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
+  scope.setUpSeries();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* chart = new ScopeChart(scope, &window);  // 30 pixels high, as a child starts
+  layout->addWidget(chart);
+  EXPECT_LT(static_cast<QWidget*>(chart)->minimumSizeHint().width(), 300);
+  window.resize(900, 400);
+  window.show();
+  chart->refresh();
+  EXPECT_LT(static_cast<QWidget*>(chart)->minimumSizeHint().width(), 300);
+  EXPECT_TRUE(chart->rect().contains(chart->legend->outerRect()));
 }
 
 // ---- readout and time axis
