@@ -104,6 +104,7 @@ void TerminalLog::take(char c) {
     case State::EscapeIntermediate:
     case State::Csi:
       if (c == kEsc) state_ = State::Escape;
+      // NOLINTNEXTLINE(bugprone-branch-clone): the order of the tests decides, not the result
       else if (c == kCan || c == kSub) state_ = State::Text;
       else if (std::uint8_t(c) < 0x20) control(c);  // acts in the middle of a sequence
       else if (state_ == State::Csi ? (c >= 0x40 && c <= 0x7E) : isFinal(c)) state_ = State::Text;

@@ -82,7 +82,12 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   connect(adapterWatch_.get(), &fk::AdapterWatch::appeared, this, &TFMain::offerAdapter);
 }
 
-TFMain::~TFMain() { saveSettings(false); }
+TFMain::~TFMain() {
+  saveSettings(false);
+  // The field loses its focus while QWidget's destructor closes the window, when this is no
+  // TFMain any more.
+  ComComboBox1->lineEdit()->disconnect(this);
+}
 
 bool TFMain::backUpParameters() {
   return fk::ParameterBackup(services_).runBeforeRisk(fk::ParameterBackup::WhenDiskRefuses::Ask);

@@ -37,7 +37,7 @@ int RunWindows(QApplication& app, const QString& portOverride) {
   QObject::connect(windows.FMain, &TFMain::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   windows.FMain->show();
-  return app.exec();
+  return QApplication::exec();
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   {
     // Headless commands and help need no desktop.
     QCoreApplication core(argc, argv);
-    line = fk::cli::ParseCommandLine(core.arguments().mid(1));
+    line = fk::cli::ParseCommandLine(QCoreApplication::arguments().mid(1));
     if (!line.error.isEmpty()) return fk::cli::RefuseArguments(line);
     if (line.help || line.helpAll) {
       std::fputs(qPrintable(fk::cli::HelpText(line.helpAll)), stdout);

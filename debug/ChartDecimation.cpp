@@ -36,7 +36,7 @@ void ChartDecimation::Columns(const Scope& scope, double axisMin, double axisMax
     if (b > a) {
       scope.ranges(a, b, lo, hi);
       for (int s = 0; s < Scope::kSeries; ++s)
-        if (lo[s] <= hi[s]) out[std::size_t(s)][std::size_t(c + 1)] = ChartColumn{lo[s], hi[s], true};
+        if (lo[s] <= hi[s]) out[std::size_t(s)][std::size_t(c) + 1] = ChartColumn{lo[s], hi[s], true};
     }
     a = b;
   }
@@ -67,8 +67,8 @@ void ChartDecimation::Reduce(const Scope& scope, int series, double axisMin, dou
     }
     return;
   }
-  out.x.reserve(std::size_t(2 * columns + 2));
-  out.y.reserve(std::size_t(2 * columns + 2));
+  out.x.reserve(2 * std::size_t(columns) + 2);
+  out.y.reserve(2 * std::size_t(columns) + 2);
   if (first < from && !std::isnan(scope.value(series, first))) add(first, scope.value(series, first));
   const double perColumn = double(to - from) / columns;
   for (int c = 0; c < columns; ++c) {

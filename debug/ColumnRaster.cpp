@@ -183,6 +183,7 @@ void ColumnRaster::paintColumn(const std::vector<Layer>& layers, int column, int
   // Stacked series: from the top layer down, each fills only the rows no layer above it took.
   PixelRun* covered = covered_.data();
   int count = 0;
+  // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot take libstdc++ 12's views::reverse
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
     const PixelRun r = Clipped(layer->runs[column], height);
     if (r.empty()) continue;

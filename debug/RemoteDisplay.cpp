@@ -4,14 +4,14 @@
 
 namespace fk {
 
-std::uint8_t RemoteDisplay::TranslateCode(std::uint8_t c) {
-  switch (c) {
+std::uint8_t RemoteDisplay::TranslateCode(std::uint8_t boardCode) {
+  switch (boardCode) {
     case 0xDF: return 0xB0;  // degree sign
     case 0xE1: return 0xE4;  // a umlaut
     case 0xE2: return 0xDF;  // sharp s
     case 0xEF: return 0xF6;  // o umlaut
     case 0xF5: return 0xFC;  // u umlaut
-    default: return c;
+    default: return boardCode;
   }
 }
 

@@ -55,8 +55,8 @@ class PacketDispatcher {
 
   // Register (or, with nullptr, remove) a whole window's consumer: 'D', '0'..'3', 'G', 'V',
   // 'I' and the sign of life for the debug window, '4' and 'L'..'P' for the settings window.
-  void setDebugConsumer(DebugFrameConsumer* consumer);
-  void setSettingsConsumer(SettingsFrameConsumer* consumer);
+  void setDebugConsumer(DebugFrameConsumer* d);
+  void setSettingsConsumer(SettingsFrameConsumer* s);
 
   void ComDataPacket1Packet(std::string_view packet);
 

@@ -5,7 +5,7 @@ set -euo pipefail
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
        libvterm-dev libcrypto++-dev libgl-dev qt6-qpa-plugins)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth socat avrdude srecord python3-intelhex
-      clang fonts-dejavu-core)
+      clang clang-tidy clang-format fonts-dejavu-core)
 # The Debian package (dpkg-shlibdeps), lintian and the check in a fresh root
 # (scripts/package-check.sh).
 package=(dpkg-dev debootstrap lintian)

@@ -42,7 +42,7 @@ ExactBytesSection::Found ExactBytesSection::Read(const IniFile& ini) {
   const std::optional<QString> text = ini.value(Section(), Key());
   if (!text) return found;
   found.state = State::Broken;
-  if (text->size() != qsizetype(2 * ParameterSet::kSize)) return found;
+  if (text->size() != 2 * qsizetype(ParameterSet::kSize)) return found;
   for (const QChar c : *text)
     if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c)) return found;
   const QByteArray raw = QByteArray::fromHex(text->toLatin1());

@@ -52,7 +52,7 @@ class ParameterBackup {
   // terminal; without a backup the terminal says why.
   Result run();
   // The backup in front of the work; false when the work must not start.
-  bool runBeforeRisk(WhenDiskRefuses policy, Result* result = nullptr);
+  bool runBeforeRisk(WhenDiskRefuses policy, Result* out = nullptr);
 
   static const QString& QuestionCaption();
   static QString QuestionText(const QString& reason);

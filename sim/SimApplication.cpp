@@ -259,11 +259,13 @@ void SimApplication::testPattern(double t, std::int16_t* ch) {
   ch[5] = -100;                                                   // constant, negative
   ch[6] = Clamp16(800 * std::fabs(std::fmod(t / 5, 1.0) - 0.5) - 200);  // triangle
   ch[7] = Clamp16(-500 + 100 * std::sin(2 * kPi * t / 10));      // negative sine
+  // NOLINTNEXTLINE(bugprone-integer-division): whole counts, as the converter gives them
   ch[8] = Clamp16(512 + noise(rng) / 5);                          // gyro at rest
   ch[9] = 0;
   ch[10] = 32767;
   ch[11] = -32768;
   for (int i = 0; i < 4; ++i) ch[12 + i] = motors_[i];            // motor test values
+  // NOLINTNEXTLINE(bugprone-integer-division): whole counts, as the converter gives them
   ch[16] = Clamp16(118 + noise(rng) / 25);                        // 11.8 V
   ch[17] = Clamp16(std::fmod(t * 1000, 65536) - 32768);          // fast ramp over the range
   for (int i = 18; i < 28; ++i)

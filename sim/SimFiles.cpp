@@ -85,7 +85,7 @@ bool ParseParameterSetsText(const QByteArray& text, std::vector<NumberedSet>& se
     const int number = parts.size() == 2 ? parts[0].toInt(&numberOk) : 0;
     const QByteArray hex = parts.size() == 2 ? parts[1] : QByteArray();
     const QByteArray bytes = QByteArray::fromHex(hex);
-    const bool hexOk = hex.size() == qsizetype(2 * kParameterSetSize) &&
+    const bool hexOk = hex.size() == 2 * qsizetype(kParameterSetSize) &&
                        bytes.toHex() == hex.toLower();
     if (!numberOk || number < 1 || number > kParameterSets || !hexOk) {
       if (error)

@@ -2,7 +2,7 @@
 // terminal's path on its first line and serves until SIGINT or SIGTERM.
 #include <fcntl.h>
 #include <pty.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "boardsim: %s, %s%s, serving on %s%s%s\n", board.controller().name,
                board.inBootloader() ? "bootloader" : "application", adapter.c_str(), name,
                args.link.isEmpty() ? "" : " as ", qPrintable(args.link));
-  app.exec();
+  QCoreApplication::exec();
   if (!args.link.isEmpty()) RemoveLink(args.link, name);
   return WriteFiles(args, board) ? 0 : 1;
 }

@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     QFile f(hexPath);
     if (!f.open(QIODevice::WriteOnly) || f.write(fk::test::HexText(image)) < 0) return 1;
   }
-  const QStringList args = app.arguments();
+  const QStringList args = QCoreApplication::arguments();
   std::vector<int> latencies = {0, 1, 16};
   const qsizetype only = args.indexOf(QStringLiteral("--usb-latency-ms"));
   if (only >= 0 && only + 1 < args.size()) latencies = {args[only + 1].toInt()};

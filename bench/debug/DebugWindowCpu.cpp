@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   fk::sim::SimPortBackend sim(clock);
   fk::test::ScriptedDialogs dialogs;
   fk::test::RecordingTerminal terminal;
-  const bool withTerminal = app.arguments().contains(QStringLiteral("--terminal"));
+  const bool withTerminal = QCoreApplication::arguments().contains(QStringLiteral("--terminal"));
   TerminalPane pane;
   fk::BoardConnection connection(sim, clock, dialogs,
                                  withTerminal ? static_cast<fk::TerminalSink&>(pane) : terminal);
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     const double w = wall.nsecsElapsed() / 1e9;
     std::printf("debug window%s: cpu %.2f s over %.1f s: %.2f %% of one core (value 4: %s)\n",
                 withTerminal ? " and terminal pane" : " alone", cpu, w, 100 * cpu / w, qPrintable(window.session().valueText(4)));
-    app.quit();
+    QCoreApplication::quit();
   });
-  return app.exec();
+  return QApplication::exec();
 }

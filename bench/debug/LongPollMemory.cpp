@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     if (h > 0) {
       for (int s = 0; s < 3600; ++s) {
         clock.advanceMs(1000);
-        app.processEvents();
+        QCoreApplication::processEvents();
       }
     }
     std::printf("%4d  %8.2f  %11zu  %8llu  %zu\n", h, HeapMiB(), clock.pendingCalls(),

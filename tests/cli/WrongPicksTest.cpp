@@ -180,8 +180,12 @@ TEST(WrongPicks, eachIsRefusedAndNothingChanges) {
   ASSERT_TRUE(sim::ReadParameterSetsFile(path("sets-out.txt"), sets, &error)) << error.toStdString();
   for (const sim::NumberedSet& s : sets) {
     SCOPED_TRACE(s.number);
-    if (s.number == 1) EXPECT_EQ(test::FromSim(s.set), test::Distinct("Eins"));
-    if (s.number == 3) EXPECT_EQ(test::FromSim(s.set), test::Distinct("Drei"));
+    if (s.number == 1) {
+      EXPECT_EQ(test::FromSim(s.set), test::Distinct("Eins"));
+    }
+    if (s.number == 3) {
+      EXPECT_EQ(test::FromSim(s.set), test::Distinct("Drei"));
+    }
   }
 }
 

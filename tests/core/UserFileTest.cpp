@@ -151,8 +151,9 @@ TEST(UserFile, writeRefusesTargetsOfAnotherKindAndLeavesThemAsTheyWere) {
     EXPECT_TRUE(error.text.contains(QString::fromUtf8(c.says))) << error.text.toStdString();
     EXPECT_EQ(TypeOf(c.path), type);
     QFile appended;
-    if (c.problem != Problem::IsInput)
+    if (c.problem != Problem::IsInput) {
       EXPECT_FALSE(userfile::OpenForAppend(appended, c.path, kSmall, &error));
+    }
   }
   EXPECT_EQ(Content(input), "A input");
   EXPECT_EQ(Content(s.path("other")), "B other");

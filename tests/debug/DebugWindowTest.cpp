@@ -490,8 +490,8 @@ namespace {
 std::vector<std::uint8_t> Record(std::int16_t value) {
   std::vector<std::uint8_t> p(66, 0);
   for (int i = 0; i < 32; ++i) {
-    p[std::size_t(2 + 2 * i)] = std::uint8_t(value & 0xFF);
-    p[std::size_t(3 + 2 * i)] = std::uint8_t((value >> 8) & 0xFF);
+    p[2 + 2 * std::size_t(i)] = std::uint8_t(value & 0xFF);
+    p[3 + 2 * std::size_t(i)] = std::uint8_t((value >> 8) & 0xFF);
   }
   return p;
 }

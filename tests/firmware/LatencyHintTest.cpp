@@ -102,7 +102,9 @@ TEST(LatencyHint, anUpdateHeldBackBySixteenMillisecondsTellsItOnceAndOneMillisec
       const QString tagged = Tagged(rig.terminal);
       const QString hint = QStringLiteral("<Y>\n\rHinweis: Der Latenz-Timer des USB-Adapters (16 ms) hielt");
       EXPECT_EQ(tagged.contains(hint), ms == 16) << tagged.toStdString();
-      if (ms == 16) EXPECT_TRUE(tagged.indexOf(hint) > tagged.indexOf(QStringLiteral("Reset...")));
+      if (ms == 16) {
+        EXPECT_TRUE(tagged.indexOf(hint) > tagged.indexOf(QStringLiteral("Reset...")));
+      }
 
       ASSERT_EQ(rig.update.updateFromFile(path), FirmwareUpdateResult::Done);
       EXPECT_FALSE(Tagged(rig.terminal).contains(QStringLiteral("Latenz-Timer"))) << "told once";

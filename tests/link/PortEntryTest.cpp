@@ -110,7 +110,9 @@ struct WatchRig {
   explicit WatchRig(bool openFirst = false) {
     line.described = QList<PortEntry>{Builtin("ttyS0")};
     port.setPortName(QStringLiteral("ttyS0"));
-    if (openFirst) EXPECT_TRUE(port.open());
+    if (openFirst) {
+      EXPECT_TRUE(port.open());
+    }
     watch = std::make_unique<AdapterWatch>(port, clock);
     QObject::connect(watch.get(), &AdapterWatch::appeared,
                      [this](const PortEntry& e) { offered << e; });

@@ -677,8 +677,9 @@ TEST_P(ClosingWithUnwrittenEdits, asksToWriteDiscardOrCancel) {
   EXPECT_EQ(r.boardCommands(), c.pick == 0 ? "nq" : "");
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QString::fromLatin1(c.shownAfter));
   EXPECT_EQ(r.window.windowTitle().startsWith(QLatin1Char('*')), !c.closed);
-  if (c.pick == 0)
+  if (c.pick == 0) {
     EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
+  }
   // Closed without a question once nothing is unwritten.
   if (!c.closed) {
     QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);

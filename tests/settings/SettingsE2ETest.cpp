@@ -1,6 +1,7 @@
 // "Settings..." of the debug window against the simulated board, with the whole window set.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -130,6 +131,10 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
       EXPECT_TRUE(settings.PageControl1->isEnabled());
       EXPECT_EQ(settings.EName->text(), QStringLiteral("Neu"));  // nothing was read over it
       EXPECT_EQ(settings.SE_ParamSet->value(), c.write ? 3 : 2);
+      EXPECT_TRUE(settings.windowTitle().startsWith(QLatin1Char('*')));  // still unwritten
+      if (c.write) {
+        EXPECT_EQ(settings.LStatus->text(), QStringLiteral("FEHLER: Parametersatz 3 nicht geschrieben / not written"));
+      }
       if (c.beforeTheClick) {
         EXPECT_EQ(board.board().inputLog(), std::string());  // nothing went out
         EXPECT_EQ(board.board().parameterSet(3), boardSet3);
