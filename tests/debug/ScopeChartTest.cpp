@@ -209,12 +209,14 @@ TEST(ScopeChartLegend, rowsAreTallEnoughForDescendersInEachFontAndWrapIntoColumn
   for (const QFont& font : fonts) {
     SCOPED_TRACE(font.toString().toStdString());
     r.chart.legend->setFont(font);
-    r.scope.setTitle(0, QStringLiteral("Analog0"));  // the legend is rebuilt for its new rows
+    // A new title rebuilds the legend, its entries in the new font.
+    r.scope.setTitle(0, QStringLiteral("Analog0 %1").arg(font.pointSize()));
     r.chart.refresh();
     const QFontMetrics metrics(font);
     const QImage image = r.picture();
     QList<QRect> rows;
     for (int k = 0; k < r.chart.legend->itemCount(); ++k) {
+      if (!r.chart.legend->item(k)) continue;  // the cells a last column leaves empty
       const QRect row = r.chart.legend->item(k)->rect();
       SCOPED_TRACE(k);
       EXPECT_GE(row.height(), metrics.height());
