@@ -2,10 +2,12 @@
 
 #include <QPushButton>
 
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 #include "link/BoardPort.h"
-#include "link/Clock.h"
-#include "link/Dialogs.h"
-#include "link/TerminalSink.h"
+
+namespace fk {
 
 BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QString& bootloaderDir,
                              std::function<bool()> reopenPort, QObject* parent)
@@ -90,3 +92,5 @@ void BootloaderIsp::shutdown() {
   shutDown_ = true;
   job_.stop();
 }
+
+}  // namespace fk

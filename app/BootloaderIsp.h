@@ -6,10 +6,12 @@
 #include <QString>
 #include <functional>
 
-#include "firmware/IspFlashJob.h"
+#include "isp/IspFlashJob.h"
 #include "link/Services.h"
 
 class QPushButton;
+
+namespace fk {
 
 class BootloaderIsp : public QObject {
   Q_OBJECT
@@ -56,3 +58,5 @@ class BootloaderIsp : public QObject {
   // by the stop and the end of the same run.
   bool reopenFailed_ = false;
 };
+
+}  // namespace fk

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+namespace fk {
+
 ComLed::ComLed(QWidget* parent) : QWidget(parent) {
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
@@ -31,3 +33,5 @@ void ComLed::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
     emit clicked();
 }
+
+}  // namespace fk

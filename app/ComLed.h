@@ -2,6 +2,8 @@
 // The port LED: green while the port is open; a click asks to toggle it.
 #include <QWidget>
 
+namespace fk {
+
 class ComLed : public QWidget {
   Q_OBJECT
  public:
@@ -20,3 +22,5 @@ class ComLed : public QWidget {
  private:
   bool lit_ = false;
 };
+
+}  // namespace fk

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 #include "link/BoardPort.h"
-#include "link/Clock.h"
-#include "link/Dialogs.h"
 #include "link/PortAdapter.h"
-#include "link/TerminalSink.h"
 
 namespace fk {
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace fk {
+
 namespace {
 
 const QString kSection = QStringLiteral("Setup");
@@ -63,3 +65,5 @@ std::unique_ptr<QSettings> OpenProgramSettings() {
   return std::make_unique<QSettings>();
 #endif
 }
+
+}  // namespace fk

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace fk {
+
 struct MainSettings {
   QString port;                 // ComPort1.Port
   int portListIndex = 0;        // ComComboBox1.Tag
@@ -24,3 +26,5 @@ struct MainSettings {
 // The per-user store of the program. On Windows it is the registry key
 // HKEY_CURRENT_USER\Software\<program file name>.
 std::unique_ptr<QSettings> OpenProgramSettings();
+
+}  // namespace fk

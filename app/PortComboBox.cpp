@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace fk {
+
 PortComboBox::PortComboBox(Lister lister, QWidget* parent)
     : QComboBox(parent), lister_(std::move(lister)) {
   setEditable(true);
@@ -57,3 +59,5 @@ void PortComboBox::keyPressEvent(QKeyEvent* event) {
   // button as well.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
 }
+
+}  // namespace fk

@@ -7,6 +7,8 @@
 
 #include "link/PortEntry.h"
 
+namespace fk {
+
 class PortComboBox : public QComboBox {
   Q_OBJECT
  public:
@@ -30,3 +32,5 @@ class PortComboBox : public QComboBox {
  private:
   Lister lister_;
 };
+
+}  // namespace fk

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace fk {
+
 QWidget* QtDialogs::owner() const {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   if (QWidget* active = QApplication::activeWindow()) return active;
@@ -74,3 +76,5 @@ QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString&
   dir = QFileInfo(file).absolutePath();
   return file;
 }
+
+}  // namespace fk

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "link/Dialogs.h"
+#include "core/Dialogs.h"
+
+namespace fk {
 
 class QtDialogs : public fk::Dialogs {
  public:
@@ -23,3 +25,5 @@ class QtDialogs : public fk::Dialogs {
   QWidget* owner() const;
   QPointer<QWidget> parent_;
 };
+
+}  // namespace fk

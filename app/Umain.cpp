@@ -16,17 +16,19 @@
 #include "app/BootloaderIsp.h"
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
-#include "app/TerminalPane.h"
 #include "bootloader/BootloaderLink.h"
 #include "bootloader/EepromInit.h"
-#include "debug/Udebug.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "debug/ui/Udebug.h"
 #include "firmware/FirmwareUpdate.h"
 #include "link/AdapterWatch.h"
 #include "link/BoardPort.h"
-#include "link/Clock.h"
-#include "link/Dialogs.h"
 #include "link/PortReconnect.h"
 #include "settings/ParameterBackup.h"
+#include "terminal/ui/TerminalPane.h"
+
+namespace fk {
 
 namespace {
 
@@ -368,3 +370,5 @@ void TFMain::saveSettings(bool reportFailure) {
     session_.showException(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden (%1).")
                       .arg(store_.fileName()));
 }
+
+}  // namespace fk

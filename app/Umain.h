@@ -10,6 +10,19 @@
 #include "debug/DebugHost.h"
 #include "link/Services.h"
 
+class QProgressBar;
+class QPushButton;
+class QSettings;
+
+namespace fk {
+
+class BootloaderLink;
+class FirmwareUpdate;
+class AdapterWatch;
+class PortReconnect;
+struct PortEntry;
+struct FirmwareImage;
+
 // The application's title, the caption of the box for errors no handler reports itself. It
 // is not made Qt's display name, which the window system would append to every title.
 inline constexpr const char* kApplicationTitle = "Flugkreisel Tool";
@@ -17,20 +30,8 @@ inline constexpr const char* kApplicationTitle = "Flugkreisel Tool";
 class BootloaderIsp;
 class ComLed;
 class PortComboBox;
-class QProgressBar;
-class QPushButton;
-class QSettings;
 class TerminalPane;
 class TFDebug;
-
-namespace fk {
-class BootloaderLink;
-class FirmwareUpdate;
-class AdapterWatch;
-class PortReconnect;
-struct PortEntry;
-struct FirmwareImage;
-}  // namespace fk
 
 class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   Q_OBJECT
@@ -144,3 +145,5 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   std::unique_ptr<fk::PortReconnect> reconnect_;
   std::unique_ptr<fk::AdapterWatch> adapterWatch_;
 };
+
+}  // namespace fk

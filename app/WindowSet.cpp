@@ -1,9 +1,12 @@
 #include "WindowSet.h"
 
-#include "app/TerminalPane.h"
+#include "app/DebugPollingHook.h"
 #include "app/Umain.h"
-#include "debug/Udebug.h"
-#include "settings/Ufk_config.h"
+#include "debug/ui/Udebug.h"
+#include "settings/ui/Ufk_config.h"
+#include "terminal/ui/TerminalPane.h"
+
+namespace fk {
 
 WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialogs,
                      QSettings& store, const QString& portOverride, const LineOffer& offerLines)
@@ -20,7 +23,8 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FDebug = new TFDebug(services, *FMain, FMain);
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
-  FFK_Config->setDebugSession(&FDebug->session());
+  pollingHook_ = std::make_unique<fk::DebugPollingHook>(FDebug->session());
+  FFK_Config->setPollingHook(pollingHook_.get());
   FDebug->setSettingsWindow(FFK_Config);
 }
 
@@ -30,3 +34,5 @@ WindowSet::~WindowSet() {
   port.setPacketHandler({});
   main_.reset();
 }
+
+}  // namespace fk

@@ -10,16 +10,18 @@
 #include "link/BoardConnection.h"
 
 class QSettings;
+
+namespace fk {
+
+class Clock;
+class DebugPollingHook;
+class Dialogs;
+class PortBackend;
+
 class TerminalPane;
 class TFDebug;
 class TFFK_Config;
 class TFMain;
-
-namespace fk {
-class Clock;
-class Dialogs;
-class PortBackend;
-}  // namespace fk
 
 class WindowSet {
  public:
@@ -44,5 +46,9 @@ class WindowSet {
   TFFK_Config* FFK_Config; // owned by FMain
 
  private:
+  // Where the settings window stops the debug window's polling; outlives the windows.
+  std::unique_ptr<fk::DebugPollingHook> pollingHook_;
   std::unique_ptr<TFMain> main_;
 };
+
+}  // namespace fk

@@ -14,7 +14,7 @@
 #include "app/WindowSet.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCommands.h"
-#include "link/RealClock.h"
+#include "core/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"
 
@@ -22,19 +22,19 @@ namespace {
 
 int RunWindows(QApplication& app, const QString& portOverride) {
   fk::RealClock clock;
-  QtDialogs dialogs;
+  fk::QtDialogs dialogs;
   fk::SerialPortBackend serial;
   fk::sim::SimOptions simOptions;
   // Like a USB adapter: bytes come in slices, not with a wake-up for every one.
   simOptions.lineSliceUs = 8000;
   simOptions.benchValues = true;
-  const std::unique_ptr<QSettings> store = OpenProgramSettings();
+  const std::unique_ptr<QSettings> store = fk::OpenProgramSettings();
 
-  WindowSet windows(serial, clock, dialogs, *store, portOverride, [&](fk::BoardConnection& c) {
+  fk::WindowSet windows(serial, clock, dialogs, *store, portOverride, [&](fk::BoardConnection& c) {
     fk::sim::OfferSimulatedBoard(c, clock, simOptions);
   });
   dialogs.setParent(windows.FMain);
-  QObject::connect(windows.FMain, &TFMain::closed, &app, &QCoreApplication::quit,
+  QObject::connect(windows.FMain, &fk::TFMain::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   windows.FMain->show();
   return QApplication::exec();
@@ -67,10 +67,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!line.command.isEmpty()) {
-      const std::unique_ptr<QSettings> store = OpenProgramSettings();
-      const QString storedPort =
-          MainSettings::Load(*store, fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries()))
-              .port;
+      const std::unique_ptr<QSettings> store = fk::OpenProgramSettings();
+      const QString defaultPort = fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries());
+      const QString storedPort = fk::MainSettings::Load(*store, defaultPort).port;
       return fk::cli::RunHeadlessCommand(line.arguments, fk::HcxKeys::FromSettings(*store),
                                          storedPort);
     }
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
   try {
     return RunWindows(app, line.port);
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle),
+    QMessageBox::critical(nullptr, QString::fromUtf8(fk::kApplicationTitle),
                           QString::fromLocal8Bit(e.what()));
     return 0;
   }

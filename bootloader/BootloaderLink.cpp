@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "link/AvrControllers.h"
-#include "link/Clock.h"
+#include "core/AvrControllers.h"
+#include "core/Clock.h"
+#include "core/TerminalSink.h"
 #include "link/CommandCatalogue.h"
-#include "link/TerminalSink.h"
 
 namespace fk {
 

@@ -9,8 +9,8 @@
 #include <span>
 
 #include "bootloader/BootloaderHost.h"
+#include "core/TerminalSink.h"
 #include "link/BoardPort.h"
-#include "link/TerminalSink.h"
 #include "link/Services.h"
 
 namespace fk {

@@ -1,7 +1,7 @@
 #include "EepromInit.h"
 
-#include "link/Dialogs.h"
-#include "link/TerminalSink.h"
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 
 namespace fk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs of the headless commands: nothing is asked. Questions are answered Yes (running the
 // command was the confirmation); boxes are printed to standard error.
-#include "link/Dialogs.h"
+#include "core/Dialogs.h"
 
 namespace fk::cli {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "bootloader/BootloaderHost.h"
-#include "link/TerminalSink.h"
+#include "core/TerminalSink.h"
 
 namespace fk::cli {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/TerminalSink.h"
 #include "core/UserFile.h"
 #include "firmware/HcxCodec.h"
 #include "firmware/HcxKeys.h"
 #include "firmware/HexFile.h"
-#include "link/TerminalSink.h"
 
 namespace fk::cli {
 

@@ -7,8 +7,8 @@
 
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
+#include "core/RealClock.h"
 #include "link/BoardConnection.h"
-#include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimOptions.h"
 

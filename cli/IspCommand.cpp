@@ -12,7 +12,7 @@
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
 #include "firmware/HexFile.h"
-#include "firmware/IspFlashJob.h"
+#include "isp/IspFlashJob.h"
 #include "sim/SimPortBackend.h"
 
 namespace fk::cli {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Dialogs.h"
 #include "link/BoardPort.h"
-#include "link/Dialogs.h"
 
 namespace fk {
 namespace {

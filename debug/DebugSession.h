@@ -15,7 +15,7 @@
 #include "MotorTest.h"
 #include "RemoteDisplay.h"
 #include "Scope.h"
-#include "link/Clock.h"
+#include "core/Clock.h"
 #include "link/PacketDispatcher.h"
 #include "link/Services.h"
 

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "CodePage1252.h"
+#include "core/Cp1252.h"
 #include "core/UserFile.h"
 
 namespace fk {

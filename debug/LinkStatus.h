@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "link/Clock.h"
+#include "core/Clock.h"
 
 namespace fk {
 

@@ -1,6 +1,6 @@
 #include "RemoteDisplay.h"
 
-#include "CodePage1252.h"
+#include "core/Cp1252.h"
 
 namespace fk {
 

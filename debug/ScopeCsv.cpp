@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "CodePage1252.h"
+#include "core/Cp1252.h"
 
 namespace fk {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "ScopeCsv.h"
-#include "link/Dialogs.h"
+#include "core/Dialogs.h"
 
 namespace fk {
 

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "link/Clock.h"
-#include "link/Dialogs.h"
-#include "link/TerminalSink.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 
 namespace fk {
 

@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "link/Cp1252.h"
+#include "core/Cp1252.h"
 #include "firmware/HcxKeyDefaults.h"  // generated from the CMake options
 
 namespace fk {

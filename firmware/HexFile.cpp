@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "link/Cp1252.h"
+#include "core/Cp1252.h"
+#include "core/TerminalSink.h"
 #include "firmware/HcxCodec.h"
-#include "link/TerminalSink.h"
 
 namespace fk {
 

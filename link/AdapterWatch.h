@@ -13,8 +13,8 @@
 #include <QString>
 #include <functional>
 
-#include "Clock.h"
 #include "PortEntry.h"
+#include "core/Clock.h"
 
 namespace fk {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "Clock.h"
-#include "Dialogs.h"
 #include "PortBackend.h"
-#include "TerminalSink.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 
 namespace fk {
 

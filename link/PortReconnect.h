@@ -11,7 +11,7 @@
 #include <QString>
 #include <functional>
 
-#include "Clock.h"
+#include "core/Clock.h"
 
 namespace fk {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "link/Cp1252.h"
+#include "core/Cp1252.h"
 
 namespace fk {
 namespace {

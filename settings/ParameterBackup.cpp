@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 #include "link/BoardPort.h"
 #include "link/CommandCatalogue.h"
-#include "link/Dialogs.h"
-#include "link/TerminalSink.h"
 #include "settings/EditorRules.h"
 #include "settings/ParameterFile.h"
 #include "settings/ParameterTransfer.h"

@@ -1,6 +1,6 @@
 #include "ParameterSet.h"
 
-#include "link/Cp1252.h"
+#include "core/Cp1252.h"
 
 namespace fk {
 

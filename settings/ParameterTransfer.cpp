@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/Dialogs.h"
 #include "link/BoardPort.h"
 #include "link/CommandCatalogue.h"
-#include "link/Dialogs.h"
 #include "settings/PollingHook.h"
 
 namespace fk {

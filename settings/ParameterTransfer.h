@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "link/Clock.h"
+#include "core/Clock.h"
 #include "link/FrameCodec.h"
 #include "link/Services.h"
 #include "settings/ParameterStore.h"

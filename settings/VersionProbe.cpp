@@ -1,7 +1,7 @@
 #include "VersionProbe.h"
 
+#include "core/Clock.h"
 #include "link/BoardPort.h"
-#include "link/Clock.h"
 #include "link/CommandCatalogue.h"
 
 namespace fk {

@@ -1,6 +1,6 @@
 #include "SimBoard.h"
 
-#include "link/Clock.h"
+#include "core/Clock.h"
 #include "sim/SimApplication.h"
 #include "sim/SimBootloader.h"
 #include "sim/SimLine.h"

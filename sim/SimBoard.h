@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/Clock.h"
+#include "core/Clock.h"
 #include "sim/SimOptions.h"
 
 namespace fk::sim {

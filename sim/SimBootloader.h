@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "link/Clock.h"
+#include "core/Clock.h"
 #include "sim/SimBoard.h"
 
 namespace fk::sim {

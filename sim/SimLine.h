@@ -8,7 +8,7 @@
 #include <functional>
 #include <random>
 
-#include "link/Clock.h"
+#include "core/Clock.h"
 
 namespace fk::sim {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "link/AvrControllers.h"
+#include "core/AvrControllers.h"
 
 namespace fk::sim {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "link/Clock.h"
+#include "core/Clock.h"
 
 namespace fk::sim {
 

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "link/RealClock.h"
+#include "core/RealClock.h"
 #include "sim/SimBoard.h"
 #include "sim/SimFiles.h"
 

@@ -11,13 +11,13 @@
 #include <ctime>
 
 #include "DebugWindowRig.h"
-#include "app/TerminalPane.h"
+#include "core/RealClock.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
-#include "debug/Udebug.h"
+#include "debug/ui/Udebug.h"
 #include "link/BoardConnection.h"
-#include "link/RealClock.h"
 #include "sim/SimPortBackend.h"
+#include "terminal/ui/TerminalPane.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   fk::test::ScriptedDialogs dialogs;
   fk::test::RecordingTerminal terminal;
   const bool withTerminal = QCoreApplication::arguments().contains(QStringLiteral("--terminal"));
-  TerminalPane pane;
+  fk::TerminalPane pane;
   fk::BoardConnection connection(sim, clock, dialogs,
                                  withTerminal ? static_cast<fk::TerminalSink&>(pane) : terminal);
   fk::BoardPort& port = connection.port();
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   port.open();
   fk::Services& services = connection.services();
   fk::bench::BenchHost host(dir.filePath("fk.ini"));
-  TFDebug window(services, host);
+  fk::TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));
   window.show();
 

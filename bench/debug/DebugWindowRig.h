@@ -5,11 +5,11 @@
 
 #include "FakePort.h"
 #include "Recorders.h"
+#include "core/VirtualClock.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
-#include "debug/Udebug.h"
+#include "debug/ui/Udebug.h"
 #include "link/BoardConnection.h"
-#include "link/VirtualClock.h"
 
 namespace fk::bench {
 

@@ -11,13 +11,13 @@
 #include <cstdio>
 
 #include "DebugWindowRig.h"
-#include "app/TerminalPane.h"
+#include "core/VirtualClock.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
-#include "debug/Udebug.h"
+#include "debug/ui/Udebug.h"
 #include "link/BoardConnection.h"
-#include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
+#include "terminal/ui/TerminalPane.h"
 
 namespace {
 double HeapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   fk::VirtualClock clock;
   fk::sim::SimPortBackend sim(clock);
   fk::test::ScriptedDialogs dialogs;
-  TerminalPane pane;
+  fk::TerminalPane pane;
   fk::BoardConnection connection(sim, clock, dialogs, pane);
   fk::BoardPort& port = connection.port();
   fk::PacketDispatcher& dispatcher = connection.dispatcher();
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   port.setPortName(QStringLiteral("SIM"));
   fk::Services& services = connection.services();
   fk::bench::BenchHost host(dir.filePath("fk.ini"));
-  TFDebug window(services, host);
+  fk::TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));
   window.show();
   // The pane brings its screen up to date on a real timer; in virtual time it is asked to,

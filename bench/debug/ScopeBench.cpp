@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "DebugWindowRig.h"
+#include "core/VirtualClock.h"
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
 #include "debug/Scope.h"
-#include "debug/ScopeChart.h"
-#include "debug/Udebug.h"
+#include "debug/ui/ScopeChart.h"
+#include "debug/ui/Udebug.h"
 #include "link/FrameCodec.h"
-#include "link/VirtualClock.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ BENCHMARK(BM_Replot)
 
 void BM_DebugRecordWhileRecording(benchmark::State& state) {
   fk::bench::DebugWindowRig rig;
-  TFDebug& window = rig.window;
+  fk::TFDebug& window = rig.window;
   window.session().scope().BStartClick();
 
   std::string packets[2];

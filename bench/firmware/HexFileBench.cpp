@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "HexText.h"
+#include "core/TerminalSink.h"
 #include "firmware/HcxCodec.h"
 #include "firmware/HexFile.h"
-#include "HexText.h"
-#include "link/TerminalSink.h"
 
 namespace {
 

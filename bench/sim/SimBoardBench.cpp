@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "core/VirtualClock.h"
 #include "link/FrameCodec.h"
-#include "link/VirtualClock.h"
 #include "sim/SimBoard.h"
 
 namespace {

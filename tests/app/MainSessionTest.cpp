@@ -6,8 +6,8 @@
 #include "FakePort.h"
 #include "Recorders.h"
 #include "app/MainSession.h"
+#include "core/VirtualClock.h"
 #include "link/BoardConnection.h"
-#include "link/VirtualClock.h"
 
 namespace fk::test {
 namespace {

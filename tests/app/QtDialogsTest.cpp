@@ -12,7 +12,7 @@ namespace {
 
 // Presses Enter in the box once it is up, as a person would.
 fk::DlgAnswer AnswerWithEnter(fk::DlgButtons buttons) {
-  QtDialogs dialogs;
+  fk::QtDialogs dialogs;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -48,7 +48,7 @@ Seen SaveOver(const QString& path, fk::DlgSave mode, QString& chosen) {
     }
   });
   watcher.start();
-  QtDialogs dialogs;
+  fk::QtDialogs dialogs;
   QString dir = QFileInfo(path).absolutePath();
   chosen = dialogs.saveFile(QStringLiteral("Parameter sichern"), dir,
                             QStringLiteral("Parameterdatei (*.fkp)"), mode);
@@ -121,7 +121,7 @@ TEST(SaveDialog, aNameTypedWithoutTheSuffixIsAskedAboutWithItAndNoKeepsTheFile) 
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("732 records");
   }
-  QtDialogs dialogs;
+  fk::QtDialogs dialogs;
   const QString filter = QStringLiteral("*.csv (*.csv);;*.* (*.*)");
   QString folder = dir.path();
 
@@ -151,7 +151,7 @@ TEST(SaveDialog, aNameTypedWithoutTheSuffixIsAskedAboutWithItAndNoKeepsTheFile) 
 
 TEST(SaveDialog, aNewNameComesBackWithTheSuffixAndTheFolderIsKept) {
   QTemporaryDir dir;
-  QtDialogs dialogs;
+  fk::QtDialogs dialogs;
   QString folder = dir.path();
   int questions = 0;
   bool typed = false;

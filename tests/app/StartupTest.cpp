@@ -9,8 +9,8 @@
 #include "AppRig.h"
 #include "FkVersion.h"
 #include "app/ComLed.h"
-#include "settings/Ufk_config.h"
 #include "link/BoardPort.h"
+#include "settings/ui/Ufk_config.h"
 
 namespace fk::test {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "AppRig.h"
 #include "Recorders.h"
-#include "app/TerminalPane.h"
 #include "link/BoardPort.h"
+#include "terminal/ui/TerminalPane.h"
 
 namespace fk::test {
 namespace {

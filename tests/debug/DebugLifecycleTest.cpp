@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "DebugRig.h"
-#include "debug/CodePage1252.h"
+#include "core/Cp1252.h"
 
 using namespace fk;
 using fk::test::DebugRig;

@@ -19,17 +19,17 @@
 
 #include "DebugRig.h"
 #include "FkVersion.h"
-#include "debug/ArrowKey.h"
-#include "debug/DotMatrixLine.h"
-#include "debug/MotorSlider.h"
-#include "debug/RemoteDisplayPanel.h"
-#include "debug/ScopeChart.h"
-#include "debug/ScopeChartMenu.h"
-#include "debug/SeriesListBox.h"
 #include "debug/SeriesPalette.h"
-#include "debug/StepSpinBox.h"
-#include "debug/Udebug.h"
-#include "debug/ValuePanel.h"
+#include "debug/ui/ArrowKey.h"
+#include "debug/ui/DotMatrixLine.h"
+#include "debug/ui/MotorSlider.h"
+#include "debug/ui/RemoteDisplayPanel.h"
+#include "debug/ui/ScopeChart.h"
+#include "debug/ui/ScopeChartMenu.h"
+#include "debug/ui/SeriesListBox.h"
+#include "debug/ui/StepSpinBox.h"
+#include "debug/ui/Udebug.h"
+#include "debug/ui/ValuePanel.h"
 
 using namespace fk;
 using fk::test::BoardFrame;

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "Recorders.h"
+#include "core/RealClock.h"
 #include "debug/DebugSession.h"
 #include "link/BoardPort.h"
 #include "link/PacketDispatcher.h"
 #include "link/PortReconnect.h"
-#include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
 
 namespace fk::test {

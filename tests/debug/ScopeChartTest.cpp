@@ -17,10 +17,10 @@
 #include "FileSizeLimit.h"
 #include "Recorders.h"
 #include "debug/Scope.h"
-#include "debug/ScopeChart.h"
-#include "debug/ScopeChartMenu.h"
-#include "debug/SeriesListBox.h"
 #include "debug/SeriesPalette.h"
+#include "debug/ui/ScopeChart.h"
+#include "debug/ui/ScopeChartMenu.h"
+#include "debug/ui/SeriesListBox.h"
 
 using namespace fk;
 

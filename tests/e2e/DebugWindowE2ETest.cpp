@@ -13,22 +13,22 @@
 #include <QTimer>
 #include <functional>
 
+#include "AppRig.h"
 #include "Recorders.h"
 #include "app/ComLed.h"
-#include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
-#include "debug/ArrowKey.h"
-#include "debug/CodePage1252.h"
+#include "core/Cp1252.h"
+#include "core/VirtualClock.h"
 #include "debug/DebugSession.h"
-#include "debug/DotMatrixLine.h"
 #include "debug/RemoteDisplay.h"
-#include "debug/RemoteDisplayPanel.h"
-#include "debug/Udebug.h"
-#include "debug/ValuePanel.h"
-#include "link/VirtualClock.h"
+#include "debug/ui/ArrowKey.h"
+#include "debug/ui/DotMatrixLine.h"
+#include "debug/ui/RemoteDisplayPanel.h"
+#include "debug/ui/Udebug.h"
+#include "debug/ui/ValuePanel.h"
 #include "sim/SimPortBackend.h"
-#include "AppRig.h"
+#include "terminal/ui/TerminalPane.h"
 
 using namespace fk;
 

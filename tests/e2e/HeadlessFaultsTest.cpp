@@ -14,7 +14,7 @@
 #include "cli/BoardCommands.h"
 #include "cli/HeadlessLink.h"
 #include "cli/ParamsCommand.h"
-#include "link/VirtualClock.h"
+#include "core/VirtualClock.h"
 
 namespace fk::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
-#include "firmware/AvrdudeConfig.h"
-#include "firmware/IspCommandLine.h"
-#include "firmware/ShellWords.h"
+#include "isp/AvrdudeConfig.h"
+#include "isp/IspCommandLine.h"
+#include "isp/ShellWords.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "Recorders.h"
 #include "bootloader/BootloaderLink.h"
 #include "bootloader/EepromInit.h"
+#include "core/VirtualClock.h"
 #include "link/BoardConnection.h"
-#include "link/VirtualClock.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "FakePort.h"
 #include "FuzzCheck.h"
 #include "Recorders.h"
+#include "core/VirtualClock.h"
 #include "debug/DebugSession.h"
 #include "link/BoardConnection.h"
 #include "link/FrameCodec.h"
-#include "link/VirtualClock.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "FakePort.h"
 #include "FuzzCheck.h"
 #include "Recorders.h"
+#include "core/VirtualClock.h"
 #include "link/BoardConnection.h"
 #include "link/BoardPort.h"
 #include "link/FrameCodec.h"
 #include "link/PacketDispatcher.h"
 #include "link/Services.h"
-#include "link/VirtualClock.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
-#include "app/TerminalScreen.h"
+#include "terminal/TerminalScreen.h"
+
+using fk::TerminalScreen;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);

@@ -6,9 +6,9 @@
 
 #include "FakePort.h"
 #include "Recorders.h"
+#include "core/VirtualClock.h"
 #include "link/BoardConnection.h"
 #include "link/FrameCodec.h"
-#include "link/VirtualClock.h"
 
 using namespace fk;
 using fk::test::FakePort;

@@ -5,8 +5,8 @@
 
 #include "FakePort.h"
 #include "Recorders.h"
+#include "core/VirtualClock.h"
 #include "link/BoardPort.h"
-#include "link/VirtualClock.h"
 
 using namespace fk;
 using fk::test::FakePort;

@@ -11,9 +11,9 @@
 #include <unistd.h>
 #endif
 
+#include "core/RealClock.h"
 #include "link/LowLatency.h"
 #include "link/PortAdapter.h"
-#include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "link/SystemSerialDriverFlags.h"
 

@@ -4,9 +4,9 @@
 
 #include "FakePort.h"
 #include "Recorders.h"
+#include "core/VirtualClock.h"
 #include "link/AdapterWatch.h"
 #include "link/BoardPort.h"
-#include "link/VirtualClock.h"
 
 using namespace fk;
 using fk::test::FakePort;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Recorders.h"
+#include "core/RealClock.h"
 #include "link/BoardConnection.h"
 #include "link/FrameCodec.h"
-#include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
 
 using namespace fk;

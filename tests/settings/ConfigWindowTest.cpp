@@ -17,17 +17,17 @@
 
 #include <sys/stat.h>
 
-#include "settings/ChannelBars.h"
+#include "SettingsRig.h"
 #include "settings/EditorRules.h"
-#include "sim/SimApplication.h"
-#include "settings/CheckGroup.h"
-#include "settings/LoopArrow.h"
+#include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
 #include "settings/ParameterTransfer.h"
-#include "settings/IniFile.h"
-#include "settings/Ufk_config.h"
-#include "settings/ValueField.h"
-#include "SettingsRig.h"
+#include "settings/ui/ChannelBars.h"
+#include "settings/ui/CheckGroup.h"
+#include "settings/ui/LoopArrow.h"
+#include "settings/ui/Ufk_config.h"
+#include "settings/ui/ValueField.h"
+#include "sim/SimApplication.h"
 
 using namespace fk;
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <random>
 
+#include "core/RealClock.h"
 #include "link/FrameCodec.h"
-#include "link/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimFiles.h"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/VirtualClock.h"
 #include "link/FrameCodec.h"
-#include "link/VirtualClock.h"
 #include "sim/SimBoard.h"
 
 namespace fk::sim::test {

@@ -11,12 +11,12 @@
 
 #include "FakePort.h"
 #include "Recorders.h"
-#include "app/TerminalPane.h"
 #include "app/Umain.h"
 #include "app/WindowSet.h"
-#include "debug/Udebug.h"
-#include "link/VirtualClock.h"
+#include "core/VirtualClock.h"
+#include "debug/ui/Udebug.h"
 #include "sim/SimPortBackend.h"
+#include "terminal/ui/TerminalPane.h"
 
 namespace fk::test {
 

@@ -12,8 +12,8 @@
 #include "Recorders.h"
 #include "bootloader/BootloaderHost.h"
 #include "bootloader/BootloaderLink.h"
+#include "core/VirtualClock.h"
 #include "link/BoardConnection.h"
-#include "link/VirtualClock.h"
 #include "sim/SimPortBackend.h"
 
 namespace fk::test {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "link/Dialogs.h"
-#include "link/TerminalSink.h"
+#include "core/Dialogs.h"
+#include "core/TerminalSink.h"
 
 namespace fk::test {
 

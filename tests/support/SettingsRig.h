@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "Recorders.h"
+#include "core/VirtualClock.h"
 #include "link/BoardConnection.h"
-#include "link/VirtualClock.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsFrameAdapter.h"
 #include "sim/SimPortBackend.h"

@@ -1,0 +1,172 @@
+// "Settings..." of the debug window against the simulated board, with the whole window set.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "AppRig.h"
+#include "Recorders.h"
+#include "app/WindowSet.h"
+#include "core/VirtualClock.h"
+#include "debug/DebugSession.h"
+#include "debug/ui/Udebug.h"
+#include "settings/ParameterTransfer.h"
+#include "settings/ui/ChannelBars.h"
+#include "settings/ui/Ufk_config.h"
+#include "sim/SimPortBackend.h"
+
+using namespace fk;
+
+namespace {
+
+// The window set on the simulated board, with its settings and legend in a scratch folder.
+class SimWindows : public testing::Test {
+ protected:
+  SimWindows() {
+    windows->FDebug->session().setLegendPath(dir.filePath("legend.txt"));
+    settings.setFirstArgument({});
+  }
+  // Advances virtual time in 10 ms steps until done or limitMs have passed.
+  bool runUntil(const std::function<bool()>& done, int limitMs) {
+    for (int ms = 0; !done() && ms < limitMs; ms += 10) clock.advanceMs(10);
+    return done();
+  }
+
+  QTemporaryDir dir;
+  VirtualClock clock;
+  sim::SimPortBackend board{clock};
+  test::ScriptedDialogs dialogs;
+  QSettings store{dir.filePath("fk.ini"), QSettings::IniFormat};
+  std::unique_ptr<WindowSet> windows =
+      std::make_unique<WindowSet>(board, clock, dialogs, store, QStringLiteral("SIM"));
+  TFDebug& debug = *windows->FDebug;
+  TFFK_Config& settings = *windows->FFK_Config;
+};
+
+using SettingsFromDebugWindow = SimWindows;
+
+TEST_F(SettingsFromDebugWindow, opensModallyAsksForTheDisplayModeAndReadsTheCurrentSet) {
+
+  bool inSettings = false;
+  test::WhenShown(&debug, [&] {
+    ASSERT_TRUE(runUntil([&] { return debug.FK_WriteParam->isEnabled(); }, 3000));
+    ASSERT_TRUE(runUntil([&] { return board.board().lastDisplayMode() == 5; }, 1000));
+    test::WhenShown(&settings, [&] {
+      inSettings = true;
+      EXPECT_TRUE(settings.isModal());
+      EXPECT_TRUE(runUntil([&] { return settings.PageControl1->isVisible(); }, 1000));
+      EXPECT_EQ(settings.EName->text(), QStringLiteral("Sanft"));
+      EXPECT_EQ(settings.windowTitle(), QStringLiteral("Parametersatz 3 : Sanft"));
+      EXPECT_TRUE(runUntil([&] { return board.board().lastDisplayMode() == 255; }, 1000));
+      EXPECT_TRUE(runUntil([&] { return settings.RxChannels->position(4) == -100; }, 1000));
+      // Reading stops the tick around the request; it runs again afterwards.
+      settings.FK_ReadParam->click();
+      EXPECT_TRUE(debug.session().timerActive());
+      clock.advanceMs(1500);
+      EXPECT_TRUE(dialogs.asked.empty());
+      settings.BOk->click();
+    });
+    debug.FK_WriteParam->click();
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_FALSE(settings.transfer().pageVisible());
+    EXPECT_TRUE(runUntil([&] { return board.board().lastDisplayMode() == 5; }, 1000));
+    debug.BitBtn4->click();
+  });
+  windows->FMain->show();
+  test::Pump();
+  test::DropPendingWatchers();
+  EXPECT_TRUE(inSettings);
+  windows.reset();
+}
+
+// The adapter pulled while the settings window reads or writes a set: one box naming the
+// loss, no set taken for read or written, the page usable, and once the adapter is back
+// (the main window reopens the port) the next read works.
+struct LossCase {
+  const char* name;
+  bool write;
+  bool beforeTheClick;  // pulled while editing; else with the request frame itself
+};
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+class PortLostInSettings : public SimWindows, public testing::WithParamInterface<LossCase> {};
+
+TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
+  const LossCase& c = GetParam();
+  const sim::ParameterSet boardSet3 = board.board().parameterSet(3);
+
+  bool ran = false;
+  test::WhenShown(&debug, [&] {
+    ASSERT_TRUE(runUntil([&] { return debug.FK_WriteParam->isEnabled(); }, 3000));
+    test::WhenShown(&settings, [&] {
+      ran = true;
+      ASSERT_TRUE(runUntil([&] { return settings.PageControl1->isVisible(); }, 1000));
+      ASSERT_EQ(settings.EName->text(), QStringLiteral("Sanft"));
+      settings.EName->setText(QStringLiteral("Neu"));
+      if (c.write) settings.SE_ParamSet->setValue(3);
+      else settings.SE_ParamSet->setValue(2);
+      if (c.beforeTheClick) {
+        board.board().knobs().loseAfterBytes = board.bytesWritten() + 1;  // the next poll
+        ASSERT_TRUE(runUntil([&] { return !windows->port.isOpen(); }, 1000));
+        clock.advanceMs(2000);  // the adapter stays away
+        ASSERT_FALSE(windows->port.isOpen());
+      } else {
+        board.board().knobs().loseAfterBytes = board.bytesWritten() + 1;  // the request
+      }
+      board.board().clearLogs();
+      (c.write ? settings.FK_WriteParam : settings.FK_ReadParam)->click();
+      clock.advanceMs(1500);
+
+      ASSERT_EQ(dialogs.asked.size(), 1u);
+      EXPECT_EQ(dialogs.asked[0].caption, QStringLiteral("FEHLER"));
+      EXPECT_EQ(dialogs.asked[0].text,
+                QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt / "
+                               "the device was removed"));
+      EXPECT_TRUE(settings.PageControl1->isVisible());
+      EXPECT_TRUE(settings.PageControl1->isEnabled());
+      EXPECT_EQ(settings.EName->text(), QStringLiteral("Neu"));  // nothing was read over it
+      EXPECT_EQ(settings.SE_ParamSet->value(), c.write ? 3 : 2);
+      EXPECT_TRUE(settings.windowTitle().startsWith(QLatin1Char('*')));  // still unwritten
+      if (c.write) {
+        EXPECT_EQ(settings.LStatus->text(), QStringLiteral("FEHLER: Parametersatz 3 nicht geschrieben / not written"));
+      }
+      if (c.beforeTheClick) {
+        EXPECT_EQ(board.board().inputLog(), std::string());  // nothing went out
+        EXPECT_EQ(board.board().parameterSet(3), boardSet3);
+      }
+
+      // The adapter is back: the main window reopens the port, and a read shows set 2.
+      board.board().knobs().loseAfterBytes = -1;
+      ASSERT_TRUE(runUntil([&] { return windows->port.isOpen(); }, 2000));
+      settings.SE_ParamSet->setValue(2);
+      settings.FK_ReadParam->click();
+      EXPECT_TRUE(runUntil([&] { return settings.EName->text() == QStringLiteral("Standard"); }, 1000));
+      clock.advanceMs(1500);
+      EXPECT_EQ(dialogs.asked.size(), 1u);
+      EXPECT_TRUE(settings.PageControl1->isEnabled());
+      settings.BOk->click();
+    });
+    debug.FK_WriteParam->click();
+    debug.BitBtn4->click();
+  });
+  windows->FMain->show();
+  test::Pump();
+  test::DropPendingWatchers();
+  EXPECT_TRUE(ran);
+  windows.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, PortLostInSettings,
+    testing::Values(LossCase{"readRequestLost", false, false},
+                    LossCase{"readAfterTheLoss", false, true},
+                    LossCase{"writeFrameLost", true, false},
+                    LossCase{"writeAfterTheLoss", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
