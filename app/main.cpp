@@ -14,6 +14,7 @@
 #include "app/WindowSet.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCommands.h"
+#include "debug/DebugSettings.h"
 #include "core/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
       const QString defaultPort = fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries());
       const QString storedPort = fk::MainSettings::Load(*store, defaultPort).port;
       return fk::cli::RunHeadlessCommand(line.arguments, fk::HcxKeys::FromSettings(*store),
-                                         storedPort);
+                                         storedPort, fk::DebugSettings::Load(*store).debugIntervall);
     }
   }
 

@@ -133,6 +133,7 @@ const char* UsageText() {
          "       flugkreisel-tool --read-params N|all --out FILE|DIR --port NAME\n"
          "       flugkreisel-tool --write-params N|all --in FILE|DIR --port NAME\n"
          "       flugkreisel-tool --diff-params N --in FILE --port NAME\n"
+         "       flugkreisel-tool --record FILE.csv --port NAME [--seconds N] [--interval MS]\n"
          "       flugkreisel-tool --help | --version\n";
 }
 

@@ -69,6 +69,15 @@ inline constexpr KnownOption kKnownOptions[] = {
     {"--in", 1, "file|dir", "With --write-params or --diff-params: the parameter file (or "
      "folder, for --write-params all) read.",
      OptionUse::CommandOption},
+    {"--record", 1, "file.csv",
+     "Record the debug values into a CSV file as \"Export (.csv)\" writes it, one line per "
+     "record as it comes, until --seconds have passed, Ctrl+C or SIGTERM (needs --port).",
+     OptionUse::Command},
+    {"--seconds", 1, "N", "With --record: stop after N seconds.", OptionUse::CommandOption},
+    {"--interval", 1, "ms",
+     "With --record: ask for a record every MS milliseconds (50-10000, steps of 50; default: the "
+     "debug window's stored interval, else 100).",
+     OptionUse::CommandOption},
     // Qt reads these itself when the windows start (also with two dashes).
     {"-platform", 1, "name[:options]", "Qt platform plugin, e.g. xcb, wayland, offscreen.",
      OptionUse::WindowSystem},
@@ -139,12 +148,12 @@ inline constexpr ExitCode kExitCodes[] = {
         "record or data and no --force; --flash, --init-eeprom: the parameter backup could "
         "not be written (nothing was sent to the bootloader)"},
     {4, "port not opened, bootloader or board not answering, image too large; --isp: "
-        "avrdude not found"},
+        "avrdude not found; --record: port lost (the lines so far are kept)"},
     {5, "--flash: erasing failed"},
     {6, "--flash: writing failed; --init-eeprom: reset not confirmed or not read back erased"},
     {7, "--flash: read-back differs; --write-params: a set read back differs"},
     {8, "--read-params, --write-params, --diff-params: set number refused (0 is the read-only default set)"},
-    {9, "--read-params, --write-params, --diff-params: board not compatible"},
+    {9, "--read-params, --write-params, --diff-params, --record: board not compatible"},
     {130, "--isp: stopped with Ctrl+C; otherwise --isp exits with avrdude's code"},
 };
 

@@ -7,11 +7,12 @@
 #include "cli/EncodeHcxCommand.h"
 #include "cli/IspCommand.h"
 #include "cli/ParamsCommand.h"
+#include "cli/RecordCommand.h"
 
 namespace fk::cli {
 
 int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
-                       const QString& storedPort) {
+                       const QString& storedPort, int storedInterval) {
   const CommandLine line = ParseCommandLine(arguments);
   if (!line.error.isEmpty()) return RefuseArguments(line);
   if (line.command.isEmpty() || line.info()) return -1;
@@ -27,6 +28,7 @@ int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
   if (const int code = RunIspCommand(args, storedPort); code >= 0) return code;
   if (const int code = RunBoardCommand(args, keys); code >= 0) return code;
   if (const int code = RunParamsCommand(args); code >= 0) return code;
+  if (const int code = RunRecordCommand(args, storedInterval); code >= 0) return code;
   return -1;
 }
 

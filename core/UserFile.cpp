@@ -289,8 +289,10 @@ bool Write(const QString& path, const QByteArray& bytes, const UserFileKind& kin
   return writer.commit(error);
 }
 
-bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, FileError* error) {
-  if (!CheckTarget(path, kind, error)) return false;
+namespace {
+bool OpenToWrite(QFile& file, const QString& path, const UserFileKind& kind, FileError* error,
+                 const QStringList& inputs, bool truncate) {
+  if (!CheckTarget(path, kind, error, inputs)) return false;
 #ifdef Q_OS_UNIX
   // Without waiting: a FIFO swapped in after the look would block until a reader comes.
   int fd;
@@ -302,6 +304,12 @@ bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, F
     ::close(fd);
     return NotReplaced(error, Problem::NotRegular, path, kNotRegular);
   }
+  // Emptied only once it is known to be a regular file: a FIFO or device is left as it is.
+  if (truncate && ::ftruncate(fd, 0) != 0) {
+    const int why = errno;
+    ::close(fd);
+    return Unwritable(error, path, SystemReason(why));
+  }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file.setFileName(path);
   if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
@@ -311,10 +319,21 @@ bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, F
   }
 #else
   file.setFileName(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+  const QIODevice::OpenMode mode = truncate ? QIODevice::Truncate : QIODevice::Append;
+  if (!file.open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered))
     return Unwritable(error, path, file.errorString());
 #endif
   return true;
+}
+}  // namespace
+
+bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, FileError* error) {
+  return OpenToWrite(file, path, kind, error, {}, false);
+}
+
+bool OpenEmptied(QFile& file, const QString& path, const UserFileKind& kind, FileError* error,
+                 const QStringList& inputs) {
+  return OpenToWrite(file, path, kind, error, inputs, true);
 }
 
 }  // namespace userfile

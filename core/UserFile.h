@@ -61,6 +61,11 @@ bool Write(const QString& path, const QByteArray& bytes, const UserFileKind& kin
 // file.fileName() may be empty afterwards: keep the path.
 bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, FileError* error);
 
+// The same, but an existing file is emptied first: a recording written line by line, each
+// line on the disk as soon as it is written.
+bool OpenEmptied(QFile& file, const QString& path, const UserFileKind& kind, FileError* error,
+                 const QStringList& inputs = {});
+
 }  // namespace userfile
 
 // A target written piece by piece (a CSV export, a PDF): device() takes the writes, commit()

@@ -145,6 +145,24 @@ bool ScopeCsv::Write(QIODevice& out, const Scope& scope, bool onlyActive, const 
   return out.write(buf) == buf.size();
 }
 
+QByteArray ScopeCsv::HeaderLine(const SeriesTitles& titles) {
+  QByteArray line = "\"Index\"";
+  for (const QString& title : titles) line += ";\"" + EncodeCp1252(title) + '"';
+  return line + "\r\n";
+}
+
+QByteArray ScopeCsv::RecordLine(std::int64_t index, const std::int16_t* values, int count) {
+  char num[24];
+  auto n = std::to_chars(num, num + sizeof num, index);
+  QByteArray line(num, int(n.ptr - num));
+  for (int c = 0; c < count; ++c) {
+    n = std::to_chars(num, num + sizeof num, int(values[c]));
+    line += ';';
+    line.append(num, int(n.ptr - num));
+  }
+  return line + "\r\n";
+}
+
 ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale, const Progress& progress) {
   ScopeTable t;
   QLocale locale = userLocale;

@@ -32,6 +32,10 @@ class ScopeCsv {
   // A missing value is written as "" so that the columns stay in place when read back.
   static bool Write(QIODevice& out, const Scope& scope, bool onlyActive, const QLocale& locale,
                     const Progress& progress = {});
+  // The same lines one at a time, for a recording written while it runs: the header for
+  // all series, and one record as its line.
+  static QByteArray HeaderLine(const SeriesTitles& titles);
+  static QByteArray RecordLine(std::int64_t index, const std::int16_t* values, int count);
   // Line 0 is the header; columns beyond the 32 series and unreadable values are skipped.
   // One pass over the text; memory grows with the values held, not with the columns named.
   static ScopeTable Read(const QByteArray& text, const QLocale& locale, const Progress& progress = {});

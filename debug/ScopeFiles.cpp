@@ -12,9 +12,13 @@ bool LooksLikeCsv(const QByteArray& head) {
   const QByteArray first = head.left(head.indexOf('\n'));
   return userfile::IsText(head) && (first.contains(';') || first.contains(',') || first.startsWith('"'));
 }
-const UserFileKind kCsv{QStringLiteral("ist keine CSV-Datei / is not a CSV file"), qint64(1) << 30,
-                        &LooksLikeCsv};
 }  // namespace
+
+const UserFileKind& ScopeFiles::CsvKind() {
+  static const UserFileKind kind{QStringLiteral("ist keine CSV-Datei / is not a CSV file"),
+                                 qint64(1) << 30, &LooksLikeCsv};
+  return kind;
+}
 
 void ScopeFiles::fileError(const QString& path, const QString& reason) {
   dialogs_.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + reason, DlgIcon::Error,
@@ -40,7 +44,7 @@ void ScopeFiles::BExportCSVClick() {
   // full disk fails the write itself, where commit() would not see it.
   UserFileWriter file;
   FileError error;
-  if (!file.open(path, kCsv, &error)) {
+  if (!file.open(path, CsvKind(), &error)) {
     fileError(path, error.reason);
     return;
   }
@@ -71,7 +75,7 @@ void ScopeFiles::BLoadCSVClick() {
   const QString path = dialogs_.openFile(QStringLiteral("Load CSV..."), dir_, kFilter);
   if (path.isEmpty()) return;
   FileError error;
-  const std::optional<QByteArray> text = userfile::Read(path, kCsv, &error);
+  const std::optional<QByteArray> text = userfile::Read(path, CsvKind(), &error);
   if (!text) {
     fileError(path, error.reason);
     return;

@@ -9,6 +9,8 @@
 
 namespace fk {
 
+struct UserFileKind;
+
 class ScopeFiles {
  public:
   ScopeFiles(Dialogs& dialogs, Scope& scope) : dialogs_(dialogs), scope_(scope) {}
@@ -20,6 +22,9 @@ class ScopeFiles {
   void setProgress(ProgressMaker maker) { progress_ = std::move(maker); }
   // The locale whose decimal separator the files use; the user's by default.
   void setLocale(const QLocale& locale) { locale_ = locale; }
+
+  // The scope's CSV files as targets: an existing file that is no CSV is not replaced.
+  static const UserFileKind& CsvKind();
 
   void BExportCSVClick();
   void BLoadCSVClick();

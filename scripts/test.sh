@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite: a normal build and a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each tested with CTest and free of compiler warnings (FK_WERROR),
-# clang-tidy over the sources, then every fuzz target for a bounded number of inputs (clang and
-# libFuzzer; scripts/fuzz.sh runs them long). FK_TIDY=off leaves clang-tidy out (slow machines).
+# then every fuzz target for a bounded number of inputs (clang and libFuzzer; scripts/fuzz.sh
+# runs them long). FK_TIDY=on adds clang-tidy over the sources (scripts/tidy.sh): it costs more
+# than the rest of the suite together, so it is not part of the default run yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -14,7 +15,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK_BUILD_BENCH=
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
-[ "${FK_TIDY:-on}" = off ] || scripts/tidy.sh build "$jobs"
+if [ "${FK_TIDY:-off}" = on ]; then scripts/tidy.sh build "$jobs"; fi
 # The layout check; enabled once the tree is formatted.
 # scripts/format.sh --check
 

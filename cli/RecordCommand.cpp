@@ -1,0 +1,329 @@
+#include "RecordCommand.h"
+
+#include <QFile>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "cli/HeadlessLink.h"
+#include "core/UserFile.h"
+#include "debug/DebugSession.h"
+#include "debug/DebugSettings.h"
+#include "debug/ScopeCsv.h"
+#include "debug/ScopeFiles.h"
+#include "link/BoardPort.h"
+
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace fk::cli {
+namespace {
+
+const QString kRecord = QStringLiteral("--record");
+const QString kPort = QStringLiteral("--port");
+const QString kSeconds = QStringLiteral("--seconds");
+const QString kInterval = QStringLiteral("--interval");
+
+const char* kUsage =
+    "usage: flugkreisel-tool --record FILE.csv --port NAME [--seconds N] [--interval MS]\n"
+    "N: whole seconds (without it, until Ctrl+C); MS: 50 to 10000 in steps of 50.\n";
+
+struct Request {
+  QString file;
+  QString port;
+  qint64 seconds = 0;  // 0: until stopped
+  int interval = 0;    // 0: the stored one
+  QString error;
+};
+
+Request Parse(const QStringList& args) {
+  Request r;
+  for (qsizetype i = 0; i < args.size() && r.error.isEmpty(); i += 2) {
+    const QString& a = args[i];
+    if (a != kRecord && a != kPort && a != kSeconds && a != kInterval) {
+      r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
+      break;
+    }
+    const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+    if (value.isEmpty()) {
+      r.error = QStringLiteral("%1 needs a value").arg(a);
+      break;
+    }
+    bool ok = true;
+    if (a == kRecord) r.file = value;
+    else if (a == kPort) r.port = value;
+    else if (a == kSeconds) {
+      r.seconds = value.toLongLong(&ok);
+      if (!ok || r.seconds < 1 || r.seconds > 366LL * 24 * 3600)
+        r.error = QStringLiteral("--seconds takes a whole number of seconds, not \"%1\"").arg(value);
+    } else {
+      r.interval = value.toInt(&ok);
+      if (!ok || r.interval != DebugSettings::ClampInterval(r.interval))
+        r.error =
+            QStringLiteral("--interval takes 50 to 10000 ms in steps of 50, not \"%1\"").arg(value);
+    }
+  }
+  if (r.error.isEmpty() && r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
+  return r;
+}
+
+// Ctrl+C and SIGTERM end the recording between two events, never inside a write.
+#ifdef Q_OS_UNIX
+int gStopWriteFd = -1;
+void OnStopSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(gStopWriteFd, &byte, 1);
+  errno = saved;
+}
+
+class StopSignals {
+ public:
+  explicit StopSignals(std::function<void()> onStop) {
+    if (::pipe(fds_) != 0) return;
+    for (const int fd : fds_) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    gStopWriteFd = fds_[1];
+    notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated,
+                     [this, onStop = std::move(onStop)] {
+                       char bytes[16];
+                       while (::read(fds_[0], bytes, sizeof bytes) > 0) {
+                       }
+                       onStop();
+                     });
+    struct sigaction action = {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, &oldInt_);
+    ::sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() {
+    if (!notifier_) return;
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    notifier_.reset();
+    gStopWriteFd = -1;
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  int fds_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+  struct sigaction oldInt_ = {};
+  struct sigaction oldTerm_ = {};
+};
+#else
+std::atomic<bool> gStopRequested{false};
+void OnStopSignal(int) { gStopRequested = true; }
+
+// Without a self-pipe: the flag is looked at on the clock.
+class StopSignals {
+ public:
+  StopSignals(Clock& clock, std::function<void()> onStop) : poll_(clock) {
+    gStopRequested = false;
+    oldInt_ = std::signal(SIGINT, &OnStopSignal);
+    oldTerm_ = std::signal(SIGTERM, &OnStopSignal);
+    poll_.start(100, [onStop = std::move(onStop)] {
+      if (gStopRequested.exchange(false)) onStop();
+    });
+  }
+  ~StopSignals() {
+    poll_.stop();
+    std::signal(SIGINT, oldInt_);
+    std::signal(SIGTERM, oldTerm_);
+  }
+
+ private:
+  ClockTimer poll_;
+  void (*oldInt_)(int) = SIG_DFL;
+  void (*oldTerm_)(int) = SIG_DFL;
+};
+#endif
+
+class RecordRun : public DebugFrameConsumer {
+ public:
+  RecordRun(const Request& req, int interval, const HeadlessSetup& setup)
+      : req_(req),
+        link_(req.port, setup),
+        session_(link_.services),
+        second_(link_.clock),
+        progress_(IsTerminal(setup.err)),
+        err_(setup.err) {
+    session_.setDebugInterval(interval);
+    link_.dispatcher.setDebugConsumer(this);
+  }
+  ~RecordRun() override {
+    QObject::disconnect(lostWatch_);
+    link_.dispatcher.setDebugConsumer(nullptr);
+  }
+
+  int run(bool catchSignals) {
+    FileError target;
+    if (!userfile::CheckTarget(req_.file, ScopeFiles::CsvKind(), &target, {req_.port}))
+      return fail(kRecordFile, QStringLiteral("FEHLER: ") + target.text);
+    if (!link_.open()) return kRecordPort;
+    // The link's own close at the end is no loss.
+    lostWatch_ = QObject::connect(&link_.port, &BoardPort::openChanged, [this](bool open) {
+      if (!open) portLost();
+    });
+#ifdef Q_OS_UNIX
+    std::unique_ptr<StopSignals> stop;
+    if (catchSignals) stop = std::make_unique<StopSignals>([this] { end(kRecordOk); });
+#else
+    std::unique_ptr<StopSignals> stop;
+    if (catchSignals) stop = std::make_unique<StopSignals>(link_.clock, [this] { end(kRecordOk); });
+#endif
+    const std::int64_t startUs = link_.clock.nowUs();
+    second_.start(1000, [this, startUs] {
+      showProgress();
+      if (req_.seconds > 0 && link_.clock.nowUs() - startUs >= req_.seconds * 1000000)
+        end(kRecordOk);
+    });
+    session_.FormShow();
+    while (result_ < 0 && !link_.clock.terminating())
+      link_.clock.waitUntil([this] { return result_ >= 0; }, 1000);
+    second_.stop();
+    session_.stopTimer();
+    // The last line without a rate: the last second was cut short.
+    if (progress_ && shownProgress_)
+      std::fprintf(err_, "\r%lld Datensätze / records            \n",
+                   static_cast<long long>(records_));
+    if (result_ < 0) result_ = kRecordOk;
+    if (file_.isOpen()) {
+      file_.close();
+      say(QStringLiteral("%1 Datensätze / records -> %2").arg(records_).arg(req_.file));
+    }
+    return result_;
+  }
+
+  void finish() { link_.terminal.finish(); }
+
+  // The window's session sees every frame; a record is also written.
+  void HandleDebugRecord(const RxPayload& payload) override {
+    session_.HandleDebugRecord(payload);
+    if (result_ >= 0 || !session_.VersionChecked() || !session_.settingsEnabled()) return;
+    if (!file_.isOpen() && !openFile()) return;
+    std::array<std::int16_t, DebugSession::ChannelCount> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = session_.channelValue(int(i));
+    const QByteArray line = ScopeCsv::RecordLine(records_, values.data(), int(values.size()));
+    if (file_.write(line) != line.size()) {
+      fail(kRecordFile, QStringLiteral("FEHLER: ") + QStringLiteral("Datei kann nicht geschrieben "
+                                                                    "werden / cannot write %1: %2")
+                                                         .arg(req_.file, file_.errorString()));
+      return;
+    }
+    ++records_;
+  }
+  void HandleDisplayLine(int line, const RxPayload& payload) override {
+    session_.HandleDisplayLine(line, payload);
+  }
+  void HandleConnectAck() override { session_.HandleConnectAck(); }
+  void HandleVersionReply(const RxPayload& payload) override {
+    session_.HandleVersionReply(payload);
+    if (session_.VersionChecked() && !session_.settingsEnabled()) end(kRecordIncompatible);
+  }
+  void HandleRunState(const RxPayload& payload) override { session_.HandleRunState(payload); }
+  void ResetMissedTicks() override { session_.ResetMissedTicks(); }
+
+ private:
+  // The old file is emptied only once the board is known to be compatible.
+  bool openFile() {
+    FileError error;
+    if (!userfile::OpenEmptied(file_, req_.file, ScopeFiles::CsvKind(), &error, {req_.port})) {
+      fail(kRecordFile, QStringLiteral("FEHLER: ") + error.text);
+      return false;
+    }
+    const QByteArray header = ScopeCsv::HeaderLine(session_.seriesTitles());
+    if (file_.write(header) != header.size()) {
+      fail(kRecordFile, QStringLiteral("FEHLER: Datei kann nicht geschrieben werden / cannot write "
+                                       "%1: %2")
+                            .arg(req_.file, file_.errorString()));
+      return false;
+    }
+    return true;
+  }
+
+  void portLost() {
+    if (result_ >= 0) return;
+    const QString reason = link_.port.takeLostReason();
+    fail(kRecordPort, QStringLiteral("FEHLER: ") +
+                          (reason.isEmpty() ? QStringLiteral("Port geschlossen / port closed")
+                                            : PortLostText(reason)));
+  }
+
+  void showProgress() {
+    if (!progress_) return;
+    const qint64 perSecond = records_ - lastRecords_;
+    lastRecords_ = records_;
+    std::fprintf(err_, "\r%lld Datensätze / records, %lld/s   ", static_cast<long long>(records_),
+                 static_cast<long long>(perSecond));
+    std::fflush(err_);
+    shownProgress_ = true;
+  }
+
+  int fail(int code, const QString& text) {
+    if (progress_ && shownProgress_) {
+      std::fputc('\n', err_);
+      shownProgress_ = false;
+    }
+    link_.terminal.printError(text);
+    end(code);
+    return code;
+  }
+  void end(int code) {
+    if (result_ < 0) result_ = code;
+  }
+  void say(const QString& text) { link_.terminal.writeText(text + QStringLiteral("\n")); }
+
+  const Request& req_;
+  HeadlessLink link_;
+  DebugSession session_;
+  ClockTimer second_;
+  QMetaObject::Connection lostWatch_;
+  QFile file_;
+  qint64 records_ = 0;
+  qint64 lastRecords_ = 0;
+  int result_ = -1;
+  bool progress_;
+  bool shownProgress_ = false;
+  std::FILE* err_;
+};
+
+int Run(const QStringList& arguments, int storedInterval, const HeadlessSetup& setup,
+        bool catchSignals) {
+  if (!arguments.contains(kRecord)) return -1;
+  const Request req = Parse(arguments);
+  if (!req.error.isEmpty()) {
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    return kRecordUsage;
+  }
+  RecordRun run(req, req.interval > 0 ? req.interval : DebugSettings::ClampInterval(storedInterval),
+                setup);
+  const int code = run.run(catchSignals);
+  run.finish();
+  return code;
+}
+
+}  // namespace
+
+int RunRecordCommand(const QStringList& arguments, int storedInterval) {
+  return Run(arguments, storedInterval, HeadlessSetup{}, true);
+}
+
+int RunRecordCommand(const QStringList& arguments, int storedInterval, const HeadlessSetup& setup) {
+  return Run(arguments, storedInterval, setup, false);
+}
+
+}  // namespace fk::cli
