@@ -31,6 +31,7 @@ int RunWindows(QApplication& app, const QString& portOverride) {
   fk::sim::SimOptions simOptions;
   // Like a USB adapter: bytes come in slices, not with a wake-up for every one.
   simOptions.lineSliceUs = 8000;
+  simOptions.benchValues = true;
   const std::unique_ptr<QSettings> store = fk::OpenProgramSettings();
 
   fk::WindowSet windows(serial, clock, dialogs, *store, portOverride, [&](fk::BoardConnection& c) {
