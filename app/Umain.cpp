@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -144,8 +145,13 @@ void TFMain::buildControls() {
   Button1->setToolTip(QStringLiteral("Bootloader flashen..."));
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
 
+  BHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
+  connect(BHelp, &QPushButton::clicked, this, [this] { emit helpRequested(this); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { emit helpRequested(this); });
+
   // A focused button takes Enter itself; otherwise Enter goes to Button2 (keyPressEvent).
-  for (QPushButton* b : {BConnect, BDebug, BReset, Button2, Button1}) b->setAutoDefault(true);
+  for (QPushButton* b : {BConnect, BDebug, BHelp, BReset, Button2, Button1}) b->setAutoDefault(true);
   Button2->setDefault(true);
 
   ProgressBar1 = new QProgressBar(this);
@@ -159,6 +165,7 @@ void TFMain::buildControls() {
   row->addWidget(BConnect);
   row->addWidget(ComComboBox1);
   row->addWidget(BDebug);
+  row->addWidget(BHelp);
   row->addStretch();
   row->addWidget(BReset);
   row->addWidget(Button2);

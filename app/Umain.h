@@ -87,6 +87,7 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   QPushButton* BReset = nullptr;
   QPushButton* Button2 = nullptr;
   QPushButton* Button1 = nullptr;
+  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
   QProgressBar* ProgressBar1 = nullptr;
 
   // Set until the first show has set the window up.
@@ -95,6 +96,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
  signals:
   // The window has closed; the program ends.
   void closed();
+  // "Hilfe" or F1.
+  void helpRequested(QWidget* requester);
 
  public slots:
   void BDebugClick();

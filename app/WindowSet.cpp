@@ -1,8 +1,14 @@
 #include "WindowSet.h"
 
+#include <QSettings>
+
 #include "app/DebugPollingHook.h"
+#include "app/HelpWindow.h"
 #include "app/Umain.h"
+#include "debug/DebugSession.h"
+#include "debug/LegendFile.h"
 #include "debug/ui/Udebug.h"
+#include "settings/ParameterBackup.h"
 #include "settings/ui/Ufk_config.h"
 #include "terminal/ui/TerminalPane.h"
 
@@ -26,6 +32,22 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   pollingHook_ = std::make_unique<fk::DebugPollingHook>(FDebug->session());
   FFK_Config->setPollingHook(pollingHook_.get());
   FDebug->setSettingsWindow(FFK_Config);
+
+  help = new HelpWindow(
+      [this, &store] {
+        HelpPlaces places;
+        places.settingsFile = store.fileName();
+        places.backupDir = fk::ParameterBackup::DefaultRoot();
+        places.logDir = terminal->logDir();
+        places.legendFile = FDebug->session().legendPath();
+        if (places.legendFile.isEmpty()) places.legendFile = fk::LegendFile::DefaultPath();
+        return places;
+      },
+      FMain);
+  auto showHelp = [this](QWidget* requester) { help->showOver(requester); };
+  QObject::connect(FMain, &TFMain::helpRequested, help, showHelp);
+  QObject::connect(FDebug, &TFDebug::helpRequested, help, showHelp);
+  QObject::connect(FFK_Config, &TFFK_Config::helpRequested, help, showHelp);
 }
 
 WindowSet::~WindowSet() {

@@ -13,6 +13,8 @@ class QSettings;
 
 namespace fk {
 
+class HelpWindow;
+
 class Clock;
 class DebugPollingHook;
 class Dialogs;
@@ -44,6 +46,7 @@ class WindowSet {
   TFMain* FMain;           // owned here
   TFDebug* FDebug;         // owned by FMain
   TFFK_Config* FFK_Config; // owned by FMain
+  HelpWindow* help;        // owned by the window that last asked for it
 
  private:
   // Where the settings window stops the debug window's polling; outlives the windows.

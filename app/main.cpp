@@ -1,6 +1,7 @@
 // flugkreisel-tool: headless commands first, otherwise the window set on the chosen port.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "FkVersion.h"
+#include "app/DesktopIdentity.h"
+#include "app/HelpWindow.h"
 #include "app/MainSettings.h"
 #include "app/QtDialogs.h"
 #include "app/Umain.h"
@@ -28,12 +31,14 @@ int RunWindows(QApplication& app, const QString& portOverride) {
   fk::sim::SimOptions simOptions;
   // Like a USB adapter: bytes come in slices, not with a wake-up for every one.
   simOptions.lineSliceUs = 8000;
+  simOptions.benchValues = true;
   const std::unique_ptr<QSettings> store = fk::OpenProgramSettings();
 
   fk::WindowSet windows(serial, clock, dialogs, *store, portOverride, [&](fk::BoardConnection& c) {
     fk::sim::OfferSimulatedBoard(c, clock, simOptions);
   });
   dialogs.setParent(windows.FMain);
+  windows.help->setCommandsText(fk::cli::HelpText(false));
   QObject::connect(windows.FMain, &fk::TFMain::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   windows.FMain->show();
@@ -83,6 +88,9 @@ int main(int argc, char** argv) {
   windowArgv.push_back(nullptr);
   int windowArgc = int(words.size());
   QApplication app(windowArgc, windowArgv.data());
+  fk::ApplyDesktopIdentity();
+  QTranslator qtGerman;
+  fk::InstallQtGerman(app, qtGerman);
   try {
     return RunWindows(app, line.port);
   } catch (const std::exception& e) {

@@ -36,7 +36,10 @@ DebugSession::~DebugSession() {
 
 // --- Settings ---
 
-void DebugSession::setDebugInterval(int ms) { debugInterval_ = DebugSettings::ClampInterval(ms); }
+void DebugSession::setDebugInterval(int ms) {
+  debugInterval_ = DebugSettings::ClampInterval(ms);
+  scope_.setSampleIntervalMs(debugInterval_);
+}
 
 void DebugSession::setDisplayInterval(int ms) {
   displayInterval_ = DebugSettings::ClampInterval(ms);
@@ -60,6 +63,7 @@ void DebugSession::applySettings(const DebugSettings& s) {
   setAddress(s.adresse);
   scope_.setStoredMask(s.activeSeries);
   scope_.setPointCount(s.anzahlPunkte);
+  scope_.setTimeInSeconds(s.timeInSeconds);
 }
 
 void DebugSession::storeSettings(DebugSettings& s) const {
@@ -68,6 +72,7 @@ void DebugSession::storeSettings(DebugSettings& s) const {
   s.adresse = address_;
   s.anzahlSps = busDeviceCount_;
   s.anzahlPunkte = scope_.pointCount();
+  s.timeInSeconds = scope_.timeInSeconds();
 }
 
 void DebugSession::storeVisibilityMask(DebugSettings& s) {

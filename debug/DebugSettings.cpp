@@ -30,6 +30,7 @@ DebugSettings DebugSettings::Load(QSettings& s) {
   bool ok = false;
   const qlonglong mask = s.value(QStringLiteral("ActiveSeries"), d.activeSeries).toLongLong(&ok);
   if (ok) d.activeSeries = static_cast<int>(static_cast<quint32>(mask));
+  d.timeInSeconds = s.value(QStringLiteral("ZeitachseSekunden"), d.timeInSeconds).toBool();
   if (s.contains(QStringLiteral("Left")) && s.contains(QStringLiteral("Top")))
     d.position = QPoint(s.value(QStringLiteral("Left")).toInt(), s.value(QStringLiteral("Top")).toInt());
   s.endGroup();
@@ -46,6 +47,7 @@ void DebugSettings::save(QSettings& s) const {
   s.setValue(QStringLiteral("SEAdresse.Value"), adresse);
   s.setValue(QStringLiteral("SEAnzahlSPS.Value"), anzahlSps);
   s.setValue(QStringLiteral("ActiveSeries"), activeSeries);
+  s.setValue(QStringLiteral("ZeitachseSekunden"), timeInSeconds);
   if (position) {
     s.setValue(QStringLiteral("Left"), position->x());
     s.setValue(QStringLiteral("Top"), position->y());

@@ -16,6 +16,7 @@ struct DebugSettings {
   int adresse = 0;                    // SEAdresse, 0..26
   int anzahlSps = 1;                  // SEAnzahlSPS, 1..26
   int activeSeries = 65535;           // bit i: series i visible
+  bool timeInSeconds = false;         // the scope's time axis in seconds
   std::optional<QPoint> position;     // none until the window was closed once
 
   // Values out of range (a hand-edited store) are brought back into range.

@@ -114,6 +114,18 @@ void Scope::setTitle(int series, const QString& title) {
   emit seriesChanged();
 }
 
+void Scope::setSampleIntervalMs(int ms) {
+  if (ms <= 0 || ms == sampleIntervalMs_) return;
+  sampleIntervalMs_ = ms;
+  emit axisChanged();
+}
+
+void Scope::setTimeInSeconds(bool on) {
+  if (on == timeInSeconds_) return;
+  timeInSeconds_ = on;
+  emit axisChanged();
+}
+
 void Scope::setActive(int series, bool on) {
   if (series < 0 || series >= kSeries || active_[std::size_t(series)] == on) return;
   active_[std::size_t(series)] = on;

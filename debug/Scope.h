@@ -68,6 +68,13 @@ class Scope : public QObject {
   void setPointCount(int count) { pointCount_ = count; }
   void SEAnzahlPunkteChange(int count);
   void Chart1UndoZoom();
+  // The debug interval; sample x was taken (x - 1) intervals after START.
+  int sampleIntervalMs() const { return sampleIntervalMs_; }
+  void setSampleIntervalMs(int ms);
+  double secondsAt(double x) const { return (x - 1) * sampleIntervalMs_ / 1000.0; }
+  // The time axis is labelled in seconds instead of sample indexes.
+  bool timeInSeconds() const { return timeInSeconds_; }
+  void setTimeInSeconds(bool on);
 
   // --- Series ---
   const SeriesTitles& titles() const { return titles_; }
@@ -137,6 +144,8 @@ class Scope : public QObject {
   double axisMin_ = 1;
   double axisMax_ = 20;
   int pointCount_ = 200;
+  int sampleIntervalMs_ = 100;
+  bool timeInSeconds_ = false;
 
   SeriesTitles titles_;
   std::array<bool, kSeries> active_{};

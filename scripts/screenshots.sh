@@ -64,12 +64,15 @@ debug=$(xdotool search --sync --onlyvisible --name "Service für Steuer-Kern" | 
 sleep 3
 shot "$debug" debug-window.png
 
-# Scope: START, a few seconds of recording, PAUSE (the same button).
+# Scope: START, a few seconds of recording, PAUSE (the same button), the mouse over the
+# chart for the readout.
 click "$debug" 639 387
 sleep 8
 click "$debug" 639 387
+xdotool mousemove --window "$debug" 300 150
 sleep 1
 shot "$debug" scope.png
+xdotool mousemove --window "$debug" 639 460
 
 # Settings window: "Settings...", which reads a parameter set first.
 click "$debug" 695 485

@@ -232,9 +232,25 @@ void SimApplication::onKeys(std::uint8_t keys) {
 
 void SimApplication::sendDebugRecord(std::int64_t atUs) {
   const double t = seconds(atUs);
+  std::int16_t ch[32];
+  if (board_.options().benchValues) {
+    sensors_.sample(t, motors_, ch);
+    ch[28] = static_cast<std::int16_t>(currentSet());
+    ch[29] = static_cast<std::int16_t>(page_);
+    ch[30] = static_cast<std::int16_t>(debugCount_++ & 0x7FFF);
+  } else {
+    testPattern(t, ch);
+  }
+  std::uint8_t record[66];
+  record[0] = 0;  // run state
+  record[1] = 0;  // status
+  for (int i = 0; i < 32; ++i) Put16(record + 2 + 2 * i, ch[i]);
+  answer(atUs, cmd::DebugRecord, record, sizeof record);
+}
+
+void SimApplication::testPattern(double t, std::int16_t* ch) {
   std::uniform_int_distribution<int> noise(-50, 50);
   auto& rng = board_.rng();
-  std::int16_t ch[32];
   ch[0] = Clamp16(500 * std::sin(2 * kPi * t / 4));             // Nick angle
   ch[1] = Clamp16(300 * std::cos(2 * kPi * t / 4));             // Roll angle
   ch[2] = Clamp16(std::fmod(t * 100, 1000));                     // ramp
@@ -258,11 +274,6 @@ void SimApplication::sendDebugRecord(std::int64_t atUs) {
   ch[29] = static_cast<std::int16_t>(page_);
   ch[30] = static_cast<std::int16_t>(debugCount_++ & 0x7FFF);
   ch[31] = -1;
-  std::uint8_t record[66];
-  record[0] = 0;  // run state
-  record[1] = 0;  // status
-  for (int i = 0; i < 32; ++i) Put16(record + 2 + 2 * i, ch[i]);
-  answer(atUs, cmd::DebugRecord, record, sizeof record);
 }
 
 void SimApplication::sendDisplay(std::int64_t atUs, std::uint8_t mode) {
@@ -276,9 +287,9 @@ void SimApplication::sendDisplay(std::int64_t atUs, std::uint8_t mode) {
 void SimApplication::sendChannels(std::int64_t atUs) {
   const double t = seconds(atUs);
   std::uniform_int_distribution<int> jitter(-2, 2);
-  const double v[8] = {60 * std::sin(2 * kPi * t / 6), 60 * std::cos(2 * kPi * t / 6),
-                       240 * std::fabs(std::fmod(t / 8, 1.0) - 0.5) - 60,
-                       double(jitter(board_.rng())), -100, 0, 50, 127};
+  std::array<double, 8> v = SimSensors::Sticks(t);
+  // The yaw stick of the test pattern rests, with a little jitter.
+  if (!board_.options().benchValues) v[3] = double(jitter(board_.rng()));
   std::uint8_t payload[18] = {};
   for (int i = 0; i < 8; ++i) {
     double x = v[i];
@@ -308,6 +319,9 @@ std::array<std::string, 4> SimApplication::renderPage(std::int64_t atUs) const {
               Linef("Laufzeit: %02d:%02d", (secs / 60) % 100, secs % 60),
               Line("Seite 1/6     <  > ")};
     case 1:
+      if (o.benchValues)
+        return {Line("Lage"), Linef("Nick: %6d", int(sensors_.nick())),
+                Linef("Roll: %6d", int(sensors_.roll())), Line("Seite 2/6")};
       return {Line("Lage"), Linef("Nick: %6d", int(500 * std::sin(2 * kPi * t / 4))),
               Linef("Roll: %6d", int(300 * std::cos(2 * kPi * t / 4))), Line("Seite 2/6")};
     case 2:

@@ -8,6 +8,7 @@
 #include "link/CommandCatalogue.h"
 #include "link/FrameCodec.h"
 #include "sim/SimBoard.h"
+#include "sim/SimSensors.h"
 
 namespace fk::sim {
 
@@ -23,7 +24,7 @@ class SimApplication {
   // The board's display codes for characters outside ASCII.
   static constexpr char kDegree = '\xDF', kAe = '\xE1', kSz = '\xE2', kOe = '\xEF', kUe = '\xF5';
 
-  explicit SimApplication(SimBoard& board) : board_(board) {}
+  explicit SimApplication(SimBoard& board) : board_(board), sensors_(board.options().seed) {}
 
   void start(std::int64_t atUs);
   void onByte(std::int64_t atUs, std::uint8_t byte);
@@ -53,6 +54,7 @@ class SimApplication {
   void answer(std::int64_t atUs, char command, const std::uint8_t* payload, std::uint32_t length);
   void onKeys(std::uint8_t keys);
   void sendDebugRecord(std::int64_t atUs);
+  void testPattern(double t, std::int16_t* channels);
   void sendDisplay(std::int64_t atUs, std::uint8_t mode);
   void sendChannels(std::int64_t atUs);
   void sendSet(std::int64_t atUs, std::uint8_t request);
@@ -73,6 +75,7 @@ class SimApplication {
   std::uint64_t accepted_ = 0;
   std::uint64_t rejected_ = 0;
   std::uint32_t debugCount_ = 0;
+  SimSensors sensors_;
 };
 
 }  // namespace fk::sim

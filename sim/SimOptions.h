@@ -25,6 +25,9 @@ struct SimOptions {
   bool pacing = true;               // 57600 baud 8N1 line, flash and EEPROM times
   bool startInBootloader = false;
   std::uint32_t seed = 1;           // noise and the random debug channels
+  // Debug records like a board on the bench (angles after the sticks and the motor test,
+  // gyro noise, a battery under load); off: the fixed test pattern the tests read.
+  bool benchValues = false;
   // Flash page erase and page write, with pacing on: the data sheet's maximum (4.5 ms);
   // slower chips take more.
   std::int64_t pageTimeUs = 4500;

@@ -53,6 +53,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).", "us", "4500");
   const QCommandLineOption usbLatency("usb-latency-ms", "Behind a USB serial adapter with this latency timer (1-255; 0, the default: none): the board's bytes reach the terminal in a 62-byte packet as soon as one is full, a shorter rest at the timer's next tick.", "ms", "0");
   const QCommandLineOption seed("seed", "Seed of the noise and the random channels.", "n", "1");
+  const QCommandLineOption pattern("test-pattern", "Debug records with the fixed test pattern (constants, sines, ramps) instead of a board on the bench.");
   const QCommandLineOption silent("silent", "Fault: the board answers nothing.");
   const QCommandLineOption noise("noise", "Fault: share of line bytes that arrive corrupted (0-1).", "rate", "0");
   const QCommandLineOption foreign("foreign-bootloader", "Fault: the probe is answered \"AVRSCHX\".");
@@ -70,7 +71,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   const QCommandLineOption setsIn("sets-in", "Start with the parameter sets of this file (as --sets-out writes it).", "file");
   const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
   const QCommandLineOption link("link", "Also serve under this fixed name: a symbolic link to the terminal, replaced at start and removed on exit, so a board stopped and started again comes back under the same name.", "path");
-  p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, usbLatency, seed, silent,
+  p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, usbLatency, seed, pattern, silent,
                 noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, flood, readBack, setStore, flashOut,
                 eepromOut, setsOut, setsIn, trace, link});
   p.process(app);
@@ -109,6 +110,7 @@ bool ParseArgs(const QCoreApplication& app, Args& out) {
   o.pageTimeUs = number(pageTime, 0, 1000000);
   o.usbLatencyMs = int(number(usbLatency, 0, 255));
   o.seed = std::uint32_t(number(seed, 0, 0xFFFFFFFFll));
+  o.benchValues = !p.isSet(pattern);
   o.silent = p.isSet(silent);
   bool rateOk = false;
   o.noiseRate = p.value(noise).toDouble(&rateOk);

@@ -1,6 +1,9 @@
 #include "ScopeChart.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QStaticText>
@@ -16,6 +19,7 @@
 namespace fk {
 namespace {
 const QColor kSilver(192, 192, 192);
+const QColor kHiddenEntry(90, 90, 90);
 constexpr int kMinDrag = 4;  // pixels; less is a click
 
 // A legend entry that lays out its text once, not at every replot: the chart replots at every
@@ -40,13 +44,15 @@ class LegendEntry : public QCPPlottableLegendItem {
     const QSize icon = mParentLegend->iconSize();
     const QSize text = textSize();
     const QRect iconRect(mRect.topLeft(), icon);
+    // A series hidden by a click stays listed, greyed, until it is shown again.
+    const bool shown = mPlottable->visible();
     painter->setFont(font_);
-    painter->setPen(QPen(getTextColor()));
+    painter->setPen(QPen(shown ? getTextColor() : kHiddenEntry));
     const int textY = mRect.y() + std::max(0, icon.height() - text.height()) / 2;
     painter->drawStaticText(QPointF(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), textY), text_);
-    // The swatch: the series' line through the middle of the icon.
-    painter->setPen(mPlottable->pen());
-    const double middle = iconRect.top() + iconRect.height() / 2.0;
+    // The swatch: the series' line through the middle of the row.
+    painter->setPen(shown ? mPlottable->pen() : QPen(kHiddenEntry));
+    const double middle = mRect.top() + std::max(icon.height(), text.height()) / 2.0;
     painter->drawLine(QLineF(iconRect.left(), middle, iconRect.left() + iconRect.width(), middle));
     const QPen border = getIconBorderPen();
     if (border.style() != Qt::NoPen) {
@@ -59,7 +65,10 @@ class LegendEntry : public QCPPlottableLegendItem {
   }
 
  private:
-  QSize textSize() const { return QSize(qCeil(text_.size().width()), qCeil(text_.size().height())); }
+  // The line's full height, descenders included, whatever the font reports for the text.
+  QSize textSize() const {
+    return QSize(qCeil(text_.size().width()), std::max(qCeil(text_.size().height()), lineHeight_));
+  }
   // Again only when the title or the font changed.
   void prepare() const {
     const QString name = mPlottable ? mPlottable->name() : QString();
@@ -70,17 +79,84 @@ class LegendEntry : public QCPPlottableLegendItem {
     text_.setText(name);
     text_.setTextFormat(Qt::PlainText);
     text_.prepare(QTransform(), font_);
+    lineHeight_ = QFontMetrics(font_).height();
   }
 
   mutable bool prepared_ = false;
   mutable QFont font_;
   mutable QStaticText text_;
+  mutable int lineHeight_ = 0;
 };
+
+// The time axis in seconds since START: ticks on round seconds, labels like "2,5 s".
+class SecondsTicker : public QCPAxisTicker {
+ public:
+  explicit SecondsTicker(const Scope& scope) : scope_(scope) { setTickOrigin(1); }
+
+ protected:
+  double perSample() const { return scope_.sampleIntervalMs() / 1000.0; }
+  double getTickStep(const QCPRange& range) override {
+    step_ = cleanMantissa(range.size() * perSample() / (mTickCount + 1e-10));
+    if (!(step_ > 0)) step_ = perSample();
+    return step_ / perSample();
+  }
+  QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+    return SecondsText(scope_.secondsAt(tick), step_);
+  }
+
+ private:
+  const Scope& scope_;
+  double step_ = 1;
+};
+
+// The line under the mouse and the values there, painted over the chart's picture: moving
+// the mouse costs no replot, and a saved picture holds no readout.
+void PaintReadout(QPainter& p, const QFont& font, int x, const QRect& plot, const QStringList& lines,
+                  const QList<QColor>& colors) {
+  p.setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DashLine));
+  p.drawLine(x, plot.top(), x, plot.bottom());
+  if (lines.isEmpty()) return;
+  p.setFont(font);
+  const QFontMetrics fm(font);
+  const int rowHeight = fm.height();
+  const int pad = 4;
+  // As many columns as the plot's height needs.
+  const int rows = std::max(1, std::min<int>(int(lines.size()), (plot.height() - 2 * pad - 8) / rowHeight));
+  const int columns = int((lines.size() + rows - 1) / rows);
+  int columnWidth = 0;
+  for (const QString& line : lines) columnWidth = std::max(columnWidth, fm.horizontalAdvance(line));
+  const QSize box(columns * columnWidth + (columns - 1) * 2 * pad + 2 * pad, rows * rowHeight + 2 * pad);
+  // Beside the line, on the side with room.
+  int left = x + 8;
+  if (left + box.width() > plot.right()) left = std::max(plot.left(), x - 8 - box.width());
+  const QRect frame(QPoint(left, plot.top() + 4), box);
+  p.setPen(QColor(96, 96, 96));
+  p.setBrush(QColor(0, 0, 0, 210));
+  p.drawRect(frame);
+  for (int k = 0; k < lines.size(); ++k) {
+    const int column = k / rows, row = k % rows;
+    p.setPen(colors.value(k, QColor(192, 192, 192)));
+    p.drawText(QPoint(frame.left() + pad + column * (columnWidth + 2 * pad),
+                      frame.top() + pad + row * rowHeight + fm.ascent()),
+               lines[k]);
+  }
+}
 }  // namespace
+
+QString SecondsText(double seconds, double step) {
+  // As many decimals as the step has, at most three.
+  int decimals = 0;
+  for (double scaled = step; decimals < 3 && std::fabs(scaled - std::round(scaled)) > 1e-6; scaled *= 10)
+    ++decimals;
+  return QLocale(QLocale::German).toString(seconds, 'f', decimals) + QStringLiteral(" s");
+}
 
 ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), scope_(scope) {
   setObjectName(QStringLiteral("Chart1"));
   setCursor(Qt::CrossCursor);
+  // The chart covers itself: what changes over it (the readout) repaints the chart's
+  // picture only, not the window behind it, whose repaint restores the caption.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setBackground(Qt::black);
   axisRect()->setBackground(Qt::black);
   setAutoAddPlottableToLegend(false);
@@ -112,11 +188,19 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   legend->setTextColor(kSilver);
   legend->setFont(QFont(QStringLiteral("Arial"), 8));
   legend->setIconSize(15, 8);
-  legend->setRowSpacing(-3);
-  // The legend sits right of the plot, from its top.
-  plotLayout()->addElement(0, 1, legend);
+  // Rows as high as the font's lines, so descenders stay whole ("Analog", not "Analoa").
+  legend->setRowSpacing(0);
+  // The legend sits right of the plot, from its top, its rows as high as they need and no
+  // higher: the space below it stays empty.
+  auto* side = new QCPLayoutGrid;
+  plotLayout()->addElement(0, 1, side);
   plotLayout()->setColumnStretchFactor(1, 0.001);
+  side->addElement(0, 0, legend);
+  side->addElement(1, 0, new QCPLayoutElement(this));
+  side->setRowStretchFactor(0, 0.001);
+  side->setRowSpacing(0);
   legend->setMargins(QMargins(4, 5, 4, 4));
+  legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
 
   for (int i = 0; i < Scope::kSeries; ++i) {
     QCPGraph* g = addGraph(xAxis, yAxis2);
@@ -139,6 +223,8 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   BFullScreen->setAutoDefault(false);
   BFullScreen->hide();
   band_ = new QRubberBand(QRubberBand::Rectangle, this);
+  sampleTicker_ = xAxis->ticker();
+  secondsTicker_ = QSharedPointer<SecondsTicker>::create(scope_);
 
   connect(&scope_, &Scope::pointsChanged, this, &ScopeChart::scheduleRefresh);
   connect(&scope_, &Scope::axisChanged, this, &ScopeChart::scheduleRefresh);
@@ -152,10 +238,53 @@ void ScopeChart::refreshSeries() {
   legend->clearItems();
   for (int i = Scope::kSeries - 1; i >= 0; --i) {  // the legend lists them in reverse
     QCPGraph* g = graph(i);
+    const bool active = scope_.active(i);
+    if (active || !scope_.shownInLegend(i)) hiddenByClick_[std::size_t(i)] = false;
     g->setName(scope_.titles()[std::size_t(i)]);
-    g->setVisible(scope_.active(i));
-    if (scope_.shownInLegend(i)) legend->addItem(new LegendEntry(legend, g));
+    g->setVisible(active);
+    // The active series, and those a click on their entry hid.
+    if (scope_.shownInLegend(i) && (active || hiddenByClick_[std::size_t(i)]))
+      legend->addItem(new LegendEntry(legend, g));
   }
+  legendRows_ = -1;
+  arrangeLegend();
+}
+
+void ScopeChart::arrangeLegend() {
+  // Rows that do not fit under each other go on in a further column, never squeezed.
+  int rows = Scope::kSeries;
+  // Not before the chart has its height: a child widget starts 30 pixels high, and a legend
+  // of one row per column would make the window as wide as the screen.
+  if (legend->itemCount() > 0 && isVisible()) {
+    const int rowHeight = std::max(1, legend->item(0)->minimumOuterSizeHint().height() + legend->rowSpacing());
+    const int room = height() - legend->margins().top() - legend->margins().bottom();
+    rows = std::clamp(room / rowHeight, 1, Scope::kSeries);
+  }
+  if (rows != legendRows_) {
+    legendRows_ = rows;
+    legend->setWrap(rows);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+  }
+  // The plot's width changes with the legend's: the next refresh reduces to the new one.
+  layoutChanged_ = true;
+}
+
+int ScopeChart::legendSeriesAt(const QPoint& pos) const {
+  if (!legend->visible()) return -1;
+  for (int k = 0; k < legend->itemCount(); ++k) {
+    auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(k));
+    if (!item || !item->outerRect().contains(pos)) continue;
+    for (int i = 0; i < graphCount(); ++i)
+      if (graph(i) == item->plottable()) return i;
+  }
+  return -1;
+}
+
+void ScopeChart::toggleSeries(int series) {
+  // Marked before the change: the legend is rebuilt from it at once.
+  const bool hide = scope_.active(series);
+  hiddenByClick_[std::size_t(series)] = hide;
+  scope_.setActive(series, !hide);
 }
 
 void ScopeChart::scheduleRefresh() {
@@ -169,6 +298,11 @@ void ScopeChart::scheduleRefresh() {
 
 void ScopeChart::refresh() {
   refreshPending_ = false;
+  applyTimeAxis();
+  if (layoutChanged_) {
+    layoutChanged_ = false;
+    updateLayout();
+  }
   const double min = scope_.axisMin();
   const double max = scope_.axisMax();
   xAxis->setRange(min, max);
@@ -206,13 +340,22 @@ void ScopeChart::refresh() {
     yAxis2->setRange(lo - pad, hi + pad);
   }
   replot();
+  if (readoutOn_) showReadout();  // new samples, or the window moved under the mouse
+}
+
+void ScopeChart::applyTimeAxis() {
+  const QSharedPointer<QCPAxisTicker>& wanted = scope_.timeInSeconds() ? secondsTicker_ : sampleTicker_;
+  if (xAxis->ticker() != wanted) xAxis->setTicker(wanted);
 }
 
 // ---- mouse
 
 void ScopeChart::mousePressEvent(QMouseEvent* event) {
   pressPos_ = event->pos();
-  if (event->button() == Qt::LeftButton && axisRect()->rect().contains(event->pos())) {
+  legendPress_ = -1;
+  if (event->button() == Qt::LeftButton && (legendPress_ = legendSeriesAt(event->pos())) >= 0) {
+    // A click on an entry hides or shows its series, at the release.
+  } else if (event->button() == Qt::LeftButton && axisRect()->rect().contains(event->pos())) {
     zooming_ = true;
     band_->setGeometry(QRect(pressPos_, QSize()));
     band_->show();
@@ -225,6 +368,9 @@ void ScopeChart::mousePressEvent(QMouseEvent* event) {
 }
 
 void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
+  const Qt::CursorShape shape =
+      !zooming_ && !panning_ && legendSeriesAt(event->pos()) >= 0 ? Qt::PointingHandCursor : Qt::CrossCursor;
+  if (cursor().shape() != shape) setCursor(shape);
   if (zooming_) band_->setGeometry(QRect(pressPos_, event->pos()).normalized());
   if (panning_) {
     // Horizontal panning: the window follows the mouse.
@@ -237,6 +383,11 @@ void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && legendPress_ >= 0) {
+    const int series = legendPress_;
+    legendPress_ = -1;
+    if (legendSeriesAt(event->pos()) == series) toggleSeries(series);
+  }
   if (zooming_ && event->button() == Qt::LeftButton) {
     zooming_ = false;
     band_->hide();
@@ -270,6 +421,12 @@ void ScopeChart::Chart1UndoZoom() {
 }
 
 void ScopeChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Quick clicks on an entry each hide or show it (each comes with its press and release);
+  // the full chart view stays as it is.
+  if (event->button() == Qt::LeftButton && legendSeriesAt(event->pos()) >= 0) {
+    event->accept();
+    return;
+  }
   zooming_ = false;
   band_->hide();
   emit Chart1DblClick();
@@ -289,10 +446,14 @@ void ScopeChart::Chart1MouseMove(const QPoint& pos) {
   if (havePos_ && pos == lastPos_) return;
   if (!axisRect()->rect().contains(pos)) {
     havePos_ = false;  // the next movement inside is always shown
+    hideReadout();
     return;
   }
   havePos_ = true;
   lastPos_ = pos;
+  readoutOn_ = true;
+  readoutPos_ = pos;
+  showReadout();
   const double x = xAxis->pixelToCoord(pos.x());
   const double y = yAxis2->pixelToCoord(pos.y());
   emit captionRequested(QStringLiteral("X:%1  Y:%2")
@@ -300,7 +461,56 @@ void ScopeChart::Chart1MouseMove(const QPoint& pos) {
                             .arg(static_cast<long long>(std::trunc(y))));
 }
 
+void ScopeChart::leaveEvent(QEvent* event) {
+  havePos_ = false;
+  hideReadout();
+  QCustomPlot::leaveEvent(event);
+}
+
+void ScopeChart::showReadout() {
+  const double x = xAxis->pixelToCoord(readoutPos_.x());
+  const auto k = static_cast<std::int64_t>(std::llround(x));
+  const QLocale german(QLocale::German);
+  readoutLines_.clear();
+  QList<QColor> colors;
+  readoutLines_ << QStringLiteral("Punkt %1").arg(k)
+                << SecondsText(scope_.secondsAt(double(k)), scope_.sampleIntervalMs() / 1000.0) +
+                       QStringLiteral(" seit START");
+  colors << kSilver << kSilver;
+  const std::int64_t sample = k - scope_.firstX();
+  if (sample >= 0 && sample < scope_.sampleCount()) {
+    for (int i = Scope::kSeries - 1; i >= 0; --i) {  // in the legend's order
+      if (!scope_.active(i)) continue;
+      const double v = scope_.value(i, sample);
+      const QString title = scope_.titles()[std::size_t(i)];
+      readoutLines_ << (title.isEmpty() ? QStringLiteral("Analog%1").arg(i) : title) + QStringLiteral(": ") +
+                           (std::isnan(v) ? QStringLiteral("–") : german.toString(v, 'g', 7));
+      colors << graph(i)->pen().color();
+    }
+  }
+  // The line sits on the sample the values are read from.
+  const int px = int(std::lround(xAxis->coordToPixel(double(k))));
+  readoutX_ = px;
+  readoutColors_ = colors;
+  update();
+}
+
+void ScopeChart::hideReadout() {
+  readoutOn_ = false;
+  readoutLines_.clear();
+  if (readoutX_ >= 0) update();
+  readoutX_ = -1;
+}
+
+void ScopeChart::paintEvent(QPaintEvent* event) {
+  QCustomPlot::paintEvent(event);
+  if (readoutX_ < 0) return;
+  QPainter painter(this);
+  PaintReadout(painter, legend->font(), readoutX_, axisRect()->rect(), readoutLines_, readoutColors_);
+}
+
 void ScopeChart::resizeEvent(QResizeEvent* event) {
+  arrangeLegend();
   QCustomPlot::resizeEvent(event);
   const QSize s = BFullScreen->sizeHint();
   BFullScreen->setGeometry(width() - s.width() - 4, height() - s.height() - 4, s.width(), s.height());

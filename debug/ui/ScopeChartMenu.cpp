@@ -9,6 +9,7 @@
 
 #include "ScopeChart.h"
 #include "core/UserFile.h"
+#include "debug/Scope.h"
 
 namespace fk {
 namespace {
@@ -29,6 +30,18 @@ ScopeChartMenu::ScopeChartMenu(Dialogs& dialogs, ScopeChart& chart)
   SavePdf = menu_->addAction(QStringLiteral("Diagramm als PDF speichern..."));
   menu_->addSeparator();
   CopyPicture = menu_->addAction(QStringLiteral("Diagramm kopieren"));
+  menu_->addSeparator();
+  ResetZoom = menu_->addAction(QStringLiteral("Zoom zurücksetzen"));
+  TimeInSeconds = menu_->addAction(QStringLiteral("Zeitachse in Sekunden"));
+  TimeInSeconds->setCheckable(true);
+  TimeInSeconds->setChecked(chart.scope().timeInSeconds());
+  connect(ResetZoom, &QAction::triggered, &chart, &ScopeChart::Chart1UndoZoom);
+  connect(TimeInSeconds, &QAction::toggled, this, [this](bool on) { chart_.scope().setTimeInSeconds(on); });
+  // The restored setting arrives after the menu was made.
+  connect(&chart.scope(), &Scope::axisChanged, this, [this] {
+    if (TimeInSeconds->isChecked() != chart_.scope().timeInSeconds())
+      TimeInSeconds->setChecked(chart_.scope().timeInSeconds());
+  });
   connect(SavePng, &QAction::triggered, this, [this] {
     save(SavePng->text(), QStringLiteral("png"), &ScopeChartMenu::WritePng);
   });

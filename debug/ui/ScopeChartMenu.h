@@ -1,6 +1,7 @@
 #pragma once
 // The chart's context menu: the chart saved as PNG or PDF, or copied to the clipboard as a
-// picture. Files are written beside the old one and put in its place only when complete.
+// picture; the zoom reset; the time axis in seconds or samples. Files are written beside the
+// old one and put in its place only when complete.
 #include <QObject>
 #include <QString>
 
@@ -24,6 +25,8 @@ class ScopeChartMenu : public QObject {
   QAction* SavePng = nullptr;
   QAction* SavePdf = nullptr;
   QAction* CopyPicture = nullptr;
+  QAction* ResetZoom = nullptr;
+  QAction* TimeInSeconds = nullptr;  // checkable; kept in the settings with the window's
 
   // false with the reason; an existing file stays as it was.
   static bool WritePng(ScopeChart& chart, const QString& path, QString* error);

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSettings>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -39,7 +40,6 @@
 namespace fk {
 
 namespace {
-const QString kWebAddress = QStringLiteral("https://www.flugkreisel-tool.example");
 
 QFont CourierBold(int pixels) {
   QFont f(QStringLiteral("Courier New"));
@@ -237,8 +237,11 @@ QWidget* TFDebug::buildButtonGroups() {
   auto* e = new QVBoxLayout(exitGroup);
   LVersion = new QLabel(exitGroup);
   LVersion->setWordWrap(true);
-  auto* web = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kWebAddress), exitGroup);
-  web->setOpenExternalLinks(true);
+  BHelp = new QPushButton(QStringLiteral("&Hilfe"), exitGroup);
+  BHelp->setAutoDefault(false);
+  connect(BHelp, &QPushButton::clicked, this, [this] { emit helpRequested(this); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { emit helpRequested(this); });
   BitBtn4 = new QPushButton(QStringLiteral("Controller flashen && Terminal..."), exitGroup);
   BitBtn5 = new QPushButton(QStringLiteral("Exit"), exitGroup);
   BExportCSV = new QPushButton(QStringLiteral("Export (.csv)"), exitGroup);
@@ -252,7 +255,7 @@ QWidget* TFDebug::buildButtonGroups() {
   connect(BitBtn4, &QPushButton::clicked, this, &TFDebug::BitBtn4Click);
   connect(BitBtn5, &QPushButton::clicked, this, &TFDebug::BitBtn5Click);
   e->addWidget(LVersion);
-  e->addWidget(web);
+  e->addWidget(BHelp);
   e->addWidget(BitBtn4);
   e->addLayout(csvRow);
   e->addWidget(BitBtn5);

@@ -72,6 +72,10 @@ class TFDebug : public QDialog {
   QLabel* LVersion = nullptr;
   QPushButton* BitBtn4 = nullptr;  // "Controller flashen && Terminal..."
   QPushButton* BitBtn5 = nullptr;  // "Exit"
+  QPushButton* BHelp = nullptr;    // "Hilfe", also F1
+
+ signals:
+  void helpRequested(QWidget* requester);
 
  public slots:
   void BitBtn4Click();

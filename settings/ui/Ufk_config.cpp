@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -305,6 +306,11 @@ QWidget* TFFK_Config::buildBottomPanel() {
   for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave, BCompare})
     row->addWidget(b);
   row->addStretch(1);
+  BHelp = button("&Hilfe", "");
+  connect(BHelp, &QPushButton::clicked, this, [this] { emit helpRequested(this); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { emit helpRequested(this); });
+  row->addWidget(BHelp);
   row->addWidget(BOk);
   connect(FK_ReadParam, &QPushButton::clicked, this, &TFFK_Config::FK_ReadParamClick);
   connect(FK_WriteParam, &QPushButton::clicked, this, &TFFK_Config::FK_WriteParamClick);

@@ -71,6 +71,11 @@ class TFFK_Config : public QDialog {
   QPushButton* BCompare = nullptr;  // "Vergleichen..."
   QPushButton* BOk = nullptr;
   QLabel* LStatus = nullptr;  // what the last write, load or comparison gave
+  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
+
+ signals:
+  void helpRequested(QWidget* requester);
+ public:
 
   fk::ValueField* field(const char* control) const;
 

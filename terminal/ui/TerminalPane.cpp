@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -477,11 +478,18 @@ void TerminalPane::copyAll() {
   QGuiApplication::clipboard()->setText(screen_.allText());
 }
 
+QString TerminalPane::logDir() const {
+  if (screen_.logging()) return QFileInfo(screen_.logPath()).absolutePath();
+  if (!fileDir_.isEmpty()) return fileDir_;
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 void TerminalPane::saveSession() {
   if (!dialogs_) return;
   const QString path = dialogs_->saveFile(QStringLiteral("Sitzung speichern..."), fileDir_, kTextFilter,
                                           fk::DlgSave::ConfirmReplace, QStringLiteral("txt"));
   if (path.isEmpty()) return;
+  fileDir_ = QFileInfo(path).absolutePath();
   drainNow();
   fk::SaveSession(path, screen_.allText(), *dialogs_);
 }
@@ -491,6 +499,7 @@ void TerminalPane::startLog() {
   const QString path = dialogs_->saveFile(QStringLiteral("Protokoll starten..."), fileDir_, kTextFilter,
                                           fk::DlgSave::ConfirmReplace, QStringLiteral("txt"));
   if (path.isEmpty()) return;
+  fileDir_ = QFileInfo(path).absolutePath();
   QString error;
   if (!screen_.startLog(path, &error))
     dialogs_->message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, fk::DlgIcon::Error,

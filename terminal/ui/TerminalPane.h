@@ -67,6 +67,9 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   // Where the context menu asks for files and tells of errors; without it those entries are
   // off.
   void setDialogs(fk::Dialogs* dialogs) { dialogs_ = dialogs; }
+  // The folder logs and sessions are saved to: the running log's, else the last one chosen,
+  // else the documents folder.
+  QString logDir() const;
   const TerminalSelection& selection() const { return selection_; }
   QString selectedText() const;
   // One character cell on the viewport, in pixels.
@@ -143,7 +146,7 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   TerminalSelection selection_;
   bool selecting_ = false;
   fk::Dialogs* dialogs_ = nullptr;
-  QString fileDir_;
+  QString fileDir_;  // where the save dialogs open: the folder last chosen
 };
 
 }  // namespace fk

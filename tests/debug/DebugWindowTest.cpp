@@ -25,6 +25,7 @@
 #include "debug/ui/MotorSlider.h"
 #include "debug/ui/RemoteDisplayPanel.h"
 #include "debug/ui/ScopeChart.h"
+#include "debug/ui/ScopeChartMenu.h"
 #include "debug/ui/SeriesListBox.h"
 #include "debug/ui/StepSpinBox.h"
 #include "debug/ui/Udebug.h"
@@ -435,7 +436,12 @@ TEST(DebugWindow, settingsAreKeptInSectionDebugBetweenRuns) {
   r.window->RERemoteDisplayIntervall->stepBy(2);
   r.window->ChartListBox1->item(20)->setCheckState(Qt::Checked);
   r.window->ChartListBox1->item(0)->setCheckState(Qt::Unchecked);
+  auto* chartMenu = r.window->Chart1->findChild<ScopeChartMenu*>();
+  ASSERT_TRUE(chartMenu);
+  EXPECT_FALSE(chartMenu->TimeInSeconds->isChecked());
+  chartMenu->TimeInSeconds->trigger();
   r.window->BitBtn5->click();
+  EXPECT_TRUE(r.host.store.value("Debug/ZeitachseSekunden").toBool());
   EXPECT_EQ(r.host.store.value("Debug/REDebugIntervall.Value").toInt(), 200);
   EXPECT_EQ(r.host.store.value("Debug/RERemoteDisplayIntervall.Value").toInt(), 250);
   EXPECT_EQ(r.host.store.value("Debug/ActiveSeries").toInt(), 65534 | (1 << 20));
@@ -450,6 +456,9 @@ TEST(DebugWindow, settingsAreKeptInSectionDebugBetweenRuns) {
   EXPECT_EQ(r.window->REDebugIntervall->value(), 200);
   EXPECT_EQ(r.window->ChartListBox1->item(20)->checkState(), Qt::Checked);
   EXPECT_EQ(r.window->session().debugInterval(), 200);
+  // The seconds axis and the readout's times follow the restored interval.
+  EXPECT_TRUE(r.window->Chart1->findChild<ScopeChartMenu*>()->TimeInSeconds->isChecked());
+  EXPECT_EQ(r.window->session().scope().sampleIntervalMs(), 200);
   r.clock.advanceMs(50);
   const auto frames = ParseFrames(r.backend.written);
   ASSERT_EQ(frames.size(), 2u);
@@ -565,7 +574,9 @@ TEST(ScopeChart, mouseOverThePlotShowsTruncatedValuesInTheCaption) {
   EXPECT_EQ(r.window->windowTitle(),
             QStringLiteral("X:%1  Y:%2").arg(int(std::trunc(x))).arg(int(std::trunc(y))));
   EXPECT_EQ(r.window->windowTitle(), QStringLiteral("X:10  Y:-37"));
-  // Outside the plot the caption keeps its text.
+  // Outside the plot the caption keeps its text. (The readout's repaint goes first: with it
+  // the window paints what else was waiting, and a repainted window shows its own caption.)
+  QCoreApplication::processEvents();
   r.window->setWindowTitle(QStringLiteral("kept"));
   QTest::mouseMove(chart, QPoint(plot.right() + 3, plot.top() + 3));
   EXPECT_EQ(r.window->windowTitle(), QStringLiteral("kept"));

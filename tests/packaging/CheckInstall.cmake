@@ -15,6 +15,7 @@ set(expected
   bin/flugkreisel-tool
   bin/boardsim
   share/applications/flugkreisel-tool.desktop
+  share/metainfo/io.github.flugkreisel_tool.flugkreisel-tool.metainfo.xml
   share/icons/hicolor/scalable/apps/flugkreisel-tool.svg
   share/man/man1/flugkreisel-tool.1.gz
   share/man/man1/boardsim.1.gz

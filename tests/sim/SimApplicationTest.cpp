@@ -126,6 +126,119 @@ TEST(SimApplication, debugRecordMovesAndShowsMotorValues) {
   EXPECT_EQ(h.board.motorValues(), (std::array<std::uint8_t, 4>{10, 20, 30, 40}));
 }
 
+// Debug records of a board on the bench, one every 100 ms for the given seconds; motors(t)
+// gives the motor test's values from t seconds on.
+struct BenchRun {
+  std::vector<std::array<std::int16_t, 32>> records;
+  std::vector<std::array<std::uint8_t, 8>> sticks;  // the receiver's channels at each record
+  int column(int channel, std::size_t k) const { return records[k][std::size_t(channel)]; }
+};
+BenchRun RunOnTheBench(double seconds, std::uint32_t seed,
+                       std::array<std::uint8_t, 4> (*motors)(double) = nullptr) {
+  SimOptions o;
+  o.benchValues = true;
+  o.seed = seed;
+  SimHarness h(o);
+  BenchRun run;
+  std::array<std::uint8_t, 4> last{};
+  for (int k = 0; k < int(seconds * 10); ++k) {
+    const std::int64_t at = std::int64_t(k) * 100'000;
+    if (h.clock.nowUs() < at) h.clock.advanceUs(at - h.clock.nowUs());
+    const auto m = motors ? motors(double(k) / 10) : std::array<std::uint8_t, 4>{};
+    if (m != last) h.sendFrame('t', {m[0], m[1], m[2], m[3]}), last = m;
+    h.sendFrame('c', std::vector<std::uint8_t>(11, 0));
+    h.sendFrame('h', {0, 255, 0});
+    h.settle();
+    std::array<std::int16_t, 32> r{};
+    std::array<std::uint8_t, 8> sticks{};
+    for (const auto& f : h.takeFrames()) {
+      if (f.command == 'D')
+        for (int i = 0; i < 32; ++i) r[std::size_t(i)] = Value16(f.payload, 2 + 2 * std::size_t(i));
+      if (f.command == '4')
+        for (int i = 0; i < 8; ++i) sticks[std::size_t(i)] = std::uint8_t(Value16(f.payload, 2 + 2 * std::size_t(i)));
+    }
+    run.records.push_back(r);
+    run.sticks.push_back(sticks);
+  }
+  return run;
+}
+
+TEST(SimApplicationOnTheBench, anglesFollowTheSticksGyrosAndAccelerometersMoveAndTheBatteryRests) {
+  const BenchRun run = RunOnTheBench(12, 1);
+  ASSERT_EQ(run.records.size(), 120u);
+  int nickLo = 0, nickHi = 0, agreeing = 0, moving = 0;
+  for (std::size_t k = 0; k < run.records.size(); ++k) {
+    const int nick = run.column(0, k), roll = run.column(1, k);
+    nickLo = std::min(nickLo, nick), nickHi = std::max(nickHi, nick);
+    EXPECT_LE(std::abs(nick), 320) << k;
+    EXPECT_LE(std::abs(roll), 320) << k;
+    // The stick channels are the receiver's, and the angles lean the way they point.
+    const int stick = std::int8_t(run.sticks[k][0]);
+    EXPECT_NEAR(run.column(9, k), stick, 3) << k;
+    if (std::abs(stick) > 30) agreeing += (nick > 0) == (stick > 0);
+    // The accelerometers feel the tilt; Z about 1 g.
+    if (std::abs(nick) > 150) {
+      EXPECT_EQ(run.column(5, k) > 0, nick > 0) << k;
+    }
+    EXPECT_NEAR(run.column(7, k), 460, 50) << k;
+    EXPECT_NEAR(run.column(8, k), 124, 1) << "12.4 V at rest";
+    moving += k > 0 && run.column(2, k) != run.column(2, k - 1);
+  }
+  EXPECT_GT(nickHi - nickLo, 500) << "the angles swing with the sticks";
+  EXPECT_GT(agreeing, 40);
+  EXPECT_GT(moving, 100) << "the gyro is never quite still";
+  // Nothing pinned at the ends of the range, which would flatten every other trace.
+  for (const auto& r : run.records)
+    for (int i = 0; i < 32; ++i) EXPECT_LT(std::abs(r[std::size_t(i)]), 1000) << i;
+}
+
+TEST(SimApplicationOnTheBench, theMotorTestTiltsTheFrameAndTheBatterySagsUnderLoad) {
+  const auto motors = [](double t) {
+    return t >= 4 && t < 8 ? std::array<std::uint8_t, 4>{40, 240, 200, 200} : std::array<std::uint8_t, 4>{};
+  };
+  const BenchRun still = RunOnTheBench(12, 1);
+  const BenchRun test = RunOnTheBench(12, 1, motors);
+  for (std::size_t k = 0; k < 40; ++k) EXPECT_EQ(test.records[k], still.records[k]) << k;
+  // Two seconds into the test: the slow front motor tilts the nick by 30 degrees, the
+  // battery is down by more than a volt, the motor channels show the test.
+  const std::size_t k = 60;
+  EXPECT_NEAR(test.column(0, k) - still.column(0, k), 300, 15);
+  EXPECT_NEAR(test.column(1, k), still.column(1, k), 15);
+  EXPECT_LE(test.column(8, k), 112);
+  EXPECT_GE(test.column(8, k), 105);
+  EXPECT_EQ(test.column(12, k), 40);
+  EXPECT_EQ(test.column(13, k), 240);
+  // Vibration: the gyro's noise grows with the motors.
+  int quiet = 0, loud = 0;
+  for (std::size_t j = 50; j < 80; ++j) {
+    loud = std::max(loud, std::abs(test.column(4, j) - still.column(4, j)));
+    quiet = std::max(quiet, std::abs(still.column(4, j) - still.column(4, j - 1)));
+  }
+  EXPECT_GT(loud, 2 * quiet);
+  // Two seconds after it, the frame and the battery are back.
+  EXPECT_NEAR(test.column(0, 100), still.column(0, 100), 5);
+  EXPECT_NEAR(test.column(8, 100), still.column(8, 100), 1);
+}
+
+TEST(SimApplicationOnTheBench, theSameSeedGivesTheSameValuesAndTheTestPatternStaysTheDefault) {
+  const BenchRun a = RunOnTheBench(3, 7), b = RunOnTheBench(3, 7), c = RunOnTheBench(3, 8);
+  EXPECT_EQ(a.records, b.records);
+  int differing = 0;
+  for (std::size_t k = 0; k < a.records.size(); ++k) {
+    EXPECT_EQ(a.column(0, k), c.column(0, k)) << "the angles do not depend on the seed";
+    differing += a.column(2, k) != c.column(2, k);
+  }
+  EXPECT_GT(differing, 20) << "the noise does";
+
+  SimHarness pattern;  // the tests' board: the fixed channels they read
+  pattern.sendFrame('c', std::vector<std::uint8_t>(11, 0));
+  pattern.settle();
+  const auto f = pattern.takeFrames();
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(Value16(f[0].payload, 2 + 2 * 4), 1234);
+  EXPECT_EQ(Value16(f[0].payload, 2 + 2 * 10), 32767);
+}
+
 std::string LineText(const ReceivedFrame& f) {
   return std::string(f.payload.begin(), f.payload.begin() + 20);
 }

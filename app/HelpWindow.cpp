@@ -1,0 +1,138 @@
+#include "HelpWindow.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "FkVersion.h"
+
+namespace {
+
+QString FolderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
+
+}  // namespace
+
+namespace fk {
+
+HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
+    : QDialog(parent), source_(std::move(places)), opener_([](const QUrl& url) {
+        return QDesktopServices::openUrl(url);
+      }) {
+  setWindowTitle(QStringLiteral("Hilfe - Flugkreisel-Tool"));
+  setAccessibleName(QStringLiteral("Hilfe"));
+
+  LVersion = new QLabel(this);
+  LVersion->setTextFormat(Qt::RichText);
+  LVersion->setOpenExternalLinks(true);
+  LVersion->setText(QStringLiteral(
+      "<b>Flugkreisel-Tool V" FK_VERSION "</b><br>"
+      "Service-Programm für den Steuer-Kern<br>"
+      "Lizenz: GPL-3.0-or-later (GNU General Public License, Version 3 oder später) - "
+      "<a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">"
+      "https://www.gnu.org/licenses/gpl-3.0.html</a><br>"
+      "Freie Software ohne jede Gewährleistung."));
+  LVersion->setTextInteractionFlags(Qt::TextBrowserInteraction);
+
+  auto* grid = new QGridLayout;
+  auto row = [this, grid](int r, const QString& what, QPushButton*& button, const QString& text) {
+    auto* label = new QLabel(what, this);
+    auto* path = new QLabel(this);
+    path->setObjectName(QStringLiteral("path%1").arg(r));
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    button = new QPushButton(text, this);
+    button->setAutoDefault(false);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(path, r, 1);
+    grid->addWidget(button, r, 2);
+  };
+  row(0, QStringLiteral("Einstellungen:"), BSettingsDir, QStringLiteral("&Einstellungen..."));
+  row(1, QStringLiteral("Sicherungen:"), BBackupDir, QStringLiteral("&Sicherungen..."));
+  row(2, QStringLiteral("Protokolle:"), BLogDir, QStringLiteral("&Protokolle..."));
+  row(3, QStringLiteral("Legende:"), BLegendDir, QStringLiteral("&Legende..."));
+  grid->setColumnStretch(1, 1);
+  BSettingsDir->setToolTip(QStringLiteral("Ordner der Einstellungen öffnen"));
+  BBackupDir->setToolTip(QStringLiteral("Ordner der Parameter-Sicherungen öffnen"));
+  BLogDir->setToolTip(QStringLiteral("Ordner der Terminal-Protokolle öffnen"));
+  BLegendDir->setToolTip(QStringLiteral("Ordner der Legende (Kanalnamen) öffnen"));
+  for (QPushButton* b : {BSettingsDir, BBackupDir, BLogDir, BLegendDir})
+    b->setAccessibleName(b->toolTip());
+  connect(BSettingsDir, &QPushButton::clicked, this,
+          [this] { openFolder(FolderOf(places_.settingsFile)); });
+  connect(BBackupDir, &QPushButton::clicked, this, [this] { openFolder(places_.backupDir); });
+  connect(BLogDir, &QPushButton::clicked, this, [this] { openFolder(places_.logDir); });
+  connect(BLegendDir, &QPushButton::clicked, this,
+          [this] { openFolder(FolderOf(places_.legendFile)); });
+
+  auto* commandsLabel = new QLabel(QStringLiteral("Befehle &ohne Fenster (Kommandozeile):"), this);
+  MCommands = new QPlainTextEdit(this);
+  MCommands->setReadOnly(true);
+  MCommands->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MCommands->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  MCommands->setAccessibleName(QStringLiteral("Befehle ohne Fenster"));
+  commandsLabel->setBuddy(MCommands);
+  setCommandsText(QStringLiteral("flugkreisel-tool --help"));
+
+  LStatus = new QLabel(this);
+  LStatus->setWordWrap(true);
+
+  BClose = new QPushButton(QStringLiteral("S&chließen"), this);
+  BClose->setDefault(true);
+  connect(BClose, &QPushButton::clicked, this, &QDialog::accept);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  bottom->addWidget(BClose);
+
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(LVersion);
+  v->addSpacing(6);
+  v->addLayout(grid);
+  v->addSpacing(6);
+  v->addWidget(commandsLabel);
+  v->addWidget(MCommands, 1);
+  v->addWidget(LStatus);
+  v->addLayout(bottom);
+  resize(720, 560);
+}
+
+void HelpWindow::setCommandsText(const QString& text) { MCommands->setPlainText(text); }
+
+void HelpWindow::refresh() {
+  LStatus->clear();
+  places_ = source_ ? source_() : HelpPlaces{};
+  const QString paths[] = {QDir::toNativeSeparators(places_.settingsFile),
+                           QDir::toNativeSeparators(places_.backupDir),
+                           QDir::toNativeSeparators(places_.logDir),
+                           QDir::toNativeSeparators(places_.legendFile)};
+  for (int r = 0; r < 4; ++r)
+    if (auto* l = findChild<QLabel*>(QStringLiteral("path%1").arg(r))) l->setText(paths[r]);
+}
+
+void HelpWindow::openFolder(const QString& dir) {
+  if (dir.isEmpty()) return;
+  // A folder not made yet (no backup so far) is made, so the file manager has something to show.
+  QDir().mkpath(dir);
+  if (opener_(QUrl::fromLocalFile(dir)))
+    LStatus->clear();
+  else
+    LStatus->setText(QStringLiteral("FEHLER: Ordner konnte nicht geöffnet werden: ") +
+                     QDir::toNativeSeparators(dir));
+}
+
+void HelpWindow::showOver(QWidget* requester) {
+  refresh();
+  if (requester && parentWidget() != requester) setParent(requester, windowFlags());
+  // Above a modal debug or settings window it must take input itself.
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace fk

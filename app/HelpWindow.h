@@ -1,0 +1,60 @@
+#pragma once
+// One help window for all three windows: version, licence, the folders the program keeps its
+// files in (each opened by a button) and the commands without a window.
+#include <QDialog>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace fk {
+
+// Where the program keeps its files, asked for each time the window is shown.
+struct HelpPlaces {
+  QString settingsFile;  // the per-user settings store
+  QString backupDir;     // parameter backups before risky work
+  QString logDir;        // terminal logs and sessions: the folder last used
+  QString legendFile;    // the scope's channel names
+};
+
+class HelpWindow : public QDialog {
+  Q_OBJECT
+ public:
+  using PlacesSource = std::function<HelpPlaces()>;
+  // Opens a folder in the desktop's file manager; tests put a recorder in its place.
+  using FolderOpener = std::function<bool(const QUrl&)>;
+
+  explicit HelpWindow(PlacesSource places, QWidget* parent = nullptr);
+
+  void setFolderOpener(FolderOpener opener) { opener_ = std::move(opener); }
+  // The short text of the commands without a window (the option table's --help).
+  void setCommandsText(const QString& text);
+
+  // Shows the window over the one that asked, fresh places filled in.
+  void showOver(QWidget* requester);
+
+  QLabel* LVersion = nullptr;
+  QLabel* LPlaces = nullptr;
+  QPushButton* BSettingsDir = nullptr;
+  QPushButton* BBackupDir = nullptr;
+  QPushButton* BLogDir = nullptr;
+  QPushButton* BLegendDir = nullptr;
+  QPlainTextEdit* MCommands = nullptr;
+  QLabel* LStatus = nullptr;  // says when a folder could not be opened
+  QPushButton* BClose = nullptr;
+
+  const HelpPlaces& places() const { return places_; }
+
+ private:
+  void refresh();
+  void openFolder(const QString& dir);
+
+  PlacesSource source_;
+  FolderOpener opener_;
+  HelpPlaces places_;
+};
+
+}  // namespace fk
