@@ -41,7 +41,7 @@ struct Recorded {
 Recorded Record(const QStringList& args, const sim::SimOptions& board = {},
                 int storedInterval = 100) {
   VirtualClock clock;
-  cli::HeadlessSetup setup{&clock, std::tmpfile(), std::tmpfile(), board};
+  cli::HeadlessSetup setup{&clock, std::tmpfile(), std::tmpfile(), board, {}, -1};
   const int code =
       cli::RunRecordCommand(QStringList{QStringLiteral("--record")} + args +
                                 QStringList{QStringLiteral("--port"), QStringLiteral("SIM")},

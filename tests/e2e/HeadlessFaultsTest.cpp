@@ -38,7 +38,7 @@ struct InProcessRun : ToolRun {
 };
 InProcessRun InProcess(QStringList args, const sim::SimOptions& board) {
   VirtualClock clock;
-  cli::HeadlessSetup setup{&clock, std::tmpfile(), std::tmpfile(), board};
+  cli::HeadlessSetup setup{&clock, std::tmpfile(), std::tmpfile(), board, {}, -1};
   args << QStringLiteral("--port") << QStringLiteral("SIM");
   int code = cli::RunBoardCommand(args, HcxKeys::BuildDefaults(), setup);
   if (code < 0) code = cli::RunParamsCommand(args, setup);
