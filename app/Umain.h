@@ -114,6 +114,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Larger than designed, the terminal's font grows with the window.
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -46,8 +46,9 @@ opened() {
   done
   echo "no window opened" >&2; return 1
 }
-# Clicks at a point of a window, in its own coordinates.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.5; }
+# Alt and a button's underlined letter in a window, as a person without the mouse presses
+# it: the layout may change, the mnemonics do not.
+press() { xdotool windowfocus --sync "$1"; xdotool key alt+"$2"; sleep 0.5; }
 # One window as a small PNG in docs/.
 shot() {
   import -window "$1" "$work/shot.png"
@@ -64,31 +65,32 @@ debug=$(xdotool search --sync --onlyvisible --name "Service für Steuer-Kern" | 
 sleep 3
 shot "$debug" debug-window.png
 
-# Scope: START, a few seconds of recording, PAUSE (the same button), the mouse over the
-# chart for the readout.
-click "$debug" 639 387
+# Scope: START, a few seconds of recording, PAUSE (the same button and letter), the mouse
+# over the chart for the readout.
+press "$debug" s
 sleep 8
-click "$debug" 639 387
+press "$debug" s
 xdotool mousemove --window "$debug" 300 150
 sleep 1
 shot "$debug" scope.png
-xdotool mousemove --window "$debug" 639 460
+xdotool mousemove --window "$debug" 5 5
 
 # Settings window: "Settings...", which reads a parameter set first.
-click "$debug" 695 485
+press "$debug" e
 settings=$(window "Parametersatz")
 sleep 2
 shot "$settings" settings-window.png
-xdotool key --window "$settings" Escape
+xdotool windowfocus --sync "$settings"
+xdotool key Escape
 sleep 1
 
 # Main window: "Controller flashen & Terminal...", the firmware update with the file typed
 # into the file dialog, the terminal after the update.
-click "$debug" 695 594
+press "$debug" c
 main=$(window "Service für Steuer-Kern")
 sleep 1
 before=$(visible)
-click "$main" 437 527
+press "$main" u
 sleep 2
 dialog=$(opened "$before")
 sleep 1

@@ -96,6 +96,9 @@ class TFFK_Config : public QDialog {
   static const QString& CloseQuestionText();
   static const QString& CompareCaption();
   static const QStringList& CloseChoices();
+  // "Read", or a set that arrives, over unwritten edits.
+  static const QString& DiscardQuestionText();
+  static const QStringList& DiscardChoices();
 
  public slots:
   void FK_ReadParamClick();
@@ -124,11 +127,17 @@ class TFFK_Config : public QDialog {
   void syncPageArea();
   // The record the controls give, over the working record's other bytes; no boxes.
   fk::ParameterSet RecordFromControls() const;
+  fk::ParameterSet RecordFromControls(const fk::ParameterSet& base) const;
   // The set the board holds, as the window then shows it.
   void takeAsBoardSet(const fk::ParameterSet& set, bool shown);
   void updateCaption();
   void setStatus(const QString& text);
   void watchEdits();
+  // A set from the board: shown, unless it would replace unwritten edits unasked.
+  void takeReceivedSet();
+  void showBoardSet();
+  // "Verwerfen" or "Abbrechen" about unwritten edits; true to discard them.
+  bool askDiscard();
 
   fk::Services& services_;
   fk::ParameterStore store_;
@@ -144,6 +153,8 @@ class TFFK_Config : public QDialog {
   bool showing_ = false;
   bool readingBack_ = false;
   bool busy_ = false;
+  bool asking_ = false;         // a question about unwritten edits is open
+  bool discardAgreed_ = false;  // "Read" was asked about: its set replaces the edits
   QString fileDir_;
   QStringList pendingRefusals_;
 };

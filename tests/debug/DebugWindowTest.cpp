@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -30,11 +31,13 @@
 #include "debug/ui/StepSpinBox.h"
 #include "debug/ui/Udebug.h"
 #include "debug/ui/ValuePanel.h"
+#include "Mnemonic.h"
 
 using namespace fk;
 using fk::test::BoardFrame;
 using fk::test::FakePort;
 using fk::test::ParseFrames;
+using fk::test::ShownText;
 
 namespace {
 
@@ -101,7 +104,7 @@ TEST(DebugWindow, presentsItsControlsAndFollowsTheMainWindowCaption) {
   EXPECT_EQ(r.window->PageControl1->tabText(1), QStringLiteral("Scope"));
   EXPECT_EQ(r.window->PageControl1->tabText(2), QStringLiteral("Motortest"));
   EXPECT_EQ(r.window->PageControl1->currentIndex(), 0);
-  EXPECT_EQ(r.window->BitBtn4->text(), QStringLiteral("Controller flashen && Terminal..."));
+  EXPECT_EQ(ShownText(r.window->BitBtn4->text()), QStringLiteral("Controller flashen & Terminal..."));
   EXPECT_EQ(r.window->FK_WriteParam->toolTip(), QStringLiteral("Steuer-Kern Parametereinstellungen"));
   EXPECT_FALSE(r.window->FK_WriteParam->isEnabled());
   EXPECT_FALSE(r.window->PDisplay->isEnabled());
@@ -286,6 +289,53 @@ TEST(DebugWindow, motorTestAsksFirstAndNothingSpinsWhileTheQuestionIsOpen) {
   r.window->BitBtn5->click();
 }
 
+// With the focus on the display, an arrow key is the display key of its direction: the
+// board receives the very frames a click on that key gives, at the same moments.
+TEST(DebugWindow, arrowKeysOnTheFocusedDisplayPressItsKeysAsAClickDoes) {
+  WindowRig clicked, typed;
+  // Before the board answers, the display takes neither focus nor keys.
+  typed.window->show();
+  ASSERT_FALSE(typed.window->PDisplay->isEnabled());
+  typed.backend.written.clear();
+  QTest::keyClick(typed.window->PDisplay, Qt::Key_Left);
+  EXPECT_TRUE(typed.backend.written.isEmpty());
+
+  clicked.connect();
+  typed.connect();
+  ASSERT_NE(Focus(typed, typed.window->PDisplay), nullptr);
+  const struct {
+    Qt::Key arrow;
+    int key;
+  } cases[] = {{Qt::Key_Left, 0}, {Qt::Key_Right, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    QTest::mouseClick(clicked.window->PDisplay->key(c.key), Qt::LeftButton, {}, QPoint(15, 15));
+    QWidget* display = QApplication::focusWidget();
+    ASSERT_EQ(display, typed.window->PDisplay);
+    QTest::keyPress(display, c.arrow);
+    EXPECT_TRUE(typed.window->PDisplay->key(c.key)->isDown()) << "the key is seen held";
+    // Held: the repeats are no further presses.
+    QKeyEvent repeatUp(QEvent::KeyRelease, c.arrow, Qt::NoModifier, QString(), true);
+    QKeyEvent repeatDown(QEvent::KeyPress, c.arrow, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(display, &repeatUp);
+    QApplication::sendEvent(display, &repeatDown);
+    QTest::keyRelease(display, c.arrow);
+    EXPECT_FALSE(typed.window->PDisplay->key(c.key)->isDown());
+    EXPECT_FALSE(typed.backend.written.isEmpty()) << "a tick at the press and the release";
+    EXPECT_EQ(typed.backend.written, clicked.backend.written);
+    for (WindowRig* r : {&clicked, &typed}) r->clock.advanceMs(300);
+    EXPECT_EQ(typed.backend.written, clicked.backend.written);
+    bool carried = false;
+    for (const auto& f : ParseFrames(typed.backend.written))
+      if (f.command == 'h' && f.payload[2] == (1u << c.key)) carried = true;
+    EXPECT_TRUE(carried) << "the display request carries the key's bit";
+    clicked.backend.written.clear();
+    typed.backend.written.clear();
+  }
+  clicked.window->BitBtn5->click();
+  typed.window->BitBtn5->click();
+}
+
 TEST(DebugWindow, spaceStopsTheMotorsFromEveryControlAndIsStillTypedInATextField) {
   WindowRig r;
   r.connect();
@@ -370,6 +420,25 @@ TEST(DebugWindow, motorSliderJumpsToTheClickedPosition) {
   r.window->BitBtn5->click();
 }
 
+// Where a picture has ink, whatever its colour: what is left of it without colour.
+std::vector<bool> Ink(const QImage& picture, QColor background) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  std::vector<bool> ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ink.push_back(std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                              std::abs(c.blue() - background.blue())}) > 40);
+    }
+  return ink;
+}
+
+std::size_t Differing(const std::vector<bool>& a, const std::vector<bool>& b) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
 TEST(DebugWindow, statusLineNamesPortStateRateAndVersionAndOldValuesTurnGrey) {
   WindowRig r;
   r.window->show();
@@ -389,12 +458,17 @@ TEST(DebugWindow, statusLineNamesPortStateRateAndVersionAndOldValuesTurnGrey) {
             QStringLiteral("ttyUSB0: verbunden · 10 Datensätze/s · Steuer-Kern V0.74"));
   EXPECT_FALSE(r.window->GroupBox3->stale());
   EXPECT_EQ(r.value(0), QStringLiteral("257"));
+  const QRect valueRow = r.window->GroupBox3->rowRect(0);
+  const std::vector<bool> fresh = Ink(r.window->GroupBox3->grab(valueRow).toImage(), Qt::black);
 
   r.clock.advanceMs(1300);  // the cable is pulled at the board
   EXPECT_EQ(r.window->LStatus->text(),
             QStringLiteral("ttyUSB0: keine Antwort · 0 Datensätze/s · Steuer-Kern V0.74"));
   EXPECT_TRUE(r.window->GroupBox3->stale());
   EXPECT_EQ(r.value(0), QStringLiteral("257")) << "kept, but grey";
+  // Not by colour alone: without it the old value still looks other than a fresh one.
+  EXPECT_GT(Differing(fresh, Ink(r.window->GroupBox3->grab(valueRow).toImage(), Qt::black)), 20u);
+  EXPECT_FALSE(r.window->GroupBox3->accessibleDescription().isEmpty());
   r.window->BitBtn5->click();
 }
 
@@ -509,9 +583,9 @@ std::vector<std::uint8_t> Record(std::int16_t value) {
 TEST(ScopeChart, recordsAreDrawnAndTheButtonsFollowTheState) {
   WindowRig r;
   r.connect();
-  EXPECT_EQ(r.window->BStart->text(), QStringLiteral("START"));
+  EXPECT_EQ(ShownText(r.window->BStart->text()), QStringLiteral("START"));
   r.window->BStart->click();
-  EXPECT_EQ(r.window->BStart->text(), QStringLiteral("PAUSE"));
+  EXPECT_EQ(ShownText(r.window->BStart->text()), QStringLiteral("PAUSE"));
   EXPECT_FALSE(r.window->ChartScrollBar1->isEnabled());
   for (int k = 0; k < 5; ++k) r.reply('D', Record(std::int16_t(10 * k)));
   r.window->Chart1->refresh();
@@ -590,7 +664,7 @@ TEST(ScopeChart, doubleClickShowsTheFullChartAndBackLeavesIt) {
   QTest::mouseDClick(r.window->Chart1, Qt::LeftButton, {}, r.window->Chart1->rect().center());
   EXPECT_FALSE(r.window->ControlBand->isVisible());
   EXPECT_TRUE(r.window->BFullScreen->isVisible());
-  EXPECT_EQ(r.window->BFullScreen->text(), QStringLiteral("BACK"));
+  EXPECT_EQ(ShownText(r.window->BFullScreen->text()), QStringLiteral("BACK"));
   r.window->BFullScreen->click();
   EXPECT_TRUE(r.window->ControlBand->isVisible());
   EXPECT_FALSE(r.window->BFullScreen->isVisible());
