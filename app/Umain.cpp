@@ -48,9 +48,11 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   ComTerminal1 = &terminal;
   setWindowTitle(kTitle);
   buildControls();
-  // The designed size is the smallest; larger, the terminal's font grows with it.
-  setMinimumSize(kClientWidth, kClientHeight);
-  resize(kClientWidth, kClientHeight);
+  // The designed size is the smallest, or the row of controls' if that is wider: no button
+  // is cut off. Larger, the terminal's font grows with the window.
+  designedWidth_ = std::max(kClientWidth, minimumSizeHint().width());
+  setMinimumSize(designedWidth_, kClientHeight);
+  resize(designedWidth_, kClientHeight);
 
   connect(&session_, &fk::MainSession::portOpenChanged, ComLed1, &ComLed::setLit);
   connect(&session_, &fk::MainSession::portOpenChanged, this, &TFMain::showPortState);
@@ -142,12 +144,13 @@ void TFMain::buildControls() {
   connect(BReset, &QPushButton::clicked, this, &TFMain::InitEeprom);
 
   Button2 = new QPushButton(QStringLiteral("&Update Software (seriell)..."), this);
-  Button2->setFixedWidth(200);
+  // 200 pixels, or the text's width where the font needs more.
+  Button2->setFixedWidth(std::max(200, Button2->sizeHint().width()));
   Button2->setToolTip(QStringLiteral("über Bootlader updaten..."));
   connect(Button2, &QPushButton::clicked, this, &TFMain::BFirmwareupdateClick);
 
   Button1 = new QPushButton(BootloaderIsp::Caption(), this);
-  Button1->setFixedWidth(200);
+  Button1->setFixedWidth(std::max(200, Button1->sizeHint().width()));
   Button1->setToolTip(QStringLiteral("Bootloader flashen..."));
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
 
@@ -196,7 +199,7 @@ void TFMain::showEvent(QShowEvent* event) {
 
 void TFMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const double grown = std::min(double(width()) / kClientWidth, double(height()) / (kClientHeight + 25));
+  const double grown = std::min(double(width()) / designedWidth_, double(height()) / (kClientHeight + 25));
   ComTerminal1->setFontScale(grown);
 }
 
@@ -228,7 +231,7 @@ void TFMain::FormPaint() {
   if (!FirstPaint) return;
   setWindowTitle(kTitle);
   ComTerminal1->setFontPointSize(8);
-  setMinimumSize(kClientWidth, kClientHeight + 25);
+  setMinimumSize(designedWidth_, kClientHeight + 25);
   if (height() < kClientHeight + 25) resize(width(), kClientHeight + 25);
   FirstPaint = false;
 

@@ -38,6 +38,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
  public:
   static constexpr int kClientWidth = 749;
   static constexpr int kClientHeight = 521;
+  // The smallest width: the designed one, or the row of controls' where it needs more.
+  int designedWidth() const { return designedWidth_; }
 
   // terminal is the pane behind services.terminal; the window takes it over.
   TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
@@ -140,6 +142,7 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   TFDebug* debug_ = nullptr;
   MainSettings settings_;
   QString portOverride_;
+  int designedWidth_ = kClientWidth;  // wider where the row of controls needs it
   bool restored_ = false;
   bool closing_ = false;
   // The flash image lives as long as the window; the bootloader dialogue reads it.

@@ -35,17 +35,6 @@ echo ":00000001FF" >>"$hex"
 
 # The newest visible window whose title matches.
 window() { xdotool search --sync --onlyvisible --name "$1" | tail -1; }
-# The window that a click opens: waits for a visible window not there before.
-visible() { xdotool search --onlyvisible --name "" 2>/dev/null | sort; }
-opened() {
-  local before=$1 w
-  for ((t = 0; t < 100; t++)); do
-    w=$(comm -13 <(echo "$before") <(visible) | tail -1)
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.2
-  done
-  echo "no window opened" >&2; return 1
-}
 # Alt and a button's underlined letter in a window, as a person without the mouse presses
 # it: the layout may change, the mnemonics do not.
 press() { xdotool windowfocus --sync "$1"; xdotool key alt+"$2"; sleep 0.5; }
@@ -89,10 +78,8 @@ sleep 1
 press "$debug" c
 main=$(window "Service für Steuer-Kern")
 sleep 1
-before=$(visible)
 press "$main" u
-sleep 2
-dialog=$(opened "$before")
+dialog=$(window "Über Bootloader updaten")  # by its caption: a tooltip may come and go
 sleep 1
 xdotool type --window "$dialog" --delay 20 "$hex"
 xdotool key --window "$dialog" Return

@@ -29,7 +29,8 @@ TEST(MainWindowSize, theTerminalFontGrowsWithTheWindowAndTheScreenStaysWhole) {
   rig.build();
   rig.startToTerminal();
   TFMain& m = rig.main();
-  const QSize designed(TFMain::kClientWidth, TFMain::kClientHeight + 25);
+  const QSize designed(m.designedWidth(), TFMain::kClientHeight + 25);
+  EXPECT_GE(m.designedWidth(), TFMain::kClientWidth);
   EXPECT_EQ(m.minimumSize(), designed);
   EXPECT_TRUE(m.windowFlags() & Qt::WindowMaximizeButtonHint);
   // The last column and row are written, so a clipped screen would hide them.
@@ -37,6 +38,13 @@ TEST(MainWindowSize, theTerminalFontGrowsWithTheWindowAndTheScreenStaysWhole) {
 
   const Seen atDesign = Look(rig, designed);
   EXPECT_EQ(atDesign.points, 8);
+  // Every button shows its whole text inside the window.
+  for (QPushButton* b : m.findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    SCOPED_TRACE(b->text().toStdString());
+    EXPECT_GE(b->width(), b->sizeHint().width());
+    EXPECT_LE(b->geometry().right(), m.width() - 1);
+  }
   int before = atDesign.points;
   for (const QSize size : {QSize(1000, 730), QSize(1400, 1000), QSize(1900, 1300)}) {
     SCOPED_TRACE(size.width());
