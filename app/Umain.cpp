@@ -45,6 +45,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   ComTerminal1 = &terminal;
   setWindowTitle(kTitle);
   buildControls();
+  nameControls();
   setFixedSize(kClientWidth, kClientHeight);
 
   connect(&session_, &fk::MainSession::portOpenChanged, ComLed1, &ComLed::setLit);
@@ -87,6 +88,16 @@ TFMain::~TFMain() {
   // The field loses its focus while QWidget's destructor closes the window, when this is no
   // TFMain any more.
   ComComboBox1->lineEdit()->disconnect(this);
+}
+
+void TFMain::nameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {ComTerminal1, "ComTerminal1"}, {ComLed1, "ComLed1"}, {BConnect, "BConnect"},
+      {ComComboBox1, "ComComboBox1"}, {BDebug, "BDebug"},   {BReset, "BReset"},
+      {Button2, "Button2"},           {Button1, "Button1"}, {BHelp, "BHelp"},
+      {ProgressBar1, "ProgressBar1"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
 void TFMain::buildControls() {
@@ -234,7 +245,7 @@ void TFMain::BDebugClick() {
 
 void TFMain::BFirmwareupdateClick() {
   if (isp_->holdsPort()) return;
-  const fk::FirmwareUpdateRun run = procedures_->firmwareUpdate().BFirmwareupdateClick(
+  const fk::FirmwareUpdateRun run = procedures_->firmwareUpdate().chooseFileAndUpdate(
       {.verify = settings_.verify,
        .keys = fk::HcxKeys::FromSettings(store_),
        .suspicious = fk::SuspiciousFiles::Ask,
@@ -259,7 +270,7 @@ void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t tot
   setProgress(int(done), int(total));
 }
 
-void TFMain::Button1Click() { isp_->Button1Click(); }
+void TFMain::Button1Click() { isp_->startOrStop(); }
 
 void TFMain::FlashBootloaderIsp(const QString& path) { isp_->FlashBootloaderIsp(path); }
 

@@ -37,7 +37,7 @@ bool NamesBootloader(const QString& path) {
 }
 }  // namespace
 
-FirmwareUpdateRun FirmwareUpdate::BFirmwareupdateClick(const FirmwareUpdateOptions& options) {
+FirmwareUpdateRun FirmwareUpdate::chooseFileAndUpdate(const FirmwareUpdateOptions& options) {
   // A copy: the dialog may change its folder, and only a file the update takes moves it.
   QString dir = options.startDir;
   const QString path = s_.dialogs.openFile(dialogCaption(), dir, dialogFilter());

@@ -55,7 +55,7 @@ class FirmwareUpdate {
   FirmwareUpdate(Services& services, BootloaderLink& link, FirmwareImage& image);
 
   // Asks for the file, then runs the update.
-  FirmwareUpdateRun BFirmwareupdateClick(const FirmwareUpdateOptions& options);
+  FirmwareUpdateRun chooseFileAndUpdate(const FirmwareUpdateOptions& options);
   FirmwareUpdateResult updateFromFile(const QString& path, const FirmwareUpdateOptions& options = {});
 
   static const QString& dialogCaption();

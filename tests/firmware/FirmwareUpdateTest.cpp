@@ -45,7 +45,7 @@ TEST(FirmwareUpdate, goodRunWritesTheFileAndReportsEveryStepInOrder) {
     rig.options.verify = verify;
     ASSERT_TRUE(rig.port.open());
 
-    const FirmwareUpdateRun run = rig.update.BFirmwareupdateClick(rig.options);
+    const FirmwareUpdateRun run = rig.update.chooseFileAndUpdate(rig.options);
     EXPECT_EQ(run.result, FirmwareUpdateResult::Done);
 
     const QString verified = verify ? QStringLiteral("<G>\n\rVergleiche Daten.</G><Y>OK</Y>") : QString();
@@ -127,7 +127,7 @@ TEST(FirmwareUpdate, refusedBootloaderFileKeepsTheStartingFolder) {
   UpdateRig rig;
   rig.options.startDir = QStringLiteral("/firmware/last");
   rig.dialogs.files << WriteTempFile(QStringLiteral("Bootloader/main.hex"), HexText(Firmware(64)));
-  const FirmwareUpdateRun run = rig.update.BFirmwareupdateClick(rig.options);
+  const FirmwareUpdateRun run = rig.update.chooseFileAndUpdate(rig.options);
   EXPECT_EQ(run.result, FirmwareUpdateResult::BootloaderFile);
   EXPECT_EQ(run.nextStartDir, QStringLiteral("/firmware/last"));
 }
