@@ -22,11 +22,13 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
 #include "debug/DebugSession.h"
 #include "debug/ScopeFiles.h"
+#include "debug/ScopeJournal.h"
 #include "debug/SeriesPalette.h"
 #include "debug/ui/DotMatrixLine.h"
 #include "debug/ui/MotorSlider.h"
@@ -66,7 +68,8 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
       services_(services),
       host_(host),
       session_(std::make_unique<fk::DebugSession>(services)),
-      files_(std::make_unique<fk::ScopeFiles>(services.dialogs, session_->scope())) {
+      files_(std::make_unique<fk::ScopeFiles>(services.dialogs, session_->scope())),
+      journal_(std::make_unique<fk::ScopeJournal>(services.clock, session_->scope())) {
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -93,6 +96,15 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
   LStatus->setContentsMargins(6, 2, 6, 3);
   LStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(LStatus);
+  LJournal = new QLabel(this);
+  LJournal->setObjectName(QStringLiteral("LJournal"));
+  LJournal->setAccessibleName(QStringLiteral("Journal"));
+  LJournal->setContentsMargins(6, 0, 6, 3);
+  LJournal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LJournal->setStyleSheet(QStringLiteral("color: #b00000;"));
+  LJournal->hide();
+  layout->addWidget(LJournal);
+  connect(journal_.get(), &fk::ScopeJournal::stateChanged, this, &TFDebug::showJournal);
 
   session_->setSettingsVisibleQuery(
       [this] { return settingsWindow_ != nullptr && settingsWindow_->isVisible(); });
@@ -294,6 +306,11 @@ void TFDebug::showEvent(QShowEvent* event) {
     session_->FormShow();
     TerminalRequested = false;
     FormPaint();
+    if (!recoveryOffered_) {
+      // A recording a crash left behind is offered once, over the window just shown.
+      recoveryOffered_ = true;
+      QTimer::singleShot(0, this, [this] { journal_->offerRecovery(services_.dialogs); });
+    }
   }
   QDialog::showEvent(event);
 }
@@ -321,6 +338,7 @@ void TFDebug::done(int result) {
   saveSettings();
   QDialog::done(result);
   const bool endProgram = session_->FormClose(host_.closeComportOption());
+  journal_->finish();
   TerminalRequested = session_->TerminalRequested();
   if (endProgram) host_.closeMainWindow();  // may try to close this window again
   closing_ = false;
@@ -380,6 +398,7 @@ void TFDebug::restoreSettings() {
   REDebugIntervall->setValue(settings_.debugIntervall);
   RERemoteDisplayIntervall->setValue(settings_.remoteDisplayIntervall);
   session_->applySettings(settings_);
+  journal_->setLimits(settings_.journalMiB, settings_.journalCount);
 }
 
 void TFDebug::saveSettings() {
@@ -427,6 +446,13 @@ void TFDebug::showMotorTest(bool on) {
   Slider_ALLE->setEnabled(on);
   for (QLabel* value : LMotorValues) value->setEnabled(on);
   syncMotorSliders();
+}
+
+void TFDebug::setJournalFolder(const QString& folder) { journal_->setFolder(folder); }
+
+void TFDebug::showJournal() {
+  LJournal->setText(journal_->stopText());
+  LJournal->setVisible(!journal_->stopText().isEmpty());
 }
 
 void TFDebug::showStatus() {
