@@ -40,14 +40,14 @@ fk::Scope& Recorded(std::int64_t samples) {
     s = std::make_unique<fk::Scope>();
     s->setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
     s->setUpSeries();
-    s->BStartClick();
+    s->startOrPause();
     std::int16_t v[32];
     for (std::int64_t k = 0; k < samples; ++k) {
       Values(k, v);
       s->AdvanceScope();
       s->addPoints(v);
     }
-    s->BStopClick();
+    s->stop();
   }
   return *s;
 }
@@ -58,7 +58,7 @@ void BM_MemoryPerSample(benchmark::State& state) {
     fk::Scope scope;
     scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
     scope.setUpSeries();
-    scope.BStartClick();
+    scope.startOrPause();
     std::int16_t v[32];
     for (std::int64_t k = 0; k < samples; ++k) {
       Values(k, v);
@@ -106,7 +106,7 @@ void BM_DebugRecordWhileRecording(benchmark::State& state) {
   fk::bench::DebugWindowRig rig;
   fk::TFDebug& window = rig.window;
   if (state.range(0) == 0) window.journal().setLimits(0, 1);
-  window.session().scope().BStartClick();
+  window.session().scope().startOrPause();
 
   std::string packets[2];
   for (int k = 0; k < 2; ++k) {
@@ -138,7 +138,7 @@ void BM_JournalPerRecord(benchmark::State& state) {
   scope.setUpSeries();
   fk::ScopeJournal journal(clock, scope, dir.filePath(QStringLiteral("journal")));
   journal.setLimits(state.range(0) != 0 ? fk::ScopeJournal::kMaxLimitMiB : 0, 1);
-  scope.BStartClick();
+  scope.startOrPause();
   std::int16_t v[32];
   std::int64_t k = 0;
   std::int64_t tickNs = 0;

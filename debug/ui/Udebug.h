@@ -51,7 +51,32 @@ class TFDebug : public QDialog {
   fk::ScopeJournal& journal() { return *journal_; }
   void setJournalFolder(const QString& folder);
 
-  // Controls.
+ signals:
+  void helpRequested(QWidget* requester);
+
+ public slots:
+  void BitBtn4Click();
+  void BitBtn5Click();
+  void FK_WriteParamClick();
+  void GroupBox3Click();
+  void Chart1DblClick();
+  void BFullScreenClick();
+  void BExportCSVClick();
+  void BLoadCSVClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  // Every way of closing (close box, the buttons) ends here.
+  void done(int result) override;
+  // Escape does not close this window: closing it ends the program.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Space stops the motors from whatever control of this window has the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Controls, named as in the board's documentation (their objectName).
   fk::ScopeChart* Chart1 = nullptr;
   QScrollBar* ChartScrollBar1 = nullptr;
   QPushButton* BFullScreen = nullptr;  // "BACK", on the chart
@@ -80,32 +105,8 @@ class TFDebug : public QDialog {
   QPushButton* BitBtn5 = nullptr;  // "Exit"
   QPushButton* BHelp = nullptr;    // "Hilfe", also F1
 
- signals:
-  void helpRequested(QWidget* requester);
-
- public slots:
-  void BitBtn4Click();
-  void BitBtn5Click();
-  void FK_WriteParamClick();
-  void GroupBox3Click();
-  void Chart1DblClick();
-  void BFullScreenClick();
-  void BExportCSVClick();
-  void BLoadCSVClick();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  // Every way of closing (close box, the buttons) ends here.
-  void done(int result) override;
-  // Escape does not close this window: closing it ends the program.
-  void keyPressEvent(QKeyEvent* event) override;
-  // Space stops the motors from whatever control of this window has the focus.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   QWidget* buildControlBand();
+  void nameControls();
   QWidget* buildIntervalPage();
   QWidget* buildScopePage();
   QWidget* buildMotorPage();

@@ -78,7 +78,7 @@ TEST(ScopeJournal, holdsTheExportsLinesAndHandsThemToTheDiskOnceASecond) {
   r.records(3);  // not recording: no journal
   EXPECT_TRUE(Names(r.folder).isEmpty());
 
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(3, -5);
   const QString path = r.journal->path();
   ASSERT_FALSE(path.isEmpty());
@@ -96,11 +96,11 @@ TEST(ScopeJournal, holdsTheExportsLinesAndHandsThemToTheDiskOnceASecond) {
   EXPECT_EQ(ReadAll(path), r.exported());
 
   // PAUSE puts the lines on the disk at once; START goes on in the same journal.
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(1, 2000);
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   EXPECT_EQ(ReadAll(path), r.exported());
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(1, 3000);
   EXPECT_EQ(r.journal->path(), path);
 }
@@ -110,11 +110,11 @@ TEST(ScopeJournal, aCleanEndMarksTheJournalFinishedSoItIsNotOffered) {
   for (const End end : {End::Stopp, End::WindowClosed, End::ProgramEnded, End::LoadedFile}) {
     SCOPED_TRACE(int(end));
     JournalRig r;
-    r.scope().BStartClick();
+    r.scope().startOrPause();
     r.records(4);
     const QString open = r.journal->path();
     switch (end) {
-      case End::Stopp: r.scope().BStopClick(); break;
+      case End::Stopp: r.scope().stop(); break;
       case End::WindowClosed: r.journal->finish(); break;
       case End::ProgramEnded: r.journal.reset(); break;
       case End::LoadedFile: {
@@ -139,13 +139,13 @@ TEST(ScopeJournal, aCleanEndMarksTheJournalFinishedSoItIsNotOffered) {
 
 TEST(ScopeJournal, aRecordingThatGoesOnAfterTheWindowClosedContinuesTheSameJournal) {
   JournalRig r;
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(2);
   r.journal->finish();  // the window closes, the recording does not stop
   ASSERT_EQ(Names(r.folder).size(), 1);
   r.records(3, 500);    // shown again, records arrive
   ASSERT_EQ(Names(r.folder).size(), 2);  // open again, its lock beside it
-  r.scope().BStopClick();
+  r.scope().stop();
   const QStringList names = Names(r.folder);
   ASSERT_EQ(names.size(), 1);
   EXPECT_EQ(ReadAll(r.dir.filePath("journal/" + names[0])), r.exported());
@@ -156,7 +156,7 @@ TEST(ScopeJournal, aCrashLeavesAJournalTheNextStartOffersOnceAndLoads) {
     SCOPED_TRACE(answer == DlgAnswer::Yes ? "yes" : "no");
     JournalRig r;
     r.scope().setTitle(0, QStringLiteral("Nick"));
-    r.scope().BStartClick();
+    r.scope().startOrPause();
     r.records(5, 10);
     r.clock.advanceMs(ScopeJournal::kWriteThroughMs);
     r.records(1, 20);  // still in memory when the process dies
@@ -229,7 +229,7 @@ TEST(ScopeJournal, reachingItsBoundStopsTheJournalWithOneLineAndTheRecordingGoes
   JournalRig r;
   r.journal->setLimits(1, 5);
   QSignalSpy changed(r.journal.get(), &ScopeJournal::stateChanged);
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.samples(1);
   const QString path = r.journal->path();
   r.samples(9999);  // about 1.8 MB of lines
@@ -246,10 +246,10 @@ TEST(ScopeJournal, reachingItsBoundStopsTheJournalWithOneLineAndTheRecordingGoes
   EXPECT_TRUE(disk.endsWith("\r\n"));
 
   // A crash now still gives what the journal holds; a clean end marks it finished.
-  r.scope().BStopClick();
+  r.scope().stop();
   EXPECT_TRUE(r.journal->unfinished().empty());
   // The next recording has its journal again.
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.samples(2);
   EXPECT_TRUE(r.journal->stopText().isEmpty());
   EXPECT_FALSE(r.journal->path().isEmpty());
@@ -262,7 +262,7 @@ TEST(ScopeJournal, aRefusedDiskStopsTheJournalWithOneLineNamingWhereAndTheRecord
     JournalRig r;
     WriteFile(r.dir.filePath("blocked"), "x");
     r.journal->setFolder(r.dir.filePath("blocked/journal"));
-    r.scope().BStartClick();
+    r.scope().startOrPause();
     r.records(3);
     EXPECT_EQ(r.scope().sampleCount(), 3);
     EXPECT_TRUE(r.journal->stopText().startsWith(
@@ -275,7 +275,7 @@ TEST(ScopeJournal, aRefusedDiskStopsTheJournalWithOneLineNamingWhereAndTheRecord
   {
     JournalRig r;
     QSignalSpy changed(r.journal.get(), &ScopeJournal::stateChanged);
-    r.scope().BStartClick();
+    r.scope().startOrPause();
     r.records(2);
     r.clock.advanceMs(ScopeJournal::kWriteThroughMs);
     const QString path = r.journal->path();
@@ -313,10 +313,10 @@ TEST(ScopeJournal, keepsTheNewestJournalsAndPrunesTheOlder) {
   WriteFile(r.folder + "/notes.txt", "mine");
   QStringList made;
   for (int n = 0; n < 3; ++n) {
-    r.scope().BStartClick();
+    r.scope().startOrPause();
     r.records(1);
     made << QFileInfo(r.journal->path()).fileName().replace(".open", "");
-    r.scope().BStopClick();
+    r.scope().stop();
   }
   EXPECT_EQ(Names(r.folder), made + QStringList{"notes.txt"});
 }
