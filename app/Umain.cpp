@@ -17,16 +17,13 @@
 #include "app/BootloaderIsp.h"
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
-#include "bootloader/BootloaderLink.h"
-#include "bootloader/EepromInit.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "debug/ui/Udebug.h"
-#include "firmware/FirmwareUpdate.h"
 #include "link/AdapterWatch.h"
 #include "link/BoardPort.h"
 #include "link/PortReconnect.h"
-#include "settings/ParameterBackup.h"
+#include "settings/BoardProcedures.h"
 #include "terminal/ui/TerminalPane.h"
 
 namespace fk {
@@ -48,6 +45,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   ComTerminal1 = &terminal;
   setWindowTitle(kTitle);
   buildControls();
+  nameControls();
   // The designed size is the smallest, or the row of controls' if that is wider: no button
   // is cut off. Larger, the terminal's font grows with the window.
   designedWidth_ = std::max(kClientWidth, minimumSizeHint().width());
@@ -62,30 +60,30 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   showPortState();
   connect(ComTerminal1, &TerminalPane::typed, &session_, &fk::MainSession::sendTyped);
 
-  firmwareImage_ = std::make_unique<fk::FirmwareImage>();
-  bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
-  // EEPROM reset and firmware update both start here: the sets are saved first.
-  bootloader_->setBeforeReset([this] { return backUpParameters(); });
-  firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
+  // A refused disk asks; a pulled adapter comes back under its name.
+  procedures_ = std::make_unique<fk::BoardProcedures>(
+      services_, *this,
+      fk::BoardProcedures::Setup{.backup = fk::BoardProcedures::Backup::AskWhenRefused,
+                                 .reconnect = true});
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
                                          [this] { return session_.connectTerminal(); });
   connect(isp_.get(), &BootloaderIsp::runningChanged, this, &TFMain::setIspRunning);
   isp_->setBeforeFlash([this] {
     // The backup lets events run: no second operation may start in the middle of it.
     setMaintenanceButtonsEnabled(false);
-    const bool goOn = backUpParameters();
+    const bool goOn = procedures_->backUpParameters();
     setMaintenanceButtonsEnabled(true);
     return goOn;
   });
 
-  // A pulled adapter comes back under its name; avrdude's run keeps the line to itself.
-  reconnect_ = std::make_unique<fk::PortReconnect>(services_.port, services_.clock);
-  reconnect_->setHold([this] { return isp_->job().running(); });
-  connect(reconnect_.get(), &fk::PortReconnect::reopened, &session_, &fk::MainSession::sayReopened);
+  // avrdude's run keeps the line to itself.
+  fk::PortReconnect& reconnect = *procedures_->reconnect();
+  reconnect.setHold([this] { return isp_->job().running(); });
+  connect(&reconnect, &fk::PortReconnect::reopened, &session_, &fk::MainSession::sayReopened);
 
   adapterWatch_ = std::make_unique<fk::AdapterWatch>(services_.port, services_.clock);
   adapterWatch_->setHold([this] { return isp_->job().running() || session_.debugShown() || closing_; });
-  adapterWatch_->setAwaited([this] { return reconnect_->awaitedName(); });
+  adapterWatch_->setAwaited([this] { return procedures_->reconnect()->awaitedName(); });
   connect(adapterWatch_.get(), &fk::AdapterWatch::appeared, this, &TFMain::offerAdapter);
 }
 
@@ -96,8 +94,14 @@ TFMain::~TFMain() {
   ComComboBox1->lineEdit()->disconnect(this);
 }
 
-bool TFMain::backUpParameters() {
-  return fk::ParameterBackup(services_).runBeforeRisk(fk::ParameterBackup::WhenDiskRefuses::Ask);
+void TFMain::nameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {ComTerminal1, "ComTerminal1"}, {ComLed1, "ComLed1"}, {BConnect, "BConnect"},
+      {ComComboBox1, "ComComboBox1"}, {BDebug, "BDebug"},   {BReset, "BReset"},
+      {Button2, "Button2"},           {Button1, "Button1"}, {BHelp, "BHelp"},
+      {ProgressBar1, "ProgressBar1"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
 void TFMain::buildControls() {
@@ -257,16 +261,17 @@ void TFMain::BDebugClick() {
 
 void TFMain::BFirmwareupdateClick() {
   if (isp_->holdsPort()) return;
-  firmwareUpdate_->setVerify(settings_.verify);
-  firmwareUpdate_->setKeys(fk::HcxKeys::FromSettings(store_));
-  firmwareUpdate_->initialDir() = settings_.firmwareDir;
-  firmwareUpdate_->BFirmwareupdateClick();
-  settings_.firmwareDir = firmwareUpdate_->initialDir();
+  const fk::FirmwareUpdateRun run = procedures_->firmwareUpdate().chooseFileAndUpdate(
+      {.verify = settings_.verify,
+       .keys = fk::HcxKeys::FromSettings(store_),
+       .suspicious = fk::SuspiciousFiles::Ask,
+       .startDir = settings_.firmwareDir});
+  settings_.firmwareDir = run.nextStartDir;
 }
 
 void TFMain::InitEeprom() {
   if (isp_->holdsPort()) return;
-  fk::InitEeprom(services_, *bootloader_);
+  procedures_->initEeprom();
 }
 
 void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t total) {
@@ -281,7 +286,7 @@ void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t tot
   setProgress(int(done), int(total));
 }
 
-void TFMain::Button1Click() { isp_->Button1Click(); }
+void TFMain::Button1Click() { isp_->startOrStop(); }
 
 void TFMain::FlashBootloaderIsp(const QString& path) { isp_->FlashBootloaderIsp(path); }
 
@@ -313,7 +318,7 @@ void TFMain::ComLed1Click() {
   if (isp_->holdsPort()) return;
   const bool wasOpen = services_.port.isOpen();
   session_.toggleConnection();
-  if (wasOpen && !services_.port.isOpen()) reconnect_->stop();  // closed on purpose: it stays closed
+  if (wasOpen && !services_.port.isOpen()) procedures_->reconnect()->stop();  // closed on purpose: it stays closed
 }
 
 void TFMain::ComComboBox1Change(int index) {
@@ -379,7 +384,7 @@ void TFMain::FormClose() {
   if (closing_) return;
   closing_ = true;
   isp_->shutdown();
-  reconnect_->stop();
+  procedures_->reconnect()->stop();
   adapterWatch_->stop();
   saveSettings(true);
   session_.releasePort();

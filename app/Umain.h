@@ -16,12 +16,9 @@ class QSettings;
 
 namespace fk {
 
-class BootloaderLink;
-class FirmwareUpdate;
 class AdapterWatch;
-class PortReconnect;
+class BoardProcedures;
 struct PortEntry;
-struct FirmwareImage;
 
 // The application's title, the caption of the box for errors no handler reports itself. It
 // is not made Qt's display name, which the window system would append to every title.
@@ -64,7 +61,6 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   // Options and folders kept between runs.
   bool verifyOption() const { return settings_.verify; }                    // CBVerify
   QString firmwareDir() const { return settings_.firmwareDir; }             // OpenDialog2
-  void setFirmwareDir(const QString& dir) { settings_.firmwareDir = dir; }
   QString bootloaderDir() const { return settings_.bootloaderDir; }         // OpenDialog1
   void setBootloaderDir(const QString& dir) { settings_.bootloaderDir = dir; }
   const MainSettings& settings() const { return settings_; }
@@ -79,18 +75,7 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
 
   fk::Services& services() { return services_; }
   fk::MainSession& session() { return session_; }
-
-  // Controls.
-  TerminalPane* ComTerminal1 = nullptr;
-  ComLed* ComLed1 = nullptr;
-  QPushButton* BConnect = nullptr;  // "Verbinden" / "Trennen", the port's state in words
-  PortComboBox* ComComboBox1 = nullptr;
-  QPushButton* BDebug = nullptr;
-  QPushButton* BReset = nullptr;
-  QPushButton* Button2 = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
-  QProgressBar* ProgressBar1 = nullptr;
+  fk::BoardProcedures& procedures() { return *procedures_; }
 
   // Set until the first show has set the window up.
   bool FirstPaint = true;
@@ -122,13 +107,24 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Controls, named as in the board's documentation (their objectName).
+  TerminalPane* ComTerminal1 = nullptr;
+  ComLed* ComLed1 = nullptr;
+  QPushButton* BConnect = nullptr;  // "Verbinden" / "Trennen", the port's state in words
+  PortComboBox* ComComboBox1 = nullptr;
+  QPushButton* BDebug = nullptr;
+  QPushButton* BReset = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
+  QProgressBar* ProgressBar1 = nullptr;
+
   void buildControls();
+  void nameControls();
   void FormPaint();
   void FormClose();
   void restoreSettings();
   void saveSettings(bool reportFailure);
-  // Before the bootloader or avrdude: false when the person stops the work.
-  bool backUpParameters();
   void applyPortName(const QString& name);
   void showPortName();
   // The button's text and the LED's hint follow the port.
@@ -145,12 +141,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   int designedWidth_ = kClientWidth;  // wider where the row of controls needs it
   bool restored_ = false;
   bool closing_ = false;
-  // The flash image lives as long as the window; the bootloader dialogue reads it.
-  std::unique_ptr<fk::FirmwareImage> firmwareImage_;
-  std::unique_ptr<fk::BootloaderLink> bootloader_;
-  std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
+  std::unique_ptr<fk::BoardProcedures> procedures_;
   std::unique_ptr<BootloaderIsp> isp_;
-  std::unique_ptr<fk::PortReconnect> reconnect_;
   std::unique_ptr<fk::AdapterWatch> adapterWatch_;
 };
 

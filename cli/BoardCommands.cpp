@@ -1,12 +1,8 @@
 #include "BoardCommands.h"
 
-#include <memory>
-
-#include "bootloader/BootloaderLink.h"
-#include "bootloader/EepromInit.h"
+#include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
-#include "firmware/FirmwareUpdate.h"
-#include "settings/ParameterBackup.h"
+#include "settings/BoardProcedures.h"
 
 namespace fk::cli {
 
@@ -22,35 +18,18 @@ struct Request {
   QString error;  // set when the arguments are not usable
 };
 
-Request Parse(const QStringList& args) {
+Request Parse(const CommandLine& line) {
   Request r;
-  if (!args.contains(QStringLiteral("--flash")) && !args.contains(QStringLiteral("--init-eeprom")))
-    return r;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == QStringLiteral("--flash") || a == QStringLiteral("--init-eeprom")) {
-      const Request::Kind k = a == QStringLiteral("--flash") ? Request::Kind::Flash
-                                                             : Request::Kind::InitEeprom;
-      if (r.kind != Request::Kind::None) r.error = QStringLiteral("only one of --flash and --init-eeprom");
-      r.kind = k;
-      if (k == Request::Kind::Flash) {
-        if (!hasValue) r.error = QStringLiteral("--flash needs a file");
-        else r.file = args[++i];
-      }
-    } else if (a == QStringLiteral("--port")) {
-      if (!hasValue) r.error = QStringLiteral("--port needs a name");
-      else r.port = args[++i];
-    } else if (a == QStringLiteral("--no-verify")) {
-      r.verify = false;
-    } else if (a == QStringLiteral("--force")) {
-      r.force = true;
-    } else if (a == QStringLiteral("--no-backup")) {
-      r.backup = false;
-    } else {
-      r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
-    }
-  }
+  if (line.command == QLatin1String("--flash")) r.kind = Request::Kind::Flash;
+  else if (line.command == QLatin1String("--init-eeprom")) r.kind = Request::Kind::InitEeprom;
+  else return r;
+  r.file = line.value("--flash");
+  r.port = line.value("--port");
+  r.verify = !line.has("--no-verify");
+  r.force = line.has("--force");
+  r.backup = !line.has("--no-backup");
+  r.error = FamilyFault(line, "--flash --init-eeprom",
+                        QStringLiteral("only one of --flash and --init-eeprom"));
   if (r.error.isEmpty() && r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
   if (r.error.isEmpty() && !r.verify && r.kind != Request::Kind::Flash)
     r.error = QStringLiteral("--no-verify belongs to --flash");
@@ -98,20 +77,18 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
   Services& services = board.services;
   ConsoleTerminal& terminal = board.terminal;
 
-  BootloaderLink link(services, terminal);
-  if (req.backup)
-    link.setBeforeReset([&services] {
-      return ParameterBackup(services).runBeforeRisk(ParameterBackup::WhenDiskRefuses::Stop);
-    });
+  BoardProcedures procedures(
+      services, terminal,
+      {.backup = req.backup ? BoardProcedures::Backup::StopWhenRefused : BoardProcedures::Backup::None,
+       .reconnect = false});
   int code = kExitOk;
   bool tooLarge = false;  // the bootloader was reached: the step is the image, not the connection
   if (req.kind == Request::Kind::Flash) {
-    auto image = std::make_unique<FirmwareImage>();
-    FirmwareUpdate update(services, link, *image);
-    update.setVerify(req.verify);
-    update.setKeys(keys);
-    update.setSuspiciousFiles(req.force ? SuspiciousFiles::Send : SuspiciousFiles::Refuse);
-    const FirmwareUpdateResult result = update.updateFromFile(req.file);
+    const FirmwareUpdateResult result = procedures.firmwareUpdate().updateFromFile(
+        req.file, {.verify = req.verify,
+                   .keys = keys,
+                   .suspicious = req.force ? SuspiciousFiles::Send : SuspiciousFiles::Refuse,
+                   .startDir = {}});
     code = ExitFor(result);
     tooLarge = result == FirmwareUpdateResult::TooLarge;
     if (result == FirmwareUpdateResult::SuspiciousFile) {
@@ -119,7 +96,7 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
       terminal.printError(QStringLiteral("--force sendet sie trotzdem / --force sends it anyway"));
     }
   } else {
-    switch (InitEeprom(services, link)) {
+    switch (procedures.initEeprom()) {
       case EepromInitResult::Done: code = kExitOk; break;
       case EepromInitResult::NotConnected: code = kExitConnect; break;
       case EepromInitResult::BackupRefused: code = kExitFile; break;
@@ -129,7 +106,7 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
     }
   }
   terminal.finish();
-  if (link.StoppedBeforeReset())
+  if (procedures.bootloader().StoppedBeforeReset())
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der "
                                        "Parameter / saving the parameters "
                                        "(--no-backup goes on without)"));
@@ -148,7 +125,13 @@ int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys) {
 }
 
 int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys, const HeadlessSetup& setup) {
-  const Request req = Parse(arguments);
+  const CommandLine line = ParseCommandLine(arguments);
+  if (!line.error.isEmpty()) return RefuseArguments(line, setup.err);
+  return RunBoardCommand(line, keys, setup);
+}
+
+int RunBoardCommand(const CommandLine& line, const HcxKeys& keys, const HeadlessSetup& setup) {
+  const Request req = Parse(line);
   if (req.kind == Request::Kind::None) return -1;
   if (!req.error.isEmpty()) {
     std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);

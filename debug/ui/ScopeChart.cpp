@@ -221,10 +221,9 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   for (int i = 0; i < Scope::kSeries; ++i) envelope_->setColor(i, graph(i)->pen().color());
   refreshSeries();
 
-  BFullScreen = new QPushButton(QStringLiteral("&BACK"), this);
-  BFullScreen->setObjectName(QStringLiteral("BFullScreen"));
-  BFullScreen->setAutoDefault(false);
-  BFullScreen->hide();
+  back_ = new QPushButton(QStringLiteral("&BACK"), this);
+  back_->setAutoDefault(false);
+  back_->hide();
   band_ = new QRubberBand(QRubberBand::Rectangle, this);
   sampleTicker_ = xAxis->ticker();
   secondsTicker_ = QSharedPointer<SecondsTicker>::create(scope_);
@@ -381,7 +380,7 @@ void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
     const double shift = (pressPos_.x() - event->pos().x()) * perPixel;
     scope_.setAxisWindow(panMin_ + shift, panMax_ + shift);
   }
-  Chart1MouseMove(event->pos());
+  followMouse(event->pos());
   event->accept();
 }
 
@@ -404,7 +403,7 @@ void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
       scope_.setAxisWindow(x0, x1);
       scheduleRefresh();
     } else if (d.x() < -kMinDrag || d.y() < -kMinDrag) {
-      Chart1UndoZoom();  // dragged left or up
+      undoZoom();  // dragged left or up
     }
   }
   if (event->button() == Qt::RightButton && panning_) {
@@ -417,9 +416,9 @@ void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void ScopeChart::Chart1UndoZoom() {
+void ScopeChart::undoZoom() {
   autoValueAxis_ = true;
-  scope_.Chart1UndoZoom();
+  scope_.undoZoom();
   scheduleRefresh();
 }
 
@@ -432,7 +431,7 @@ void ScopeChart::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   zooming_ = false;
   band_->hide();
-  emit Chart1DblClick();
+  emit doubleClicked();
   event->accept();
 }
 
@@ -444,7 +443,7 @@ void ScopeChart::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-void ScopeChart::Chart1MouseMove(const QPoint& pos) {
+void ScopeChart::followMouse(const QPoint& pos) {
   if (!scope_.ChartReady() || graphCount() == 0) return;
   if (havePos_ && pos == lastPos_) return;
   if (!axisRect()->rect().contains(pos)) {
@@ -515,8 +514,8 @@ void ScopeChart::paintEvent(QPaintEvent* event) {
 void ScopeChart::resizeEvent(QResizeEvent* event) {
   arrangeLegend();
   QCustomPlot::resizeEvent(event);
-  const QSize s = BFullScreen->sizeHint();
-  BFullScreen->setGeometry(width() - s.width() - 4, height() - s.height() - 4, s.width(), s.height());
+  const QSize s = back_->sizeHint();
+  back_->setGeometry(width() - s.width() - 4, height() - s.height() - 4, s.width(), s.height());
   scheduleRefresh();
 }
 

@@ -29,7 +29,7 @@ class ScopeChart : public QCustomPlot {
   QCPGraph* series(int i) const { return graph(i); }
   Scope& scope() const { return scope_; }
   // "BACK": leaves the full chart view; shown by the window.
-  QPushButton* BFullScreen = nullptr;
+  QPushButton* backButton() const { return back_; }
 
   // Feeds the visible window and draws now (the window calls it through a queued refresh).
   void refresh();
@@ -38,7 +38,7 @@ class ScopeChart : public QCustomPlot {
   bool valueAxisAutomatic() const { return autoValueAxis_; }
   // Back to the window the point count gives, the value axis automatic again ("Zoom
   // zurücksetzen", or a drag to the left or up).
-  void Chart1UndoZoom();
+  void undoZoom();
 
   // The readout at the mouse: the sample index, the time since START and each active
   // series' value; empty while the mouse is not over the plot.
@@ -47,7 +47,8 @@ class ScopeChart : public QCustomPlot {
   int legendSeriesAt(const QPoint& pos) const;
 
  signals:
-  void Chart1DblClick();
+  // The window answers with the full chart view (Chart1DblClick).
+  void doubleClicked();
   void captionRequested(const QString& caption);
   // A right click without dragging, or the menu key.
   void contextMenuRequested(const QPoint& globalPos);
@@ -65,7 +66,7 @@ class ScopeChart : public QCustomPlot {
 
  private:
   void scheduleRefresh();
-  void Chart1MouseMove(const QPoint& pos);
+  void followMouse(const QPoint& pos);
   void toggleSeries(int series);
   void showReadout();
   void hideReadout();
@@ -87,6 +88,7 @@ class ScopeChart : public QCustomPlot {
   QPoint lastPos_;
   int legendPress_ = -1;
   int legendRows_ = -1;  // entries a legend column holds
+  QPushButton* back_ = nullptr;
   bool layoutChanged_ = true;  // the series whose entry the left button went down on
   // Series hidden by a click on their entry: still listed, greyed, to be shown again.
   std::array<bool, 32> hiddenByClick_{};

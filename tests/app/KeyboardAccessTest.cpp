@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "AppRig.h"
+#include "Controls.h"
 #include "Mnemonic.h"
 #include "app/HelpWindow.h"
 #include "debug/ui/ArrowKey.h"
@@ -148,35 +149,44 @@ TEST(KeyboardAccess, everyControlOfEveryWindowCarriesAnAccessibleName) {
 TEST(KeyboardAccess, theMnemonicsLeaveTheTextsAsTheyWere) {
   AppRig rig;
   rig.build();
-  TFMain& m = rig.main();
-  TFDebug& d = rig.debug();
-  TFFK_Config& s = *rig.windows->FFK_Config;
-  const std::vector<std::pair<QAbstractButton*, const char*>> cases = {
-      {m.BDebug, "Debug..."},
-      {m.Button2, "Update Software (seriell)..."},
-      {m.Button1, "FLASH Bootloader (ISP)..."},
-      {d.BFullScreen, "BACK"},
-      {d.BStart, "START"},
-      {d.BStop, "STOPP"},
-      {d.FK_WriteParam, "Settings..."},
-      {d.BitBtn4, "Controller flashen & Terminal..."},
-      {d.BitBtn5, "Exit"},
-      {d.BExportCSV, "Export (.csv)"},
-      {d.BLoadCSV, "Load (.csv)"},
-      {d.ChkMotorTest, "Motortest aktiv"},
-      {s.FK_ReadParam, "Read"},
-      {s.FK_WriteParam, "Write"},
-      {s.BParamLoad, "Load..."},
-      {s.BParamSave, "Save..."},
-      {s.BOk, "OK"},
-      {s.ChkServoNickInvert, "invert direction"},
-      {s.CBGlobalConfig->item(1), "  ---  Höhenfunktion per Schalter (Switch for setpoint)"},
-      {s.CBGlobalConfig->item(6), "Achsenkoplung / Couping "},
+  QWidget& m = rig.main();
+  QWidget& d = rig.debug();
+  QWidget& s = *rig.windows->FFK_Config;
+  const struct {
+    QWidget* window;
+    const char* control;
+    const char* text;
+  } cases[] = {
+      {&m, "BDebug", "Debug..."},
+      {&m, "Button2", "Update Software (seriell)..."},
+      {&m, "Button1", "FLASH Bootloader (ISP)..."},
+      {&d, "BFullScreen", "BACK"},
+      {&d, "BStart", "START"},
+      {&d, "BStop", "STOPP"},
+      {&d, "FK_WriteParam", "Settings..."},
+      {&d, "BitBtn4", "Controller flashen & Terminal..."},
+      {&d, "BitBtn5", "Exit"},
+      {&d, "BExportCSV", "Export (.csv)"},
+      {&d, "BLoadCSV", "Load (.csv)"},
+      {&d, "ChkMotorTest", "Motortest aktiv"},
+      {&s, "FK_ReadParam", "Read"},
+      {&s, "FK_WriteParam", "Write"},
+      {&s, "BParamLoad", "Load..."},
+      {&s, "BParamSave", "Save..."},
+      {&s, "BOk", "OK"},
+      {&s, "ChkServoNickInvert", "invert direction"},
   };
-  for (const auto& [button, text] : cases) EXPECT_EQ(ShownText(button->text()), QString::fromUtf8(text));
-  EXPECT_EQ(m.BReset->text(), QString());
-  EXPECT_EQ(m.BReset->toolTip(), QStringLiteral("EEPROM neu initalisieren..."));
-  EXPECT_EQ(s.LoopLeft->toolTip(), QStringLiteral("loop, while stick left"));
+  for (const auto& c : cases)
+    EXPECT_EQ(ShownText(child<QAbstractButton>(c.window, c.control)->text()), QString::fromUtf8(c.text))
+        << c.control;
+  auto* items = child<fk::CheckGroup>(s, "CBGlobalConfig");
+  EXPECT_EQ(ShownText(items->item(1)->text()),
+            QStringLiteral("  ---  Höhenfunktion per Schalter (Switch for setpoint)"));
+  EXPECT_EQ(ShownText(items->item(6)->text()), QStringLiteral("Achsenkoplung / Couping "));
+  auto* reset = child<QPushButton>(m, "BReset");
+  EXPECT_EQ(reset->text(), QString());
+  EXPECT_EQ(reset->toolTip(), QStringLiteral("EEPROM neu initalisieren..."));
+  EXPECT_EQ(child<fk::LoopArrow>(s, "LoopLeft")->toolTip(), QStringLiteral("loop, while stick left"));
 }
 
 // Alt and the underlined letter press the button, as the mouse would: Alt+C leaves the debug
@@ -188,12 +198,12 @@ TEST(KeyboardAccess, altAndTheLetterPressTheButton) {
     TFDebug& d = rig.debug();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    d.BitBtn5->setFocus();
+    child<QPushButton>(d, "BitBtn5")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
     // Qt shows the button pressed for a moment before it clicks.
     if (!QTest::qWaitFor([&] { return !d.isVisible(); }, 2000)) {
       ADD_FAILURE() << "Alt+C left the debug window open";
-      d.BitBtn4->click();
+      child<QPushButton>(d, "BitBtn4")->click();
     }
   });
   EXPECT_TRUE(rig.debug().TerminalRequested);
