@@ -150,6 +150,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   caption_ = EditorRules::DesignCaption();
   boardRecord_ = boardShown_ = RecordFromControls();
   watchEdits();
+  nameControls();
   resize(720, 540);
 }
 
@@ -171,6 +172,33 @@ fk::ValueField* TFFK_Config::field(const char* control) const {
 }
 
 // ---- building the window
+
+// The value fields and the channel fields carry their names from their tables.
+void TFFK_Config::nameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {PageControl1, "PageControl1"},
+      {LNoData, "LNoData"},
+      {EName, "EName"},
+      {CBGlobalConfig, "CBGlobalConfig"},
+      {RxChannels, "RxChannels"},
+      {LoopUp, "LoopUp"},
+      {LoopDown, "LoopDown"},
+      {LoopLeft, "LoopLeft"},
+      {LoopRight, "LoopRight"},
+      {ChkServoNickInvert, "ChkServoNickInvert"},
+      {SE_ParamSet, "SE_ParamSet"},
+      {FK_ReadParam, "FK_ReadParam"},
+      {FK_WriteParam, "FK_WriteParam"},
+      {BParamLoad, "BParamLoad"},
+      {BParamSave, "BParamSave"},
+      {BCompare, "BCompare"},
+      {BHistory, "BHistory"},
+      {BOk, "BOk"},
+      {LStatus, "LStatus"},
+      {BHelp, "BHelp"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+}
 
 QWidget* TFFK_Config::buildConfigurationPage() {
   auto* page = new QWidget;
@@ -309,10 +337,6 @@ QWidget* TFFK_Config::buildBottomPanel() {
   BCompare = button("Vergleichen...", "Mit einer Parameterdatei vergleichen");
   BHistory = button("Verl&auf...", "Was der Steuer-Kern vor jedem Schreiben hielt / what the board held "
                                    "before each write");
-  BHistory->setObjectName(QStringLiteral("BHistory"));
-  SE_ParamSet->setObjectName(QStringLiteral("SE_ParamSet"));
-  FK_ReadParam->setObjectName(QStringLiteral("FK_ReadParam"));
-  FK_WriteParam->setObjectName(QStringLiteral("FK_WriteParam"));
   BOk = button("OK", "");
   row->addWidget(label);
   row->addWidget(SE_ParamSet);
@@ -534,7 +558,7 @@ void TFFK_Config::SetChannelBar(int index, int value) { RxChannels->setPosition(
 void TFFK_Config::FK_ReadParamClick() {
   if (busy_) return;
   transfer_->setSetNumber(SE_ParamSet->value());
-  transfer_->FK_ReadParam();
+  transfer_->read();
 }
 
 void TFFK_Config::FK_WriteParamClick() { WriteAndCompare(); }
@@ -597,7 +621,7 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
   };
   const ParameterSet written = number > 0 ? recordFor(kept.asRead) : before;
   store_.working() = written;
-  if (!transfer_->FK_WriteParam()) {
+  if (!transfer_->write()) {
     store_.working() = before;
     tell(QStringLiteral("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
     return done(false);
