@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <algorithm>
 #include <memory>
 
 #include "core/ProgramSettings.h"
+#include "core/UserData.h"
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
@@ -36,8 +36,7 @@ QStringList EntryFiles(const QString& root) {
 }  // namespace
 
 QString ParameterHistory::DefaultRoot() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-         QStringLiteral("/history");
+  return userdata::Folder(QStringLiteral("history"));
 }
 
 int ParameterHistory::StoredCount() {
