@@ -18,7 +18,7 @@ QString Scope::startCaption() const {
 
 // --- Recording state ---
 
-void Scope::BStartClick() {
+void Scope::startOrPause() {
   if (pauseCaption_) {
     pauseCaption_ = false;
     recording_ = false;
@@ -47,7 +47,7 @@ void Scope::BStartClick() {
   emit stateChanged();
 }
 
-void Scope::BStopClick() {
+void Scope::stop() {
   recording_ = false;
   scrollBar_ = {true, 1, sampleIndex_, sampleIndex_};
   newRecordingPending_ = true;
@@ -98,13 +98,13 @@ void Scope::applyWindowRule(int count) {
   else setAxis(axisMax_ - count, axisMax_);
 }
 
-void Scope::SEAnzahlPunkteChange(int count) {
+void Scope::choosePointCount(int count) {
   pointCount_ = count;
   if (recording_) return;
   applyWindowRule(count);
 }
 
-void Scope::Chart1UndoZoom() { applyWindowRule(pointCount_); }
+void Scope::undoZoom() { applyWindowRule(pointCount_); }
 
 // --- Series ---
 
@@ -219,7 +219,7 @@ void Scope::ranges(std::int64_t from, std::int64_t to, double* lo, double* hi) c
 }
 
 void Scope::takeTable(ScopeTable&& table) {
-  BStopClick();
+  stop();
   titlesFromLegend_ = false;
   scrollBar_ = {false, 1, table.lines - 1, 1};
   for (int i = 0; i < kSeries; ++i) {

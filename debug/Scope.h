@@ -48,8 +48,8 @@ class Scope : public QObject {
   QString startCaption() const;
   const ScrollBarState& scrollBar() const { return scrollBar_; }
 
-  void BStartClick();
-  void BStopClick();
+  void startOrPause();
+  void stop();
   // Per "D" record while recording, before the points are added.
   void AdvanceScope();
   // The point step of a debug record: one value per channel.
@@ -66,8 +66,8 @@ class Scope : public QObject {
   int pointCount() const { return pointCount_; }
   // The restored count, without placing the window.
   void setPointCount(int count) { pointCount_ = count; }
-  void SEAnzahlPunkteChange(int count);
-  void Chart1UndoZoom();
+  void choosePointCount(int count);
+  void undoZoom();
   // The debug interval; sample x was taken (x - 1) intervals after START.
   int sampleIntervalMs() const { return sampleIntervalMs_; }
   void setSampleIntervalMs(int ms);

@@ -36,14 +36,14 @@ fk::Scope& Recorded(std::int64_t samples) {
     s = std::make_unique<fk::Scope>();
     s->setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
     s->setUpSeries();
-    s->BStartClick();
+    s->startOrPause();
     std::int16_t v[32];
     for (std::int64_t k = 0; k < samples; ++k) {
       Values(k, v);
       s->AdvanceScope();
       s->addPoints(v);
     }
-    s->BStopClick();
+    s->stop();
   }
   return *s;
 }
@@ -54,7 +54,7 @@ void BM_MemoryPerSample(benchmark::State& state) {
     fk::Scope scope;
     scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
     scope.setUpSeries();
-    scope.BStartClick();
+    scope.startOrPause();
     std::int16_t v[32];
     for (std::int64_t k = 0; k < samples; ++k) {
       Values(k, v);
@@ -100,7 +100,7 @@ BENCHMARK(BM_Replot)
 void BM_DebugRecordWhileRecording(benchmark::State& state) {
   fk::bench::DebugWindowRig rig;
   fk::TFDebug& window = rig.window;
-  window.session().scope().BStartClick();
+  window.session().scope().startOrPause();
 
   std::string packets[2];
   for (int k = 0; k < 2; ++k) {

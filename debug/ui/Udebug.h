@@ -46,7 +46,32 @@ class TFDebug : public QDialog {
   // For the settings window: Timer1, the debug address.
   fk::DebugSession& session() { return *session_; }
 
-  // Controls.
+ signals:
+  void helpRequested(QWidget* requester);
+
+ public slots:
+  void BitBtn4Click();
+  void BitBtn5Click();
+  void FK_WriteParamClick();
+  void GroupBox3Click();
+  void Chart1DblClick();
+  void BFullScreenClick();
+  void BExportCSVClick();
+  void BLoadCSVClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  // Every way of closing (close box, the buttons) ends here.
+  void done(int result) override;
+  // Escape does not close this window: closing it ends the program.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Space stops the motors from whatever control of this window has the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Controls, named as in the board's documentation (their objectName).
   fk::ScopeChart* Chart1 = nullptr;
   QScrollBar* ChartScrollBar1 = nullptr;
   QPushButton* BFullScreen = nullptr;  // "BACK", on the chart
@@ -74,32 +99,8 @@ class TFDebug : public QDialog {
   QPushButton* BitBtn5 = nullptr;  // "Exit"
   QPushButton* BHelp = nullptr;    // "Hilfe", also F1
 
- signals:
-  void helpRequested(QWidget* requester);
-
- public slots:
-  void BitBtn4Click();
-  void BitBtn5Click();
-  void FK_WriteParamClick();
-  void GroupBox3Click();
-  void Chart1DblClick();
-  void BFullScreenClick();
-  void BExportCSVClick();
-  void BLoadCSVClick();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  // Every way of closing (close box, the buttons) ends here.
-  void done(int result) override;
-  // Escape does not close this window: closing it ends the program.
-  void keyPressEvent(QKeyEvent* event) override;
-  // Space stops the motors from whatever control of this window has the focus.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   QWidget* buildControlBand();
+  void nameControls();
   QWidget* buildIntervalPage();
   QWidget* buildScopePage();
   QWidget* buildMotorPage();

@@ -45,13 +45,13 @@ TEST(HelpWindow, f1InEachWindowOpensTheOneHelpOverIt) {
       settings->reject();
     });
     settings->exec();
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(inDebug);
   EXPECT_TRUE(inSettings);
 
   const int sent = rig.line.written.size();
-  rig.main().ComTerminal1->setFocus();
+  child<fk::TerminalPane>(rig.main(), "ComTerminal1")->setFocus();
   PressF1(&rig.main());
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->parentWidget(), &rig.main());
@@ -62,9 +62,11 @@ TEST(HelpWindow, f1InEachWindowOpensTheOneHelpOverIt) {
   help->close();
 
   // "Hilfe" does the same by mouse or its mnemonic.
-  for (QPushButton* b : {rig.main().BHelp, rig.debug().BHelp, settings->BHelp})
+  for (QPushButton* b :
+       {child<QPushButton>(rig.main(), "BHelp"), child<QPushButton>(rig.debug(), "BHelp"),
+        child<QPushButton>(*settings, "BHelp")})
     EXPECT_EQ(b->text(), QStringLiteral("&Hilfe"));
-  rig.main().BHelp->click();
+  child<QPushButton>(rig.main(), "BHelp")->click();
   EXPECT_TRUE(help->isVisible());
   help->close();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "Controls.h"
 #include "FakePort.h"
 #include "Recorders.h"
 #include "app/Umain.h"
@@ -93,7 +94,7 @@ class AppRig {
   }
   // Starts and leaves the debug window for the terminal.
   void startToTerminal() {
-    start([this] { debug().BitBtn4->click(); });
+    start([this] { child<QPushButton>(debug(), "BitBtn4")->click(); });
   }
 
   VirtualClock clock;
