@@ -31,6 +31,8 @@ DebugSettings DebugSettings::Load(QSettings& s) {
   const qlonglong mask = s.value(QStringLiteral("ActiveSeries"), d.activeSeries).toLongLong(&ok);
   if (ok) d.activeSeries = static_cast<int>(static_cast<quint32>(mask));
   d.timeInSeconds = s.value(QStringLiteral("ZeitachseSekunden"), d.timeInSeconds).toBool();
+  d.journalMiB = ReadInt(s, "JournalMiB", d.journalMiB, 0, 1024);
+  d.journalCount = ReadInt(s, "JournalCount", d.journalCount, 1, 100);
   if (s.contains(QStringLiteral("Left")) && s.contains(QStringLiteral("Top")))
     d.position = QPoint(s.value(QStringLiteral("Left")).toInt(), s.value(QStringLiteral("Top")).toInt());
   s.endGroup();
@@ -48,6 +50,8 @@ void DebugSettings::save(QSettings& s) const {
   s.setValue(QStringLiteral("SEAnzahlSPS.Value"), busDeviceCount);
   s.setValue(QStringLiteral("ActiveSeries"), activeSeries);
   s.setValue(QStringLiteral("ZeitachseSekunden"), timeInSeconds);
+  s.setValue(QStringLiteral("JournalMiB"), journalMiB);
+  s.setValue(QStringLiteral("JournalCount"), journalCount);
   if (position) {
     s.setValue(QStringLiteral("Left"), position->x());
     s.setValue(QStringLiteral("Top"), position->y());

@@ -17,6 +17,8 @@ struct DebugSettings {
   int busDeviceCount = 1;             // SEAnzahlSPS, 1..26
   int activeSeries = 65535;           // bit i: series i visible
   bool timeInSeconds = false;         // the scope's time axis in seconds
+  int journalMiB = 256;               // the recording's journal on the disk, 0 (none)..1024
+  int journalCount = 5;               // journals kept, 1..100
   std::optional<QPoint> position;     // none until the window was closed once
 
   // Values out of range (a hand-edited store) are brought back into range.

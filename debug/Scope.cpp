@@ -24,6 +24,7 @@ void Scope::startOrPause() {
     recording_ = false;
     scrollBar_ = {true, 1, sampleIndex_ + 1, sampleIndex_ + 1};
     newRecordingPending_ = false;
+    if (sink_) sink_->recordingHalted(false);
     emit stateChanged();
     return;
   }
@@ -52,6 +53,7 @@ void Scope::stop() {
   scrollBar_ = {true, 1, sampleIndex_, sampleIndex_};
   newRecordingPending_ = true;
   pauseCaption_ = false;
+  if (sink_) sink_->recordingHalted(true);
   emit stateChanged();
 }
 
@@ -70,6 +72,7 @@ void Scope::addPoints(const std::int16_t* values) {
   if (ints_.size() == 0) firstX_ = sampleIndex_;
   if (firstX_ + ints_.size() != sampleIndex_) return;  // not the next x: nothing is drawn out of order
   ints_.append(values);
+  if (sink_) sink_->sampleAdded(ints_.size() - 1, values);
   emit pointsChanged();
 }
 
@@ -190,6 +193,7 @@ void Scope::clearSamples() {
   floats_.clear();
   loaded_ = false;
   firstX_ = 2;
+  if (sink_) sink_->samplesCleared();
   emit pointsChanged();
 }
 
@@ -229,6 +233,7 @@ void Scope::takeTable(ScopeTable&& table) {
     if (used) titles_[std::size_t(i)] = i < table.titles.size() ? table.titles[i] : QString();
   }
   ints_.clear();
+  if (sink_) sink_->samplesCleared();
   floats_ = std::move(table.values);
   loaded_ = true;
   firstX_ = 1;

@@ -22,11 +22,13 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
 #include "debug/DebugSession.h"
 #include "debug/ScopeFiles.h"
+#include "debug/ScopeJournal.h"
 #include "debug/SeriesPalette.h"
 #include "debug/ui/DotMatrixLine.h"
 #include "debug/ui/MotorSlider.h"
@@ -66,14 +68,15 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
       services_(services),
       host_(host),
       session_(std::make_unique<fk::DebugSession>(services)),
-      files_(std::make_unique<fk::ScopeFiles>(services.dialogs, session_->scope())) {
+      files_(std::make_unique<fk::ScopeFiles>(services.dialogs, session_->scope())),
+      journal_(std::make_unique<fk::ScopeJournal>(services.clock, session_->scope())) {
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
   Chart1 = new fk::ScopeChart(session_->scope(), this);
   Chart1->setMinimumHeight(200);
-  BFullScreen = Chart1->BFullScreen;
+  BFullScreen = Chart1->backButton();
   new fk::ScopeChartMenu(services.dialogs, *Chart1);  // owned by the chart
   ChartScrollBar1 = new QScrollBar(Qt::Horizontal, this);
   ChartScrollBar1->setObjectName(QStringLiteral("ChartScrollBar1"));
@@ -93,6 +96,14 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
   LStatus->setContentsMargins(6, 2, 6, 3);
   LStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(LStatus);
+  LJournal = new QLabel(this);
+  LJournal->setAccessibleName(QStringLiteral("Journal"));
+  LJournal->setContentsMargins(6, 0, 6, 3);
+  LJournal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LJournal->setStyleSheet(QStringLiteral("color: #b00000;"));
+  LJournal->hide();
+  layout->addWidget(LJournal);
+  connect(journal_.get(), &fk::ScopeJournal::stateChanged, this, &TFDebug::showJournal);
 
   session_->setSettingsVisibleQuery(
       [this] { return settingsWindow_ != nullptr && settingsWindow_->isVisible(); });
@@ -140,6 +151,7 @@ void TFDebug::nameControls() {
       {LMotorValues[3], "LMotorValue_Rechts"},
       {LMotorValues[4], "LMotorValue_ALLE"},
       {LStatus, "LStatus"},
+      {LJournal, "LJournal"},
       {FK_WriteParam, "FK_WriteParam"},
       {LVersion, "LVersion"},
       {BitBtn4, "BitBtn4"},
@@ -333,6 +345,11 @@ void TFDebug::showEvent(QShowEvent* event) {
     session_->windowShown();
     TerminalRequested = false;
     FormPaint();
+    if (!recoveryOffered_) {
+      // A recording a crash left behind is offered once, over the window just shown.
+      recoveryOffered_ = true;
+      QTimer::singleShot(0, this, [this] { journal_->offerRecovery(services_.dialogs); });
+    }
   }
   QDialog::showEvent(event);
 }
@@ -360,6 +377,7 @@ void TFDebug::done(int result) {
   saveSettings();
   QDialog::done(result);
   const bool endProgram = session_->windowClosed(host_.closeComportOption());
+  journal_->finish();
   TerminalRequested = session_->terminalRequested();
   if (endProgram) host_.closeMainWindow();  // may try to close this window again
   closing_ = false;
@@ -419,6 +437,7 @@ void TFDebug::restoreSettings() {
   REDebugIntervall->setValue(settings_.debugInterval);
   RERemoteDisplayIntervall->setValue(settings_.displayInterval);
   session_->applySettings(settings_);
+  journal_->setLimits(settings_.journalMiB, settings_.journalCount);
 }
 
 void TFDebug::saveSettings() {
@@ -466,6 +485,13 @@ void TFDebug::showMotorTest(bool on) {
   Slider_ALLE->setEnabled(on);
   for (QLabel* value : LMotorValues) value->setEnabled(on);
   syncMotorSliders();
+}
+
+void TFDebug::setJournalFolder(const QString& folder) { journal_->setFolder(folder); }
+
+void TFDebug::showJournal() {
+  LJournal->setText(journal_->stopText());
+  LJournal->setVisible(!journal_->stopText().isEmpty());
 }
 
 void TFDebug::showStatus() {

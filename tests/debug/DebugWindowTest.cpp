@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "DebugRig.h"
 #include "FkVersion.h"
 #include "debug/SeriesPalette.h"
+#include "debug/ScopeJournal.h"
 #include "debug/ui/ArrowKey.h"
 #include "debug/ui/DotMatrixLine.h"
 #include "debug/ui/MotorSlider.h"
@@ -72,6 +74,7 @@ struct WindowRig {
   void makeWindow() {
     window = std::make_unique<TFDebug>(services, host);
     window->session().setLegendPath(dir.filePath("legend.txt"));
+    window->setJournalFolder(dir.filePath("journal"));
   }
   void reply(char c, const std::vector<std::uint8_t>& p = {0}) { backend.deliver(BoardFrame(c, p)); }
   void connect() {
@@ -703,6 +706,73 @@ TEST(ScopeFiles, noProgressBoxCoversTheFileDialogTheQuestionOrTheReport) {
   EXPECT_EQ(r.dialogs.asked.back().text, QStringLiteral("5 records loaded.\n0 values skipped."));
   RunQtTimersUpTo(5000);
   EXPECT_TRUE(VisibleProgressBoxes().isEmpty());
+}
+
+// ---- the recording's journal
+
+TEST(ScopeJournalWindow, aRecordingACrashLeftIsOfferedOnceAtTheFirstShowAndLoaded) {
+  WindowRig r;
+  const QString folder = r.dir.filePath("journal");
+  QDir().mkpath(folder);
+  {
+    QFile f(folder + "/2026-12-21_13-45-10-123.open.csv");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"Index\";\"Roll\";\"Nick\"\r\n0;5;-6\r\n1;7;8\r\n2;9");
+  }
+  r.dialogs.answers.push_back(DlgAnswer::Yes);
+  r.connect();
+  QCoreApplication::processEvents();  // asked over the window just shown
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].text,
+            QStringLiteral("Aufzeichnung vom 21.12.2026 13:45:10 (2 Datensätze) wiederherstellen?"));
+  auto* chart = child<fk::ScopeChart>(*r.window, "Chart1");
+  auto* list = child<fk::SeriesListBox>(*r.window, "ChartListBox1");
+  chart->refresh();
+  ASSERT_EQ(chart->series(1)->data()->size(), 2);
+  EXPECT_EQ(chart->series(1)->data()->at(0)->value, -6);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("Roll"));
+  EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(child<QPushButton>(*r.window, "BStart")->text(), QStringLiteral("START"));
+
+  child<QPushButton>(*r.window, "BitBtn5")->click();
+  r.window->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"2026-12-21_13-45-10-123.csv"});
+  child<QPushButton>(*r.window, "BitBtn5")->click();
+}
+
+TEST(ScopeJournalWindow, aJournalThatCannotBeWrittenSaysSoInOneLineUnderTheStatusAndTheChartGoesOn) {
+  WindowRig r;
+  {
+    QFile blocker(r.dir.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  r.window->setJournalFolder(r.dir.filePath("blocked/journal"));
+  r.connect();
+  auto* line = child<QLabel>(*r.window, "LJournal");
+  auto* start = child<QPushButton>(*r.window, "BStart");
+  EXPECT_TRUE(line->isHidden());
+  start->click();
+  for (int k = 0; k < 3; ++k) r.reply('D', Record(std::int16_t(k)));
+  EXPECT_FALSE(line->isHidden());
+  EXPECT_EQ(line->text(),
+            QStringLiteral("Journal angehalten / journal stopped: %1: Ordner nicht anlegbar / cannot "
+                           "create the folder – die Aufzeichnung läuft im Speicher weiter / recording "
+                           "goes on in memory")
+                .arg(QDir::toNativeSeparators(r.dir.filePath("blocked/journal"))));
+  auto* chart = child<fk::ScopeChart>(*r.window, "Chart1");
+  chart->refresh();
+  EXPECT_EQ(chart->series(0)->data()->size(), 3);
+
+  // The next recording, with a folder that takes it, has its journal and no line.
+  r.window->setJournalFolder(r.dir.filePath("journal"));
+  child<QPushButton>(*r.window, "BStop")->click();
+  start->click();
+  r.reply('D', Record(1));
+  EXPECT_TRUE(line->isHidden());
+  EXPECT_FALSE(r.window->journal().path().isEmpty());
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 // A handler registered before the window gets what the window does not take, and after the

@@ -58,6 +58,8 @@ class AppRig {
   }
 
   QSettings& store() { return *store_; }
+  // The scope's journals of every run of this rig.
+  QString journalFolder() const { return dir_.filePath(QStringLiteral("journal")); }
   // The store as a new run would find it; the windows keep using their own.
   std::unique_ptr<QSettings> stored() {
     store_->sync();
@@ -74,6 +76,7 @@ class AppRig {
              const WindowSet::LineOffer& offerLines = {}) {
     windows = std::make_unique<WindowSet>(backend, clock, dialogs, *store_, portOverride,
                                           offerLines);
+    windows->FDebug->setJournalFolder(journalFolder());
   }
   void build(const QString& portOverride = {}) { build(line, portOverride); }
   // The scripted line as the system's ports, beside the simulated board "SIM".
