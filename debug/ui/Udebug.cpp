@@ -76,7 +76,7 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
 
   Chart1 = new fk::ScopeChart(session_->scope(), this);
   Chart1->setMinimumHeight(200);
-  BFullScreen = Chart1->BFullScreen;
+  BFullScreen = Chart1->backButton();
   new fk::ScopeChartMenu(services.dialogs, *Chart1);  // owned by the chart
   ChartScrollBar1 = new QScrollBar(Qt::Horizontal, this);
   ChartScrollBar1->setObjectName(QStringLiteral("ChartScrollBar1"));
