@@ -62,7 +62,8 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
   BBackupDir->setToolTip(QStringLiteral("Ordner der Parameter-Sicherungen öffnen"));
   BLogDir->setToolTip(QStringLiteral("Ordner der Terminal-Protokolle öffnen"));
   BLegendDir->setToolTip(QStringLiteral("Ordner der Legende (Kanalnamen) öffnen"));
-  BJournalDir->setToolTip(QStringLiteral("Ordner der Scope-Journale (letzte Aufzeichnungen) öffnen"));
+  BJournalDir->setToolTip(
+      QStringLiteral("Ordner der Scope-Journale (letzte Aufzeichnungen) öffnen"));
   for (QPushButton* b : {BSettingsDir, BBackupDir, BLogDir, BLegendDir, BJournalDir})
     b->setAccessibleName(b->toolTip());
   connect(BSettingsDir, &QPushButton::clicked, this,
