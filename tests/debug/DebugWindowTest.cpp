@@ -753,9 +753,12 @@ TEST(ScopeJournalWindow, aJournalThatCannotBeWrittenSaysSoInOneLineUnderTheStatu
   auto* line = child<QLabel>(*r.window, "LJournal");
   auto* start = child<QPushButton>(*r.window, "BStart");
   EXPECT_TRUE(line->isHidden());
+  const int width = r.window->width();
   start->click();
   for (int k = 0; k < 3; ++k) r.reply('D', Record(std::int16_t(k)));
+  QCoreApplication::processEvents();
   EXPECT_FALSE(line->isHidden());
+  EXPECT_EQ(r.window->width(), width);  // the long path wraps instead
   EXPECT_EQ(line->text(),
             QStringLiteral("Journal angehalten / journal stopped: %1: Ordner nicht anlegbar / cannot "
                            "create the folder – die Aufzeichnung läuft im Speicher weiter / recording "
