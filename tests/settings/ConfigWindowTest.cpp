@@ -978,8 +978,10 @@ TEST(ConfigWindow, takesTheSetsAndChannelValuesOnlyWhileItLives) {
     for (char c : fromBoard) {
       TxBuffer tx{};
       const std::vector<std::uint8_t> payload(66, 0);
-      const auto n = EncodeFrame(tx, std::uint8_t(c), 0, payload.data(), std::uint32_t(payload.size()));
-      link.dispatcher.dispatch(std::string_view(reinterpret_cast<const char*>(tx.data()) + 1, n - 2));
+      const auto n =
+          EncodeFrame(tx, std::uint8_t(c), 0, payload.data(), std::uint32_t(payload.size()));
+      link.dispatcher.dispatch(
+          std::string_view(reinterpret_cast<const char*>(tx.data()) + 1, n - 2));
     }
     return unclaimed;
   };
