@@ -8,9 +8,10 @@
 
 namespace fk {
 namespace {
-const QString kNoDisplayData = QStringLiteral(" keine Displaydaten ");
-const QString kNoConnection = QStringLiteral("  Keine Verbindung  ");
-const QString kConnecting = QStringLiteral(" Verbinde...        ");
+// The status line of the remote display, 20 columns wide in every language.
+const char* const kNoDisplayData = QT_TRANSLATE_NOOP("fk::DebugSession", " keine Displaydaten ");
+const char* const kNoConnection = QT_TRANSLATE_NOOP("fk::DebugSession", "  Keine Verbindung  ");
+const char* const kConnecting = QT_TRANSLATE_NOOP("fk::DebugSession", " Verbinde...        ");
 constexpr char kIndicatorSteps[] = "|/-\\|/-\\";
 }  // namespace
 
@@ -121,7 +122,7 @@ void DebugSession::windowShown() {
   status_.restartAttempt();
   startTick();
   terminalRequested_ = false;
-  setDisplayStatus(kNoDisplayData);
+  setDisplayStatus(tr(kNoDisplayData));
   // The status line greys and counts down even while nothing arrives.
   statusTimer_.start(250, [this] { refreshStatus(); });
   refreshStatus();
@@ -148,7 +149,7 @@ bool DebugSession::windowClosed(bool closeComport) {
     if (!scope_.writeLegend(&reason) && !legendErrorShown_) {
       // Shown once per run, and the close goes on: the names are lost, nothing else.
       legendErrorShown_ = true;
-      services_.dialogs.message(QStringLiteral("FEHLER"),
+      services_.dialogs.message(tr("FEHLER"),
                                 scope_.legendPath() + QStringLiteral("\n\n") + reason,
                                 DlgIcon::Error, DlgButtons::Ok);
     }
@@ -199,8 +200,8 @@ void DebugSession::sendConnectRequest() {
 
 void DebugSession::reconnect() {
   stopTick();
-  emit captionRequested(QStringLiteral("Verbinde mit Flugkreisel..."));
-  setDisplayStatus(kConnecting);
+  emit captionRequested(tr("Verbinde mit Flugkreisel..."));
+  setDisplayStatus(tr(kConnecting));
   setBoardConnected(false);
   missedTicks_ = 0;
   sendQuietRequest();
@@ -216,7 +217,7 @@ void DebugSession::ShowNoConnection() {
   setBoardConnected(false);
   // A press the lost board never consumed is not replayed seconds later.
   display_.clearKeys();
-  setDisplayStatus(kNoConnection);
+  setDisplayStatus(tr(kNoConnection));
   missedTicks_ = 0;
   refreshStatus();
 }
@@ -324,7 +325,7 @@ void DebugSession::HandleVersionReply(const Frame& frame) {
     return;
   }
   const QString text =
-      QStringLiteral("Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)")
+      tr("Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)")
           .arg(major)
           .arg(minor, 2, 10, QLatin1Char('0'))
           .arg(unsigned(kCompatibility))
@@ -334,7 +335,7 @@ void DebugSession::HandleVersionReply(const Frame& frame) {
   stopTick();
   setSettingsEnabled(false);
   refreshStatus();
-  services_.dialogs.message(QStringLiteral("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
+  services_.dialogs.message(tr("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
 }
 
 void DebugSession::HandleRunState(const Frame&) {}
@@ -365,10 +366,8 @@ void DebugSession::releaseKey(int key) {
 
 // --- Motor test ---
 
-const QString& DebugSession::MotorQuestion() {
-  static const QString text = QStringLiteral(
-      "Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin.");
-  return text;
+QString DebugSession::MotorQuestion() {
+  return tr("Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin.");
 }
 
 bool DebugSession::setMotorTestOn(bool on) {
@@ -386,7 +385,7 @@ bool DebugSession::setMotorTestOn(bool on) {
     askingMotor_ = true;
     const std::uint32_t show = showCount_;
     // While the question is open the tick goes on, with the test still off.
-    const DlgAnswer answer = services_.dialogs.message(QStringLiteral("Hinweis"), MotorQuestion(),
+    const DlgAnswer answer = services_.dialogs.message(tr("Hinweis"), MotorQuestion(),
                                                        DlgIcon::Warning, DlgButtons::YesNoDefaultNo);
     askingMotor_ = false;
     // The window may have been closed, or the link halted, while it was open.

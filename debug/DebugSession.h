@@ -115,7 +115,7 @@ class DebugSession : public QObject {
   // Moves only while the test is on.
   void setMotor(int motor, int value);
   void setAllMotors(int value);
-  static const QString& MotorQuestion();
+  static QString MotorQuestion();
 
   // --- Status line ---
   QString statusText() const;
