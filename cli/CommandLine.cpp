@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Language.h"
 #include "core/OptionParser.h"
 
 namespace fk::cli {
@@ -109,7 +110,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         else line.version = true;
         break;
       case OptionUse::Window:
-        line.port = values.value(0).trimmed();
+        if (canonical == QLatin1String("--lang")) {
+          const std::optional<Language> language = LanguageFromCode(values.value(0));
+          if (!language)
+            refuse(QStringLiteral("--lang takes de or en, not %1").arg(Quoted(values.value(0))));
+          else
+            line.language = LanguageCode(*language);
+        } else {
+          line.port = values.value(0).trimmed();
+        }
         break;
       case OptionUse::Command:
         if (!line.command.isEmpty() && line.command != canonical)
@@ -137,6 +146,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       refuse(QStringLiteral("%1 must be the first argument").arg(kNoFk));
   }
   return line;
+}
+
+QString GivenLanguage(const QStringList& arguments) {
+  QString language;
+  for (const ReadArgument& read : ReadArguments(kForms, arguments))
+    if (read.kind == ReadArgument::Kind::Option &&
+        std::string_view(kKnownOptions[read.row].name) == "--lang")
+      language = read.values.value(0);
+  return language;
 }
 
 const GivenArgument* CommandLine::last(std::string_view option) const {
