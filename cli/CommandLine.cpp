@@ -102,6 +102,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     for (const QString& v : values)
       if (v.isEmpty()) refuse(NeedsValue(o));
 
+    if (canonical == QLatin1String("--lang")) {
+      const std::optional<Language> language = LanguageFromCode(values.value(0));
+      if (!language)
+        refuse(QStringLiteral("--lang takes de or en, not %1").arg(Quoted(values.value(0))));
+      else
+        line.language = LanguageCode(*language);
+      continue;
+    }
     line.windowArguments << canonical << values;
     switch (o.use) {
       case OptionUse::Info:
@@ -110,15 +118,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         else line.version = true;
         break;
       case OptionUse::Window:
-        if (canonical == QLatin1String("--lang")) {
-          const std::optional<Language> language = LanguageFromCode(values.value(0));
-          if (!language)
-            refuse(QStringLiteral("--lang takes de or en, not %1").arg(Quoted(values.value(0))));
-          else
-            line.language = LanguageCode(*language);
-        } else {
-          line.port = values.value(0).trimmed();
-        }
+        line.port = values.value(0).trimmed();
         break;
       case OptionUse::Command:
         if (!line.command.isEmpty() && line.command != canonical)

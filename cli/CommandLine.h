@@ -45,9 +45,7 @@ inline constexpr KnownOption kKnownOptions[] = {
     {"--lang", 1, "de|en",
      "Language of the texts for this run: de (German) or en (English); the choice stored in "
      "the help window stays unchanged.",
-     OptionUse::Window, 0,
-     "--flash --init-eeprom --encode-hcx --isp --read-params --write-params --diff-params "
-     "--history --record"},
+     OptionUse::Window},
     {"--flash", 1, "file",
      "Update the firmware from a .hex or .hcx file through the bootloader (needs --port).",
      OptionUse::Command},
@@ -140,7 +138,9 @@ struct CommandLine {
   bool helpAll = false;
   bool version = false;
   QString port;  // the last --port
-  QString language;  // the last --lang: "de" or "en"; empty when not given
+  // The last --lang, "de" or "en"; empty when not given. It is the whole run's, read before
+  // the rest (GivenLanguage), and kept out of the arguments, given and windowArguments.
+  QString language;
   // The program's own options and the plain arguments in the order given; the window
   // system's are left out.
   std::vector<GivenArgument> given;
