@@ -19,6 +19,7 @@
 #include "cli/HeadlessCommands.h"
 #include "debug/DebugSettings.h"
 #include "core/Language.h"
+#include "core/ProgramSettings.h"
 #include "core/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"
