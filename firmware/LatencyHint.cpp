@@ -1,5 +1,7 @@
 #include "LatencyHint.h"
 
+#include <QCoreApplication>
+
 #include "link/SystemSerialDriverFlags.h"
 
 namespace fk {
@@ -34,11 +36,11 @@ bool LatencyHintDue(const PortAdapter& adapter, const BlockTiming& timing) {
 QString LatencyHintText(const PortAdapter& adapter, bool windows) {
   const QString now =
       adapter.timerMs > 1 ? QStringLiteral(" (%1 ms)").arg(adapter.timerMs) : QString();
-  QString text = QStringLiteral("\n\rHinweis: Der Latenz-Timer des USB-Adapters%1 hielt die "
+  QString text = QCoreApplication::translate("LatencyHint", "\n\rHinweis: Der Latenz-Timer des USB-Adapters%1 hielt die "
                                 "Antworten des Boards zurück. Schneller mit 1 ms:")
                      .arg(now);
   if (windows) {
-    text += QStringLiteral(
+    text += QCoreApplication::translate("LatencyHint", 
         "\n\rGeräte-Manager > Anschlüsse (COM & LPT) > %1 > Eigenschaften > Port Settings > "
         "Advanced > Latency Timer (msec): 1"
         "\n\rNote: the USB adapter's latency timer%2 held the board's replies back; set it to 1 ms:"
@@ -46,7 +48,7 @@ QString LatencyHintText(const PortAdapter& adapter, bool windows) {
         "Latency Timer (msec): 1")
                 .arg(adapter.portName, now);
   } else {
-    text += QStringLiteral(
+    text += QCoreApplication::translate("LatencyHint", 
         "\n\recho 1 | sudo tee %1"
         "\n\rNote: the USB adapter's latency timer%2 held the board's replies back; the "
         "command above sets it to 1 ms.")
