@@ -156,23 +156,21 @@ Unexpected character (%1) in line %2 - aborted<byte value="xd"/>
     <name>LatencyHint</name>
     <message>
         <source>
-<byte value="xd"/>Hinweis: Der Latenz-Timer des USB-Adapters%1 hielt die Antworten des Boards zurück. Schneller mit 1 ms:</source>
-        <translation>
-<byte value="xd"/>Note: the USB adapter&apos;s latency timer%1 held the board&apos;s replies back. Faster with 1 ms:</translation>
-    </message>
-    <message>
-        <source>
+<byte value="xd"/>Hinweis: Der Latenz-Timer des USB-Adapters%2 hielt die Antworten des Boards zurück. Schneller mit 1 ms:
 <byte value="xd"/>Geräte-Manager &gt; Anschlüsse (COM &amp; LPT) &gt; %1 &gt; Eigenschaften &gt; Port Settings &gt; Advanced &gt; Latency Timer (msec): 1
 <byte value="xd"/>Note: the USB adapter&apos;s latency timer%2 held the board&apos;s replies back; set it to 1 ms:
 <byte value="xd"/>Device Manager &gt; Ports (COM &amp; LPT) &gt; %1 &gt; Properties &gt; Port Settings &gt; Advanced &gt; Latency Timer (msec): 1</source>
         <translation>
+<byte value="xd"/>Note: the USB adapter&apos;s latency timer%2 held the board&apos;s replies back; set it to 1 ms:
 <byte value="xd"/>Device Manager &gt; Ports (COM &amp; LPT) &gt; %1 &gt; Properties &gt; Port Settings &gt; Advanced &gt; Latency Timer (msec): 1</translation>
     </message>
     <message>
         <source>
+<byte value="xd"/>Hinweis: Der Latenz-Timer des USB-Adapters%2 hielt die Antworten des Boards zurück. Schneller mit 1 ms:
 <byte value="xd"/>echo 1 | sudo tee %1
 <byte value="xd"/>Note: the USB adapter&apos;s latency timer%2 held the board&apos;s replies back; the command above sets it to 1 ms.</source>
         <translation>
+<byte value="xd"/>Note: the USB adapter&apos;s latency timer%2 held the board&apos;s replies back; this command sets it to 1 ms:
 <byte value="xd"/>echo 1 | sudo tee %1</translation>
     </message>
 </context>
