@@ -90,6 +90,29 @@ TerminalPane::TerminalPane(QWidget* parent) : QAbstractScrollArea(parent) {
 TerminalPane::~TerminalPane() = default;
 
 void TerminalPane::setFontPointSize(int points) {
+  pinnedPoints_ = std::max(1, points);
+  applyFontScale();
+}
+
+void TerminalPane::setFontScale(double factor) {
+  fontScale_ = factor;
+  applyFontScale();
+}
+
+void TerminalPane::applyFontScale() {
+  int points = std::max(pinnedPoints_, int(pinnedPoints_ * fontScale_));
+  // The whole screen stays in view: a size whose cells do not fit gives way to a smaller one.
+  const QSize area = viewport()->size();
+  while (points > pinnedPoints_ && area.width() > 0) {
+    QFont f = font_;
+    f.setPointSize(points);
+    const QFontMetrics fm(f);
+    if (kColumns * fm.horizontalAdvance(QLatin1Char('M')) <= area.width() &&
+        kRows * fm.height() <= area.height())
+      break;
+    --points;
+  }
+  if (points == font_.pointSize()) return;
   font_.setPointSize(points);
   measureFont();
 }
@@ -206,6 +229,7 @@ int TerminalPane::firstShownLine() const {
 
 void TerminalPane::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  applyFontScale();
   updateScrollBar();
 }
 
