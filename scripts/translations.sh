@@ -70,7 +70,10 @@ mnemonic = re.compile(r"(?<!&)&(?!&)(?![A-Za-z]+;|#\d+;)\w")
 faults = 0
 for layer in layers:
     name = f"fk_{layer}_en.ts"
-    for context in ET.parse(f"{scratch}/{name}").getroot().iter("context"):
+    # Control characters are written as <byte value="xd"/>: back to text, or they would split it.
+    text = open(f"{scratch}/{name}", encoding="utf-8").read()
+    text = re.sub(r'<byte value="x([0-9a-fA-F]+)"/>', lambda m: "\\x" + m.group(1), text)
+    for context in ET.fromstring(text.encode("utf-8")).iter("context"):
         ctx = context.findtext("name", "")
         for message in context.iter("message"):
             source = message.findtext("source", "")
