@@ -189,13 +189,15 @@ TEST(TerminalLog, aBatchWrittenOnlyInPart_stopsTheLogWithOneMessage) {
   EXPECT_FALSE(s.logged().contains(QStringLiteral("b\n")));
 }
 
-// The end of the last line is written when the log stops; that write failing is told too.
+// A line still open waits for its end, so the file always ends with a whole line (a crash
+// leaves no half line for the next run to continue); it is written when the log stops, and
+// that write failing is told too.
 TEST(TerminalLog, theLastWriteFailingOnStop_isToldOnce) {
   LoggedScreen s;
   QSignalSpy failed(&s.screen, &TerminalScreen::logFailed);
-  s.feed("partial");
+  s.feed("whole\r\npartial");
   const QString before = s.logged();
-  ASSERT_EQ(before, At(0) + "partial");
+  ASSERT_EQ(before, At(0) + "whole\n");
   {
     FileSizeLimit full(rlim_t(before.toUtf8().size()));
     s.screen.stopLog();
@@ -210,6 +212,15 @@ TEST(TerminalLog, theLastWriteFailingOnStop_isToldOnce) {
   EXPECT_GE(row, 0);
 }
 
+// A line that never ends (a board sending without line breaks) is not held in memory.
+TEST(TerminalLog, aLineWithoutEnd_isWrittenOnceLongerThan64KiB) {
+  LoggedScreen s;
+  s.feed(QByteArray(1000, 'x'));
+  EXPECT_EQ(s.logged(), QString());
+  s.feed(QByteArray(70000, 'x'));
+  EXPECT_EQ(s.logged(), At(0) + QString(71000, QLatin1Char('x')));
+}
+
 // A batch that shows nothing writes nothing; once a write failed, nothing more is tried.
 TEST(TerminalLog, afterAFailedWrite_theLogStaysClosed) {
   QTemporaryDir dir;
@@ -217,10 +228,10 @@ TEST(TerminalLog, afterAFailedWrite_theLogStaysClosed) {
   ASSERT_TRUE(log.open(dir.filePath(QStringLiteral("full.log")), nullptr));
   FileSizeLimit full(0);
   EXPECT_TRUE(log.append("\x1b[0m", 4));
-  EXPECT_FALSE(log.append("x", 1));
+  EXPECT_FALSE(log.append("x\n", 2));
   EXPECT_FALSE(log.error().isEmpty());
   EXPECT_FALSE(log.isOpen());
-  EXPECT_FALSE(log.append("y", 1));
+  EXPECT_FALSE(log.append("y\n", 2));
   EXPECT_FALSE(log.close());
 }
 
