@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
       const std::unique_ptr<QSettings> store = fk::OpenProgramSettings();
       const QString defaultPort = fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries());
       const QString storedPort = fk::MainSettings::Load(*store, defaultPort).port;
-      return fk::cli::RunHeadlessCommand(line.arguments, fk::HcxKeys::FromSettings(*store),
+      return fk::cli::RunHeadlessCommand(line, fk::HcxKeys::FromSettings(*store),
                                          storedPort, fk::DebugSettings::Load(*store).debugIntervall);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Avr109.h"
 #include "core/AvrControllers.h"
 #include "core/Clock.h"
 #include "core/TerminalSink.h"
@@ -10,8 +11,6 @@
 namespace fk {
 
 namespace {
-constexpr std::uint8_t kCr = 0x0D;
-
 // Only the difference between MEGA32 and the others is acted upon.
 Controller KindOf(const AvrControllerInfo& info) {
   return info.kind == AvrController::Mega32 ? Controller::Mega32 : Controller::Mega644OrMega8;
@@ -50,7 +49,7 @@ void BootloaderLink::WaitForBytes(std::uint32_t n) {
 bool BootloaderLink::WaitForAck(int limitMs) {
   s_.clock.processEvents();
   s_.clock.waitUntil([&] { return s_.port.RxCount() > 0 || !s_.port.isOpen(); }, limitMs);
-  return s_.port.RxBuffer()[0] == kCr;
+  return s_.port.RxBuffer()[0] == avr109::Ack;
 }
 
 void BootloaderLink::settleThenSend(std::uint8_t command) {
@@ -97,20 +96,20 @@ bool BootloaderLink::ConnectBootloader() {
   if (portLost()) return false;
 
   for (int i = 0;; ++i) {
-    SendCommandByte(0x1B);
+    SendCommandByte(avr109::Escape);
     clock.processEvents();
     clock.pause(20);
-    SendCommandByte(0xAA);
+    SendCommandByte(avr109::Probe);
     clock.processEvents();
     clock.pause(80);
     if (clock.terminating() || portLost()) break;
     if (i % 10 == 0) green(QStringLiteral("."));
-    if (port.RxBuffer()[0] == 'F') break;
+    if (port.RxBuffer()[0] == avr109::kIdentification[0]) break;
     if (i + 1 >= kProbeCycles) break;
   }
   if (portLost()) return false;
 
-  if (port.rxText() == "AVRSCHX") {
+  if (port.rxText() == avr109::kForeignIdentification) {
     green(QStringLiteral("\n\rERROR: Inkomp. Bootloader - ABBRUCH"));
     controllerKind_ = Controller::Unknown;
   }
@@ -118,13 +117,13 @@ bool BootloaderLink::ConnectBootloader() {
   // A port gone in the middle leaves answers that look wrong: its loss is the reason, told
   // by the caller, not an unknown controller or a timeout.
   if (portLost()) return false;
-  if (port.rxText() != "FKBL") {
+  if (port.rxText() != avr109::kIdentification) {
     green(QStringLiteral("\n\rTIMEOUT!"));
     return false;
   }
   whenOpen(TermColor::Yellow, QStringLiteral("OK"));
 
-  settleThenSend('t');
+  settleThenSend(avr109::DeviceCodes);
   WaitForBytes(2);
   if (portLost()) return false;
   const std::uint8_t code = rxAt(0);
@@ -142,19 +141,19 @@ bool BootloaderLink::ConnectBootloader() {
 
   port.purge(true, false);
   clock.pause(50);
-  SendCommandByte('T');
+  SendCommandByte(avr109::SelectDevice);
   SendCommandByte(code);
   if (!WaitForAck()) return false;
 
-  settleThenSend('V');
+  settleThenSend(avr109::SoftwareVersion);
   WaitForBytes(2);
   if (portLost()) return false;
   green(QStringLiteral("\n\rBootloader V") + latin1(rxAt(0)) + QStringLiteral(".") + latin1(rxAt(1)));
 
-  settleThenSend('b');
+  settleThenSend(avr109::BlockSupport);
   WaitForBytes(3);
   if (portLost()) return false;
-  if (rxAt(0) != 'Y') {
+  if (rxAt(0) != avr109::Yes) {
     blockSize_ = 0;
     green(QStringLiteral("\n\rTransmit-Buffer: nicht unterstützt - ABBRUCH"));
     return false;
@@ -175,7 +174,7 @@ bool BootloaderLink::ConnectBootloader() {
 
 bool BootloaderLink::EraseFlash() {
   host_.progress(BootPhase::Erase, 0, 1);
-  SendCommandByte('e');
+  SendCommandByte(avr109::ChipErase);
   const bool ok = WaitForAck(kEraseAckMs);
   if (ok) host_.progress(BootPhase::Erase, 1, 1);
   return ok;
@@ -198,14 +197,14 @@ const std::uint8_t* BootloaderLink::blockAt(std::uint32_t offset) {
 
 bool BootloaderLink::setAddressZero() {
   s_.port.clearRxBuffer();
-  send({'A', 0x00, 0x00});
+  send({avr109::SetAddress, 0x00, 0x00});
   return WaitForAck();
 }
 
 void BootloaderLink::sendBlockHeader(std::uint8_t command) {
   s_.port.clearRxBuffer();
   send({command, static_cast<std::uint8_t>(blockSize_ >> 8),
-        static_cast<std::uint8_t>(blockSize_ & 0xFF), 'F'});
+        static_cast<std::uint8_t>(blockSize_ & 0xFF), avr109::MemoryFlash});
 }
 
 bool BootloaderLink::WriteFlash(std::uint32_t length) {
@@ -215,7 +214,7 @@ bool BootloaderLink::WriteFlash(std::uint32_t length) {
   green(QStringLiteral("\n\rÜbertrage Daten."));
   host_.progress(BootPhase::Write, 0, total);
   for (std::uint32_t i = 0; i < total; ++i) {
-    sendBlockHeader('B');
+    sendBlockHeader(avr109::BlockLoad);
     s_.port.WriteToBoard(blockAt(i * blockSize_), blockSize_);
     if (!WaitForAck()) return false;
     // The dot of the padded last block is counted like the others (i == full there).
@@ -233,7 +232,7 @@ bool BootloaderLink::VerifyFlash(std::uint32_t length) {
   green(QStringLiteral("\n\rVergleiche Daten"));
   host_.progress(BootPhase::Verify, 0, total);
   for (std::uint32_t i = 0; i < total; ++i) {
-    sendBlockHeader('g');
+    sendBlockHeader(avr109::BlockRead);
     const bool padded = i == full;
     // The full blocks show their dot before the comparison, the padded last one after it.
     if (!padded && i % 10 == 0) green(QStringLiteral("."));
@@ -274,10 +273,10 @@ bool BootloaderLink::ReportPortLost() {
 }
 
 void BootloaderLink::LeaveBootloader() {
-  // The application still runs: an 'E' would reach it as a stray byte.
+  // The application still runs: the exit command would reach it as a stray byte.
   if (!stoppedBeforeReset_) {
     s_.clock.pause(100);
-    SendCommandByte('E');
+    SendCommandByte(avr109::Exit);
     s_.clock.pause(200);
   }
   s_.port.attachTerminal(true);
@@ -288,14 +287,14 @@ void BootloaderLink::LeaveBootloader() {
 
 bool BootloaderLink::WriteEepromInitBlock() {
   if (!setAddressZero()) return false;
-  send({'B', 0x00, kEepromInitBytes, 'E'});
+  send({avr109::BlockLoad, 0x00, kEepromInitBytes, avr109::MemoryEeprom});
   green(QStringLiteral("\n\rEEPROM init. vorbereiten..."));
   send({0xFF, 0xFF, 0xFF, 0xFF});
   if (!WaitForAck()) return false;
 
   // Read back what was written: only bytes seen as 0xFF count as reset.
   if (!setAddressZero()) return false;
-  send({'g', 0x00, kEepromInitBytes, 'E'});
+  send({avr109::BlockRead, 0x00, kEepromInitBytes, avr109::MemoryEeprom});
   WaitForBytes(kEepromInitBytes);
   if (s_.port.RxCount() < kEepromInitBytes) return false;
   for (std::uint32_t k = 0; k < kEepromInitBytes; ++k)

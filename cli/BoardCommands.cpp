@@ -4,6 +4,7 @@
 
 #include "bootloader/BootloaderLink.h"
 #include "bootloader/EepromInit.h"
+#include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
 #include "firmware/FirmwareUpdate.h"
 #include "settings/ParameterBackup.h"
@@ -22,35 +23,18 @@ struct Request {
   QString error;  // set when the arguments are not usable
 };
 
-Request Parse(const QStringList& args) {
+Request Parse(const CommandLine& line) {
   Request r;
-  if (!args.contains(QStringLiteral("--flash")) && !args.contains(QStringLiteral("--init-eeprom")))
-    return r;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == QStringLiteral("--flash") || a == QStringLiteral("--init-eeprom")) {
-      const Request::Kind k = a == QStringLiteral("--flash") ? Request::Kind::Flash
-                                                             : Request::Kind::InitEeprom;
-      if (r.kind != Request::Kind::None) r.error = QStringLiteral("only one of --flash and --init-eeprom");
-      r.kind = k;
-      if (k == Request::Kind::Flash) {
-        if (!hasValue) r.error = QStringLiteral("--flash needs a file");
-        else r.file = args[++i];
-      }
-    } else if (a == QStringLiteral("--port")) {
-      if (!hasValue) r.error = QStringLiteral("--port needs a name");
-      else r.port = args[++i];
-    } else if (a == QStringLiteral("--no-verify")) {
-      r.verify = false;
-    } else if (a == QStringLiteral("--force")) {
-      r.force = true;
-    } else if (a == QStringLiteral("--no-backup")) {
-      r.backup = false;
-    } else {
-      r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
-    }
-  }
+  if (line.command == QLatin1String("--flash")) r.kind = Request::Kind::Flash;
+  else if (line.command == QLatin1String("--init-eeprom")) r.kind = Request::Kind::InitEeprom;
+  else return r;
+  r.file = line.value("--flash");
+  r.port = line.value("--port");
+  r.verify = !line.has("--no-verify");
+  r.force = line.has("--force");
+  r.backup = !line.has("--no-backup");
+  r.error = FamilyFault(line, "--flash --init-eeprom",
+                        QStringLiteral("only one of --flash and --init-eeprom"));
   if (r.error.isEmpty() && r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
   if (r.error.isEmpty() && !r.verify && r.kind != Request::Kind::Flash)
     r.error = QStringLiteral("--no-verify belongs to --flash");
@@ -148,7 +132,13 @@ int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys) {
 }
 
 int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys, const HeadlessSetup& setup) {
-  const Request req = Parse(arguments);
+  const CommandLine line = ParseCommandLine(arguments);
+  if (!line.error.isEmpty()) return RefuseArguments(line, setup.err);
+  return RunBoardCommand(line, keys, setup);
+}
+
+int RunBoardCommand(const CommandLine& line, const HcxKeys& keys, const HeadlessSetup& setup) {
+  const Request req = Parse(line);
   if (req.kind == Request::Kind::None) return -1;
   if (!req.error.isEmpty()) {
     std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);

@@ -8,6 +8,7 @@
 
 namespace fk::cli {
 
+struct CommandLine;
 struct HeadlessSetup;
 
 // Exit codes: which step failed.
@@ -25,5 +26,7 @@ enum BoardExit : int {
 int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys = HcxKeys::BuildDefaults());
 // The same on a clock, streams and simulated board of the caller's.
 int RunBoardCommand(const QStringList& arguments, const HcxKeys& keys, const HeadlessSetup& setup);
+// The same on arguments ParseCommandLine accepted.
+int RunBoardCommand(const CommandLine& line, const HcxKeys& keys, const HeadlessSetup& setup);
 
 }  // namespace fk::cli

@@ -5,24 +5,32 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/OptionParser.h"
+
 namespace fk::cli {
 
 namespace {
 
 const QString kNoFk = QStringLiteral("/no_fk");
 
-const KnownOption* Find(const QString& name) {
-  for (const KnownOption& o : kKnownOptions) {
-    const QLatin1String known(o.name);
-    if (o.use == OptionUse::WindowSystem) {
-      // Qt takes its options with one dash or two.
-      if (name == known || name == QLatin1Char('-') + known) return &o;
-    } else if (name == known || (o.shortName != 0 && name.size() == 2 &&
-                                 name[0] == u'-' && name[1] == QLatin1Char(o.shortName))) {
-      return &o;
-    }
+// The table's forms, row for row: the one description the arguments are read by.
+constexpr auto kForms = FormsOf(kKnownOptions, [](const KnownOption& o) {
+  return OptionForm{.name = o.name, .shortName = o.shortName, .values = o.values};
+});
+
+// The words of a list such as "--flash --init-eeprom", each handed to take until it says true.
+template <typename Take>
+bool AnyWord(std::string_view list, Take take) {
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = std::min(list.find(' ', at), list.size());
+    if (end > at && take(list.substr(at, end - at))) return true;
+    at = end + 1;
   }
-  return nullptr;
+  return false;
+}
+
+bool Among(std::string_view word, std::string_view list) {
+  return AnyWord(list, [&](std::string_view w) { return w == word; });
 }
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
@@ -46,42 +54,37 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   };
   QStringList positional;
   QString commandOption;  // an option of a command, for the message when no command is given
-  for (qsizetype i = 0; i < arguments.size() && line.error.isEmpty(); ++i) {
-    const QString& a = arguments[i];
-    if (a.size() < 2 || !a.startsWith(u'-')) {
-      line.arguments << a;
-      line.windowArguments << a;
-      positional << a;
+  for (const ReadArgument& read : ReadArguments(kForms, arguments)) {
+    if (!line.error.isEmpty()) break;
+    if (read.kind == ReadArgument::Kind::Plain) {
+      line.arguments << read.written;
+      line.windowArguments << read.written;
+      positional << read.written;
+      line.given.push_back({nullptr, read.written, {}});
       continue;
     }
-    const qsizetype eq = a.indexOf(u'=');
-    const QString name = eq < 0 ? a : a.left(eq);
-    const KnownOption* o = Find(name);
-    if (o == nullptr) {
-      refuse(QStringLiteral("unknown option ") + Quoted(name));
+    if (read.kind == ReadArgument::Kind::Unknown) {
+      refuse(QStringLiteral("unknown option ") + Quoted(read.written));
       break;
     }
-    const QString canonical = QLatin1String(o->name);
-    QStringList values;
-    if (eq >= 0) {
-      if (o->values == 0) {
-        refuse(QStringLiteral("%1 takes no value").arg(QLatin1String(o->name)));
-        break;
-      }
-      values << a.mid(eq + 1);
-    }
-    while (values.size() < o->values && i + 1 < arguments.size()) values << arguments[++i];
-    if (values.size() < o->values) {
-      refuse(o->values == 1
-                 ? NeedsValue(*o)
-                 : QStringLiteral("%1 needs %2 values").arg(QLatin1String(o->name)).arg(o->values));
+    const KnownOption& o = kKnownOptions[read.row];
+    if (read.kind == ReadArgument::Kind::UnexpectedValue) {
+      refuse(QStringLiteral("%1 takes no value").arg(QLatin1String(o.name)));
       break;
     }
+    if (read.kind == ReadArgument::Kind::MissingValue) {
+      refuse(o.values == 1
+                 ? NeedsValue(o)
+                 : QStringLiteral("%1 needs %2 values").arg(QLatin1String(o.name)).arg(o.values));
+      break;
+    }
+    const QString canonical = QLatin1String(o.name);
+    const QStringList& values = read.values;
     for (const QString& v : values)
-      if (v.isEmpty()) refuse(NeedsValue(*o));
+      if (v.isEmpty()) refuse(NeedsValue(o));
 
     line.windowArguments << canonical << values;
-    switch (o->use) {
+    switch (o.use) {
       case OptionUse::Info:
         if (canonical == QLatin1String("--help-all")) line.helpAll = true;
         else if (canonical == QLatin1String("--help")) line.help = true;
@@ -91,18 +94,18 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.port = values.value(0).trimmed();
         break;
       case OptionUse::Command:
-        if (!line.command.isEmpty() && line.command != QLatin1String(o->name))
-          refuse(QStringLiteral("one command at a time, not %1 and %2")
-                     .arg(line.command, QLatin1String(o->name)));
-        line.command = QLatin1String(o->name);
+        if (!line.command.isEmpty() && line.command != canonical)
+          refuse(QStringLiteral("one command at a time, not %1 and %2").arg(line.command, canonical));
+        line.command = canonical;
         break;
       case OptionUse::CommandOption:
-        if (commandOption.isEmpty()) commandOption = QLatin1String(o->name);
+        if (commandOption.isEmpty()) commandOption = canonical;
         break;
       case OptionUse::WindowSystem:
         continue;  // not one of the program's own
     }
     line.arguments << canonical << values;
+    line.given.push_back({&o, {}, values});
   }
   if (!line.error.isEmpty() || !line.command.isEmpty() || line.info()) return line;
 
@@ -118,8 +121,39 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   return line;
 }
 
-int RefuseArguments(const CommandLine& line) {
-  std::fprintf(stderr, "flugkreisel-tool: %s\n%s", line.error.toLocal8Bit().constData(),
+const GivenArgument* CommandLine::last(std::string_view option) const {
+  for (auto g = given.rbegin(); g != given.rend(); ++g)
+    if (g->option && g->option->name == option) return &*g;
+  return nullptr;
+}
+
+QString CommandLine::value(std::string_view option) const {
+  const GivenArgument* g = last(option);
+  return g ? g->values.value(0) : QString();
+}
+
+bool GoesWith(const GivenArgument& given, std::string_view family) {
+  const KnownOption* o = given.option;
+  if (o == nullptr) return false;
+  if (o->use == OptionUse::Command) return Among(o->name, family);
+  return AnyWord(o->commands, [&](std::string_view command) { return Among(command, family); });
+}
+
+QString FamilyFault(const CommandLine& line, std::string_view family, const QString& twice) {
+  bool commandSeen = false;
+  for (const GivenArgument& g : line.given) {
+    if (!GoesWith(g, family))
+      return QStringLiteral("unknown argument ") + Quoted(g.text());
+    if (g.option->use == OptionUse::Command && !twice.isEmpty()) {
+      if (commandSeen) return twice;
+      commandSeen = true;
+    }
+  }
+  return {};
+}
+
+int RefuseArguments(const CommandLine& line, std::FILE* err) {
+  std::fprintf(err, "flugkreisel-tool: %s\n%s", line.error.toLocal8Bit().constData(),
                UsageText());
   return 2;
 }

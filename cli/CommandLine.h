@@ -4,6 +4,9 @@
 // option is refused, so that a mistyped command fails instead of opening the window.
 #include <QString>
 #include <QStringList>
+#include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace fk::cli {
 
@@ -22,6 +25,9 @@ struct KnownOption {
   const char* help;        // its line in --help (--help-all for the window system's)
   OptionUse use;
   char shortName = 0;  // -p for --port
+  // The commands it goes with, as its help says: "--flash --init-eeprom". A command given
+  // with an option that goes with none of its own is refused.
+  std::string_view commands = {};
 };
 
 // One line per option; a new option is added here, with its text for --help.
@@ -33,20 +39,21 @@ inline constexpr KnownOption kKnownOptions[] = {
     {"--port", 1, "name",
      "Serial port for this run (e.g. SIM, ttyUSB0, COM3, /dev/pts/3); the stored port stays "
      "unchanged.",
-     OptionUse::Window, 'p'},
+     OptionUse::Window, 'p',
+     "--flash --init-eeprom --isp --read-params --write-params --diff-params --record"},
     {"--flash", 1, "file",
      "Update the firmware from a .hex or .hcx file through the bootloader (needs --port).",
      OptionUse::Command},
     {"--no-verify", 0, nullptr, "With --flash: do not read the flash back and compare.",
-     OptionUse::CommandOption},
+     OptionUse::CommandOption, 0, "--flash"},
     {"--force", 0, nullptr, "With --flash: send a file without end-of-file record or without data.",
-     OptionUse::CommandOption},
+     OptionUse::CommandOption, 0, "--flash"},
     {"--init-eeprom", 0, nullptr, "Re-initialise the board's EEPROM (needs --port).",
      OptionUse::Command},
     {"--no-backup", 0, nullptr,
      "With --flash or --init-eeprom: do not save the five parameter sets first (without it, a "
      "backup that cannot be written stops the command, exit 3).",
-     OptionUse::CommandOption},
+     OptionUse::CommandOption, 0, "--flash --init-eeprom"},
     {"--encode-hcx", 2, "in.hex> <out.hcx", "Encipher a HEX file into an .hcx file.",
      OptionUse::Command},
     {"--isp", 1, "file", "Flash a file (usually a bootloader) through avrdude; --port is optional.",
@@ -69,19 +76,20 @@ inline constexpr KnownOption kKnownOptions[] = {
      "parameter file for --write-params and --diff-params).",
      OptionUse::Command},
     {"--out", 1, "file|dir", "With --read-params: the file or folder written.",
-     OptionUse::CommandOption},
+     OptionUse::CommandOption, 0, "--read-params"},
     {"--in", 1, "file|dir", "With --write-params or --diff-params: the parameter file (or "
      "folder, for --write-params all) read.",
-     OptionUse::CommandOption},
+     OptionUse::CommandOption, 0, "--write-params --diff-params"},
     {"--record", 1, "file.csv",
      "Record the debug values into a CSV file as \"Export (.csv)\" writes it, one line per "
      "record as it comes, until --seconds have passed, Ctrl+C or SIGTERM (needs --port).",
      OptionUse::Command},
-    {"--seconds", 1, "N", "With --record: stop after N seconds.", OptionUse::CommandOption},
+    {"--seconds", 1, "N", "With --record: stop after N seconds.", OptionUse::CommandOption, 0,
+     "--record"},
     {"--interval", 1, "ms",
      "With --record: ask for a record every MS milliseconds (50-10000, steps of 50; default: the "
      "debug window's stored interval, else 100).",
-     OptionUse::CommandOption},
+     OptionUse::CommandOption, 0, "--record"},
     // Qt reads these itself when the windows start (also with two dashes).
     {"-platform", 1, "name[:options]", "Qt platform plugin, e.g. xcb, wayland, offscreen.",
      OptionUse::WindowSystem},
@@ -102,6 +110,15 @@ inline constexpr KnownOption kKnownOptions[] = {
      OptionUse::WindowSystem},
 };
 
+// One of the program's own options as given, with its values; or a plain argument.
+struct GivenArgument {
+  const KnownOption* option = nullptr;  // nullptr: a plain argument
+  QString plain;
+  QStringList values;
+
+  QString text() const { return option ? QString::fromLatin1(option->name) : plain; }
+};
+
 // The arguments as the parser read them.
 struct CommandLine {
   QString error;  // why they are refused (e.g. "unknown option \"-Z\""); empty when usable
@@ -116,8 +133,15 @@ struct CommandLine {
   bool helpAll = false;
   bool version = false;
   QString port;  // the last --port
+  // The program's own options and the plain arguments in the order given; the window
+  // system's are left out.
+  std::vector<GivenArgument> given;
 
   bool info() const { return help || helpAll || version; }
+  bool has(std::string_view option) const { return last(option) != nullptr; }
+  // The value of the option's last appearance; empty when it is not given.
+  QString value(std::string_view option) const;
+  const GivenArgument* last(std::string_view option) const;
 };
 
 // arguments excludes the program name. A value is the argument after its option whatever it
@@ -125,8 +149,18 @@ struct CommandLine {
 // window options are accepted, and "/no_fk" only as the first of the program's arguments.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-// Writes "flugkreisel-tool: <error>" and the usage to standard error; returns 2.
-int RefuseArguments(const CommandLine& line);
+// Whether a given argument goes with one of family's commands ("--flash --init-eeprom"): the
+// command itself, or an option whose row names one. A plain argument goes with none.
+bool GoesWith(const GivenArgument& given, std::string_view family);
+
+// What a command refuses before it looks at its own options' values: the first given
+// argument, in order, that goes with none of family's commands ("unknown argument \"--out\""),
+// or, when twice is not empty, a second of family's commands (twice is then the refusal).
+// Empty when there is none. family: "--read-params --write-params --diff-params".
+QString FamilyFault(const CommandLine& line, std::string_view family, const QString& twice);
+
+// Writes "flugkreisel-tool: <error>" and the usage to err; returns 2.
+int RefuseArguments(const CommandLine& line, std::FILE* err = stderr);
 
 // Lines that say how the program is called, ending in a line break.
 const char* UsageText();

@@ -6,6 +6,8 @@
 
 namespace fk::cli {
 
+struct CommandLine;
+
 // Runs the headless command the arguments ask for and returns its exit code, or -1 when
 // the arguments ask for none or for --help or --version. Arguments that ParseCommandLine
 // refuses give the usage and 2. arguments excludes the program name. keys: the .hcx
@@ -13,5 +15,8 @@ namespace fk::cli {
 // storedInterval: the debug window's stored record interval in ms.
 int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
                        const QString& storedPort = {}, int storedInterval = 100);
+// The same on arguments ParseCommandLine accepted.
+int RunHeadlessCommand(const CommandLine& line, const HcxKeys& keys, const QString& storedPort,
+                       int storedInterval);
 
 }  // namespace fk::cli

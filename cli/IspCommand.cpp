@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/CommandLine.h"
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
 #include "firmware/HexFile.h"
@@ -31,24 +32,10 @@ struct Request {
   QString error;
 };
 
-Request Parse(const QStringList& args) {
-  Request r;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == QLatin1String(kIspOption)) {
-      if (!r.file.isEmpty()) r.error = QStringLiteral("--isp given twice");
-      else if (!hasValue) r.error = QStringLiteral("--isp needs a file");
-      else r.file = args[++i];
-    } else if (a == QStringLiteral("--port")) {
-      if (!hasValue) r.error = QStringLiteral("--port needs a name");
-      else r.port = args[++i];
-    } else {
-      r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
-    }
-    if (!r.error.isEmpty()) break;
-  }
-  return r;
+Request Parse(const CommandLine& line) {
+  return {.file = line.value(kIspOption),
+          .port = line.value("--port"),
+          .error = FamilyFault(line, kIspOption, QStringLiteral("--isp given twice"))};
 }
 
 int Run(const Request& req) {
@@ -113,9 +100,9 @@ int Run(const Request& req) {
 
 }  // namespace
 
-int RunIspCommand(const QStringList& arguments, const QString& storedPort) {
-  if (!arguments.contains(QLatin1String(kIspOption))) return -1;
-  Request req = Parse(arguments);
+int RunIspCommand(const CommandLine& line, const QString& storedPort) {
+  if (line.command != QLatin1String(kIspOption)) return -1;
+  Request req = Parse(line);
   if (!req.error.isEmpty()) {
     std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kIspExitUsage;

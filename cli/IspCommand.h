@@ -4,7 +4,6 @@
 // The command line comes from "avrdude_programmer.txt" and the file's path as in the
 // window; avrdude's error output goes to standard error as it comes.
 #include <QString>
-#include <QStringList>
 
 namespace fk::cli {
 
@@ -17,8 +16,10 @@ enum IspExit : int {
   kIspExitInterrupted = 130,  // Ctrl+C ended avrdude
 };
 
+struct CommandLine;
+
 // -1 when the arguments do not ask for --isp; otherwise avrdude's exit code or one of the
 // codes above. storedPort is the port the window would use, the default of "Port".
-int RunIspCommand(const QStringList& arguments, const QString& storedPort);
+int RunIspCommand(const CommandLine& line, const QString& storedPort);
 
 }  // namespace fk::cli

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
 #include "core/UserFile.h"
 #include "link/BoardPort.h"
@@ -27,9 +28,6 @@ namespace {
 const QString kRead = QStringLiteral("--read-params");
 const QString kWrite = QStringLiteral("--write-params");
 const QString kDiff = QStringLiteral("--diff-params");
-const QString kOut = QStringLiteral("--out");
-const QString kIn = QStringLiteral("--in");
-const QString kPort = QStringLiteral("--port");
 const QString kHistory = QStringLiteral("--history");
 constexpr int kSets = 5;
 constexpr int kAttempts = 3;  // a frame lost on the line is asked for again
@@ -51,36 +49,18 @@ struct Request {
   QString error;
 };
 
-Request Parse(const QStringList& args) {
+Request Parse(const CommandLine& line) {
   Request r;
-  bool command = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const QString value = i + 1 < args.size() ? args[i + 1] : QString();
-    if (!ParamsOptions().contains(a)) {
-      r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
-      break;
-    }
-    if (value.isEmpty()) {
-      r.error = QStringLiteral("%1 needs a value").arg(a);
-      break;
-    }
-    ++i;
-    if (a == kRead || a == kWrite || a == kDiff) {
-      if (command) r.error = QStringLiteral("only one of --read-params, --write-params and --diff-params");
-      command = true;
-      r.write = a != kRead;
-      r.diff = a == kDiff;
-      r.setText = value;
-    } else if (a == kOut || a == kIn) {
-      r.file = value;
-    } else {
-      r.port = value;
-    }
-  }
+  r.error = FamilyFault(line, "--read-params --write-params --diff-params",
+                        QStringLiteral("only one of --read-params, --write-params and --diff-params"));
   if (!r.error.isEmpty()) return r;
+  r.write = line.command != kRead;
+  r.diff = line.command == kDiff;
+  r.setText = line.value(line.command.toStdString());
+  r.file = line.value(r.write ? "--in" : "--out");
+  r.port = line.value("--port");
   r.all = !r.diff && r.setText == QStringLiteral("all");
-  if (args.contains(r.write ? kOut : kIn))
+  if (line.has(r.write ? "--out" : "--in"))
     r.error = r.write ? QStringLiteral("%1 takes --in").arg(r.diff ? kDiff : kWrite) : QStringLiteral("--read-params takes --out");
   else if (r.file.isEmpty()) r.error = r.write ? QStringLiteral("--in FILE is missing") : QStringLiteral("--out FILE is missing");
   else if (r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
@@ -286,8 +266,8 @@ class ParamsRun {
   ParameterHistory history_;
 };
 
-int ListHistory(const QStringList& arguments, const HeadlessSetup& setup) {
-  if (arguments.size() != 1) {
+int ListHistory(const CommandLine& line, const HeadlessSetup& setup) {
+  if (line.given.size() != 1) {
     std::fprintf(setup.err, "flugkreisel-tool: --history takes no other argument\n%s", kUsage);
     return kParamsUsage;
   }
@@ -312,20 +292,23 @@ int ListHistory(const QStringList& arguments, const HeadlessSetup& setup) {
 
 }  // namespace
 
-const QStringList& ParamsOptions() {
-  static const QStringList options = {kRead, kWrite, kDiff, kOut, kIn, kPort, kHistory};
-  return options;
-}
-
 int RunParamsCommand(const QStringList& arguments) {
   return RunParamsCommand(arguments, HeadlessSetup{});
 }
 
 int RunParamsCommand(const QStringList& arguments, const HeadlessSetup& setup) {
-  if (arguments.contains(kHistory)) return ListHistory(arguments, setup);
-  if (!arguments.contains(kRead) && !arguments.contains(kWrite) && !arguments.contains(kDiff))
+  if (!arguments.contains(kHistory) && !arguments.contains(kRead) && !arguments.contains(kWrite) &&
+      !arguments.contains(kDiff))
     return -1;
-  const Request req = Parse(arguments);
+  const CommandLine line = ParseCommandLine(arguments);
+  if (!line.error.isEmpty()) return RefuseArguments(line, setup.err);
+  return RunParamsCommand(line, setup);
+}
+
+int RunParamsCommand(const CommandLine& line, const HeadlessSetup& setup) {
+  if (line.command == kHistory) return ListHistory(line, setup);
+  if (line.command != kRead && line.command != kWrite && line.command != kDiff) return -1;
+  const Request req = Parse(line);
   if (!req.error.isEmpty()) {
     std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kParamsUsage;

@@ -7,6 +7,7 @@
 
 namespace fk::cli {
 
+struct CommandLine;
 struct HeadlessSetup;
 
 enum ParamsExit : int {
@@ -20,11 +21,11 @@ enum ParamsExit : int {
   kParamsIncompatible = 9,  // the board's compatibility number is not the tool's
 };
 
-// The options of these commands, for the program's list of known options.
-const QStringList& ParamsOptions();
 // -1 when the arguments ask for neither command.
 int RunParamsCommand(const QStringList& arguments);
 // The same on a clock, streams and simulated board of the caller's.
 int RunParamsCommand(const QStringList& arguments, const HeadlessSetup& setup);
+// The same on arguments ParseCommandLine accepted.
+int RunParamsCommand(const CommandLine& line, const HeadlessSetup& setup);
 
 }  // namespace fk::cli

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
 #include "core/UserFile.h"
 #include "debug/DebugSession.h"
@@ -25,7 +26,6 @@ namespace fk::cli {
 namespace {
 
 const QString kRecord = QStringLiteral("--record");
-const QString kPort = QStringLiteral("--port");
 const QString kSeconds = QStringLiteral("--seconds");
 const QString kInterval = QStringLiteral("--interval");
 
@@ -41,27 +41,24 @@ struct Request {
   QString error;
 };
 
-Request Parse(const QStringList& args) {
+Request Parse(const CommandLine& line) {
   Request r;
-  for (qsizetype i = 0; i < args.size() && r.error.isEmpty(); i += 2) {
-    const QString& a = args[i];
-    if (a != kRecord && a != kPort && a != kSeconds && a != kInterval) {
-      r.error = QStringLiteral("unknown argument \"%1\"").arg(a);
+  r.file = line.value("--record");
+  r.port = line.value("--port");
+  // Every --seconds and --interval given is checked, in order; the last one counts.
+  for (const GivenArgument& g : line.given) {
+    if (!r.error.isEmpty()) break;
+    if (!GoesWith(g, "--record")) {
+      r.error = QStringLiteral("unknown argument \"%1\"").arg(g.text());
       break;
     }
-    const QString value = i + 1 < args.size() ? args[i + 1] : QString();
-    if (value.isEmpty()) {
-      r.error = QStringLiteral("%1 needs a value").arg(a);
-      break;
-    }
+    const QString value = g.values.value(0);
     bool ok = true;
-    if (a == kRecord) r.file = value;
-    else if (a == kPort) r.port = value;
-    else if (a == kSeconds) {
+    if (g.text() == kSeconds) {
       r.seconds = value.toLongLong(&ok);
       if (!ok || r.seconds < 1 || r.seconds > 366LL * 24 * 3600)
         r.error = QStringLiteral("--seconds takes a whole number of seconds, not \"%1\"").arg(value);
-    } else {
+    } else if (g.text() == kInterval) {
       r.interval = value.toInt(&ok);
       if (!ok || r.interval != DebugSettings::ClampInterval(r.interval))
         r.error =
@@ -301,10 +298,10 @@ class RecordRun : public DebugFrameConsumer {
   std::FILE* err_;
 };
 
-int Run(const QStringList& arguments, int storedInterval, const HeadlessSetup& setup,
+int Run(const CommandLine& line, int storedInterval, const HeadlessSetup& setup,
         bool catchSignals) {
-  if (!arguments.contains(kRecord)) return -1;
-  const Request req = Parse(arguments);
+  if (line.command != kRecord) return -1;
+  const Request req = Parse(line);
   if (!req.error.isEmpty()) {
     std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
     return kRecordUsage;
@@ -318,12 +315,15 @@ int Run(const QStringList& arguments, int storedInterval, const HeadlessSetup& s
 
 }  // namespace
 
-int RunRecordCommand(const QStringList& arguments, int storedInterval) {
-  return Run(arguments, storedInterval, HeadlessSetup{}, true);
+int RunRecordCommand(const CommandLine& line, int storedInterval) {
+  return Run(line, storedInterval, HeadlessSetup{}, true);
 }
 
 int RunRecordCommand(const QStringList& arguments, int storedInterval, const HeadlessSetup& setup) {
-  return Run(arguments, storedInterval, setup, false);
+  if (!arguments.contains(kRecord)) return -1;
+  const CommandLine line = ParseCommandLine(arguments);
+  if (!line.error.isEmpty()) return RefuseArguments(line, setup.err);
+  return Run(line, storedInterval, setup, false);
 }
 
 }  // namespace fk::cli

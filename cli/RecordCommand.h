@@ -7,6 +7,7 @@
 
 namespace fk::cli {
 
+struct CommandLine;
 struct HeadlessSetup;
 
 enum RecordExit : int {
@@ -19,7 +20,7 @@ enum RecordExit : int {
 
 // -1 when the arguments do not ask for --record. storedInterval: the debug interval of the
 // settings store, used without --interval.
-int RunRecordCommand(const QStringList& arguments, int storedInterval);
+int RunRecordCommand(const CommandLine& line, int storedInterval);
 // The same on a clock, streams and simulated board of the caller's.
 int RunRecordCommand(const QStringList& arguments, int storedInterval, const HeadlessSetup& setup);
 

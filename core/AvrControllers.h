@@ -15,6 +15,9 @@ struct AvrControllerInfo {
   AvrController kind;
   const char* name;           // "m644", as avrdude names the part
   const char* title;          // "MEGA644", as the bootloader dialogue shows it
+  // The part numbers a name may carry after "atmega", "mega" or "m" ("644p" is the same chip
+  // to the bootloader); the first is the name's own.
+  std::array<std::string_view, 2> partNumbers;
   std::uint8_t deviceCode;    // answered to 't'
   std::array<std::uint8_t, 3> signature;  // as the data sheet lists it: 0x1E first
   std::uint32_t flashSize;
@@ -33,7 +36,7 @@ constexpr std::uint32_t ApplicationFlashSize(const AvrControllerInfo& info) {
 const AvrControllerInfo& InfoOf(AvrController kind);
 // The controller whose bootloader answers code to 't'.
 const AvrControllerInfo* FindByDeviceCode(std::uint8_t code);
-// "m644", "m32", "m8" (also "atmega644", "mega32", ...); nullopt for anything else.
+// "m644", "m32", "m8" (also "atmega644", "mega32", "644p", any case); nullopt for anything else.
 std::optional<AvrController> ParseController(std::string_view name);
 
 }  // namespace fk

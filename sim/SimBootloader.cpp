@@ -1,7 +1,6 @@
 #include "SimBootloader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 
 namespace fk::sim {
@@ -53,7 +52,7 @@ void SimBootloader::onByte(std::int64_t atUs, std::uint8_t byte) {
 void SimBootloader::drainUart(std::int64_t untilUs) {
   while (!uart_.empty()) {
     if (!board_.inBootloader()) {
-      uart_.clear();  // the application runs now ('E', a reset) and sets the UART up afresh
+      uart_.clear();  // the application runs now (exit, a reset) and sets the UART up afresh
       return;
     }
     if (untilUs < busyUntilUs_) return;  // the timer comes back for the rest
@@ -94,55 +93,56 @@ void SimBootloader::process(std::int64_t atUs, std::uint8_t byte) {
   command(atUs, byte);
 }
 
-// The bootloader's commands: character, argument bytes, handler (run once the arguments are
-// in args_). Adding a command is one line here.
+// What the board does with each command of the table, run once its arguments are in args_.
+// A command the table lists but this one does not is answered as unknown.
 const SimBootloader::Command* SimBootloader::find(std::uint8_t c) {
   using B = SimBootloader;
+  using namespace avr109;
   static constexpr Command kCommands[] = {
-      {0x1B, 0, [](B&, std::int64_t) {}},  // ESC: synchronisation, no answer
-      {0xAA, 0, [](B& b, std::int64_t at) {
-         if (!b.afterEscape_) return b.reply(at, '?');
+      {Escape, [](B&, std::int64_t) {}},
+      {Probe, [](B& b, std::int64_t at) {
+         if (!b.afterEscape_) return b.reply(at, Unknown);
          b.answer(at, b.board_.options().foreignBootloader ? kForeignIdentification : kIdentification);
        }},
-      {'S', 0, [](B& b, std::int64_t at) { b.answer(at, kSoftwareId); }},
-      {'V', 0, [](B& b, std::int64_t at) { b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2); }},
-      {'v', 0, [](B& b, std::int64_t at) { b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2); }},
-      {'p', 0, [](B& b, std::int64_t at) { b.reply(at, 'S'); }},  // serial programmer
-      {'a', 0, [](B& b, std::int64_t at) { b.reply(at, 'Y'); }},  // auto-increment
-      {'b', 0, [](B& b, std::int64_t at) {
-         if (b.board_.options().noBlockMode) return b.reply(at, '?');
+      {SoftwareId, [](B& b, std::int64_t at) { b.answer(at, kSoftwareId); }},
+      {SoftwareVersion, [](B& b, std::int64_t at) { b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2); }},
+      {HardwareVersion, [](B& b, std::int64_t at) { b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2); }},
+      {ProgrammerType, [](B& b, std::int64_t at) { b.reply(at, SerialProgrammer); }},
+      {AutoIncrement, [](B& b, std::int64_t at) { b.reply(at, Yes); }},
+      {BlockSupport, [](B& b, std::int64_t at) {
+         if (b.board_.options().noBlockMode) return b.reply(at, Unknown);
          const std::uint32_t size = b.bufferSize();
-         const std::uint8_t out[3] = {'Y', static_cast<std::uint8_t>((size >> 8) & 0xFF),
+         const std::uint8_t out[3] = {Yes, static_cast<std::uint8_t>((size >> 8) & 0xFF),
                                       static_cast<std::uint8_t>(size & 0xFF)};
          b.answer(at, out, 3);
        }},
-      {'t', 0, [](B& b, std::int64_t at) {
+      {DeviceCodes, [](B& b, std::int64_t at) {
          const int knob = b.board_.options().deviceCode;
          const std::uint8_t out[2] = {
              static_cast<std::uint8_t>(knob >= 0 ? knob : b.board_.controller().deviceCode), 0x00};
          b.answer(at, out, 2);
        }},
-      {'s', 0, [](B& b, std::int64_t at) {
+      {Signature, [](B& b, std::int64_t at) {
          const auto& sig = b.board_.controller().signature;
          const std::uint8_t out[3] = {sig[2], sig[1], sig[0]};
          b.answer(at, out, 3);
        }},
-      {'P', 0, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
-      {'L', 0, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
-      {'e', 0, [](B& b, std::int64_t at) {
+      {EnterProgramming, [](B& b, std::int64_t at) { b.reply(at, Ack); }},
+      {LeaveProgramming, [](B& b, std::int64_t at) { b.reply(at, Ack); }},
+      {ChipErase, [](B& b, std::int64_t at) {
          const std::uint32_t pages = b.eraseApplication();
          b.busyFor(at, std::int64_t{pages} * b.board_.options().pageTimeUs);
-         b.reply(b.busyUntilUs_ > at ? b.busyUntilUs_ : at, '\r');
+         b.reply(b.busyUntilUs_ > at ? b.busyUntilUs_ : at, Ack);
        }},
-      {'m', 0, [](B& b, std::int64_t at) {
+      {WritePage, [](B& b, std::int64_t at) {
          const ControllerInfo& info = b.board_.controller();
          const std::uint32_t page = (b.address_ * 2) / info.pageSize * info.pageSize;
          b.writeFlash(page, b.pageBuffer_.data(), info.pageSize);
          b.pageBuffer_.assign(info.pageSize, 0xFF);
          b.busyFor(at, b.board_.options().pageTimeUs);
-         b.reply(std::max(b.busyUntilUs_, at), '\r');
+         b.reply(std::max(b.busyUntilUs_, at), Ack);
        }},
-      {'R', 0, [](B& b, std::int64_t at) {  // program memory word, high byte first
+      {ReadProgramWord, [](B& b, std::int64_t at) {  // program memory word, high byte first
          const ControllerInfo& info = b.board_.controller();
          const std::uint32_t a = b.address_ * 2;
          const std::uint8_t lo = a < info.flashSize ? b.board_.flash()[a] : 0xFF;
@@ -151,60 +151,60 @@ const SimBootloader::Command* SimBootloader::find(std::uint8_t c) {
          b.answer(at, out, 2);
          ++b.address_;
        }},
-      {'d', 0, [](B& b, std::int64_t at) {
+      {ReadEepromByte, [](B& b, std::int64_t at) {
          b.reply(at, b.address_ < b.board_.controller().eepromSize ? b.board_.eeprom()[b.address_] : 0xFF);
          ++b.address_;
        }},
-      {'F', 0, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().lowFuse); }},
-      {'N', 0, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().highFuse); }},
-      {'Q', 0, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().extFuse); }},
-      {'r', 0, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().lockBits); }},
-      {'E', 0, [](B& b, std::int64_t at) {
-         b.reply(at, '\r');
+      {ReadLowFuse, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().lowFuse); }},
+      {ReadHighFuse, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().highFuse); }},
+      {ReadExtendedFuse, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().extFuse); }},
+      {ReadLockBits, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().lockBits); }},
+      {Exit, [](B& b, std::int64_t at) {
+         b.reply(at, Ack);
          b.board_.startApplication(at);
        }},
 
-      {'A', 2, [](B& b, std::int64_t at) {
+      {SetAddress, [](B& b, std::int64_t at) {
          b.address_ = (std::uint32_t{b.args_[0]} << 8) | b.args_[1];
-         b.reply(at, '\r');
+         b.reply(at, Ack);
        }},
-      {'H', 3, [](B& b, std::int64_t at) {
+      {SetExtendedAddress, [](B& b, std::int64_t at) {
          b.address_ = (std::uint32_t{b.args_[0]} << 16) | (std::uint32_t{b.args_[1]} << 8) | b.args_[2];
-         b.reply(at, '\r');
+         b.reply(at, Ack);
        }},
-      {'B', 3, [](B& b, std::int64_t at) {
+      {BlockLoad, [](B& b, std::int64_t at) {
          const std::uint32_t size = (std::uint32_t{b.args_[0]} << 8) | b.args_[1];
          const std::uint8_t memory = b.args_[2];
-         if (memory != 'F' && memory != 'E') {
-           b.reply(at, '?');  // the data that follows is read as commands, as on the real chip
+         if (memory != MemoryFlash && memory != MemoryEeprom) {
+           b.reply(at, Unknown);  // the data that follows is read as commands, as on the real chip
            return;
          }
          b.data_.clear();
          if (size == 0) {
-           b.reply(at, '\r');
+           b.reply(at, Ack);
            return;
          }
          b.dataWanted_ = size;
        }},
-      {'g', 3, [](B& b, std::int64_t at) {
+      {BlockRead, [](B& b, std::int64_t at) {
          b.blockRead(at, (std::uint32_t{b.args_[0]} << 8) | b.args_[1], b.args_[2]);
        }},
-      {'c', 1, [](B& b, std::int64_t at) { b.loadPageByte(at, false); }},
-      {'C', 1, [](B& b, std::int64_t at) { b.loadPageByte(at, true); }},
-      {'D', 1, [](B& b, std::int64_t at) {
+      {LoadProgramLow, [](B& b, std::int64_t at) { b.loadPageByte(at, false); }},
+      {LoadProgramHigh, [](B& b, std::int64_t at) { b.loadPageByte(at, true); }},
+      {WriteEepromByte, [](B& b, std::int64_t at) {
          if (b.address_ < b.board_.controller().eepromSize) b.board_.eepromMemory()[b.address_] = b.args_[0];
          ++b.address_;
          b.busyFor(at, b.board_.controller().eepromByteUs);
-         b.reply(std::max(b.busyUntilUs_, at), '\r');
+         b.reply(std::max(b.busyUntilUs_, at), Ack);
        }},
-      {'l', 1, [](B& b, std::int64_t at) {  // lock bits: accepted, the boot section stays protected
+      {WriteLockBits, [](B& b, std::int64_t at) {  // lock bits: accepted, the boot section stays protected
          b.busyFor(at, b.board_.options().pageTimeUs);
-         b.reply(std::max(b.busyUntilUs_, at), '\r');
+         b.reply(std::max(b.busyUntilUs_, at), Ack);
        }},
-      // Device selection takes any code, as AVR109 bootloaders do; 'x'/'y' set the LED.
-      {'T', 1, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
-      {'x', 1, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
-      {'y', 1, [](B& b, std::int64_t at) { b.reply(at, '\r'); }},
+      // Device selection takes any code, as AVR109 bootloaders do; the LED commands only answer.
+      {SelectDevice, [](B& b, std::int64_t at) { b.reply(at, Ack); }},
+      {SetLed, [](B& b, std::int64_t at) { b.reply(at, Ack); }},
+      {ClearLed, [](B& b, std::int64_t at) { b.reply(at, Ack); }},
   };
   for (const Command& entry : kCommands)
     if (entry.code == c) return &entry;
@@ -213,13 +213,14 @@ const SimBootloader::Command* SimBootloader::find(std::uint8_t c) {
 
 void SimBootloader::command(std::int64_t atUs, std::uint8_t c) {
   afterEscape_ = escape_;
-  escape_ = c == 0x1B;
-  const Command* entry = find(c);
-  if (!entry) return reply(atUs, '?');
-  if (entry->arguments > 0) {
+  escape_ = c == avr109::Escape;
+  const auto listed = avr109::FindCommand(c);
+  const Command* entry = listed ? find(c) : nullptr;
+  if (!entry) return reply(atUs, avr109::Unknown);
+  if (listed->arguments > 0) {
     // Commands with arguments: collect them first.
     pending_ = c;
-    argsWanted_ = entry->arguments;
+    argsWanted_ = listed->arguments;
     args_.clear();
     return;
   }
@@ -237,7 +238,7 @@ void SimBootloader::loadPageByte(std::int64_t atUs, bool high) {
   const std::uint32_t at = (address_ * 2) % board_.controller().pageSize + (high ? 1 : 0);
   pageBuffer_[at] = args_[0];
   if (high) ++address_;
-  reply(atUs, '\r');
+  reply(atUs, avr109::Ack);
 }
 
 void SimBootloader::blockLoad(std::int64_t atUs) {
@@ -247,11 +248,11 @@ void SimBootloader::blockLoad(std::int64_t atUs) {
   if (size > bufferSize()) {
     // More than the buffer holds: refused, nothing written.
     data_.clear();
-    reply(atUs, '?');
+    reply(atUs, avr109::Unknown);
     return;
   }
   std::int64_t busy = 0;
-  if (memory == 'F') {
+  if (memory == avr109::MemoryFlash) {
     const std::uint32_t pages = writeFlash(address_ * 2, data_.data(), size);
     address_ += (size + 1) / 2;
     busy = std::int64_t{pages} * board_.options().pageTimeUs;
@@ -269,12 +270,12 @@ void SimBootloader::blockLoad(std::int64_t atUs) {
 
 void SimBootloader::blockRead(std::int64_t atUs, std::uint32_t size, std::uint8_t memory) {
   const ControllerInfo& info = board_.controller();
-  if (memory != 'F' && memory != 'E') {
-    reply(atUs, '?');
+  if (memory != avr109::MemoryFlash && memory != avr109::MemoryEeprom) {
+    reply(atUs, avr109::Unknown);
     return;
   }
   std::vector<std::uint8_t> out(size, 0xFF);
-  if (memory == 'F') {
+  if (memory == avr109::MemoryFlash) {
     const std::uint32_t base = address_ * 2;
     for (std::uint32_t i = 0; i < size; ++i)
       if (base + i < info.flashSize) out[i] = board_.flash()[base + i];

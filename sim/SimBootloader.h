@@ -1,12 +1,13 @@
 #pragma once
-// The board's serial bootloader: the probe 0x1B 0xAA, then AVR109 commands over the
+// The board's serial bootloader: the probe (escape, 0xAA), then AVR109 commands over the
 // controller's flash and EEPROM. While a flash or EEPROM write runs it does not read the
 // UART: the controller keeps three received bytes, later ones are lost.
 #include <cstdint>
-#include <cstring>
 #include <deque>
+#include <string_view>
 #include <vector>
 
+#include "core/Avr109.h"
 #include "core/Clock.h"
 #include "sim/SimBoard.h"
 
@@ -14,9 +15,7 @@ namespace fk::sim {
 
 class SimBootloader {
  public:
-  static constexpr const char* kIdentification = "FKBL";
-  static constexpr const char* kForeignIdentification = "AVRSCHX";
-  static constexpr const char* kSoftwareId = "FK-BOOT";  // 'S': seven characters
+  static constexpr std::string_view kSoftwareId = "FK-BOOT";  // seven characters
   static constexpr char kVersion[2] = {'1', '0'};
   static constexpr std::size_t kUartKeeps = 3;  // two-byte FIFO plus the shift register
 
@@ -32,9 +31,10 @@ class SimBootloader {
   std::uint32_t bufferSize() const;
 
  private:
+  // How the board handles a command of the table; its argument bytes, which the table
+  // gives, are collected into args_ before the handler runs.
   struct Command {
     std::uint8_t code;
-    std::uint8_t arguments;  // bytes collected into args_ before the handler runs
     void (*handler)(SimBootloader&, std::int64_t atUs);
   };
   static const Command* find(std::uint8_t c);
@@ -47,8 +47,8 @@ class SimBootloader {
   void blockRead(std::int64_t atUs, std::uint32_t size, std::uint8_t memory);
   void reply(std::int64_t atUs, std::uint8_t byte) { board_.send(atUs, &byte, 1); }
   void answer(std::int64_t atUs, const std::uint8_t* data, std::size_t n);
-  void answer(std::int64_t atUs, const char* text) {
-    answer(atUs, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+  void answer(std::int64_t atUs, std::string_view text) {
+    answer(atUs, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   }
   void busyFor(std::int64_t atUs, std::int64_t us);
   void drainUart(std::int64_t untilUs);
@@ -58,8 +58,8 @@ class SimBootloader {
 
   SimBoard& board_;
   std::uint32_t address_ = 0;  // word address for flash, byte address for EEPROM
-  bool escape_ = false;        // the byte before was 0x1B
-  bool afterEscape_ = false;   // the command byte being handled followed 0x1B
+  bool escape_ = false;        // the byte before was the escape
+  bool afterEscape_ = false;   // the command byte being handled followed the escape
   std::uint8_t pending_ = 0;   // command waiting for its arguments
   std::size_t argsWanted_ = 0;
   std::vector<std::uint8_t> args_;

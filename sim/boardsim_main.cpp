@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "core/OptionParser.h"
 #include "core/RealClock.h"
 #include "sim/SimBoard.h"
 #include "sim/SimFiles.h"
@@ -37,102 +41,219 @@ struct Args {
   bool trace = false;
 };
 
-bool ParseArgs(const QCoreApplication& app, Args& out) {
+// boardsim's options: its help, -c/--controller and the faults; a value's fallback is what
+// an option not given stands for.
+struct SimOption {
+  fk::OptionForm form;
+  const char* valueName = nullptr;  // shown in --help as <kind>
+  const char* help = nullptr;       // nullptr: the help options, which --help words itself
+  const char* fallback = "";
+};
+
+constexpr SimOption kSimOptions[] = {
+    {.form = {.name = "--help", .shortName = 'h'}},
+    {.form = {.name = "--help-all"}},
+    {.form = {.name = "--controller", .shortName = 'c', .values = 1}, .valueName = "kind",
+     .help = "Controller: m644 (default), m32, m8.", .fallback = "m644"},
+    {.form = {.name = "--bootloader", .shortName = 'b'},
+     .help = "Start in the bootloader (for avrdude -c avr109)."},
+    {.form = {.name = "--compat", .values = 1}, .valueName = "n",
+     .help = "Compatibility number the board reports (default 6).", .fallback = "6"},
+    {.form = {.name = "--version", .values = 1}, .valueName = "major.minor",
+     .help = "Firmware version the board reports (default 0.74).", .fallback = "0.74"},
+    {.form = {.name = "--address", .values = 1}, .valueName = "n",
+     .help = "The board's own address in its answers (0-26).", .fallback = "0"},
+    {.form = {.name = "--no-pacing"}, .help = "No 57600 baud line and no flash or EEPROM times."},
+    {.form = {.name = "--page-time-us", .values = 1}, .valueName = "us",
+     .help = "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).",
+     .fallback = "4500"},
+    {.form = {.name = "--usb-latency-ms", .values = 1}, .valueName = "ms",
+     .help = "Behind a USB serial adapter with this latency timer (1-255; 0, the default: none): the "
+             "board's bytes reach the terminal in a 62-byte packet as soon as one is full, a shorter "
+             "rest at the timer's next tick.",
+     .fallback = "0"},
+    {.form = {.name = "--seed", .values = 1}, .valueName = "n",
+     .help = "Seed of the noise and the random channels.", .fallback = "1"},
+    {.form = {.name = "--test-pattern"},
+     .help = "Debug records with the fixed test pattern (constants, sines, ramps) instead of a board "
+             "on the bench."},
+    {.form = {.name = "--silent"}, .help = "Fault: the board answers nothing."},
+    {.form = {.name = "--noise", .values = 1}, .valueName = "rate",
+     .help = "Fault: share of line bytes that arrive corrupted (0-1).", .fallback = "0"},
+    {.form = {.name = "--foreign-bootloader"}, .help = "Fault: the probe is answered \"AVRSCHX\"."},
+    {.form = {.name = "--no-block-mode"}, .help = "Fault: the bootloader has no block mode."},
+    {.form = {.name = "--block-size", .values = 1}, .valueName = "n",
+     .help = "Fault: block size the bootloader reports (0, 1001, 65535, ...)."},
+    {.form = {.name = "--device-code", .values = 1}, .valueName = "hex",
+     .help = "Fault: device code answered to 't' (hex, e.g. 55)."},
+    {.form = {.name = "--fail-after", .values = 1}, .valueName = "n",
+     .help = "Fault: the terminal breaks after this many received bytes."},
+    {.form = {.name = "--stop-after", .values = 1}, .valueName = "n",
+     .help = "Fault: the board hangs after this many received bytes (the line stays)."},
+    {.form = {.name = "--flood", .values = 1}, .valueName = "bytes",
+     .help = "Fault: the board sends this many bytes of text a second besides its answers, far beyond "
+             "the line's rate, in bursts every 100 ms.",
+     .fallback = "0"},
+    {.form = {.name = "--readback-differs"},
+     .help = "Fault: flash read-back inverts the last byte of each block."},
+    {.form = {.name = "--set-write-differs"},
+     .help = "Fault: a written parameter set keeps its last byte inverted."},
+    {.form = {.name = "--flash-out", .values = 1}, .valueName = "file",
+     .help = "Write the flash here on exit (Intel HEX for *.hex, else raw)."},
+    {.form = {.name = "--eeprom-out", .values = 1}, .valueName = "file",
+     .help = "Write the EEPROM here on exit (Intel HEX for *.hex, else raw)."},
+    {.form = {.name = "--sets-out", .values = 1}, .valueName = "file",
+     .help = "Write the five parameter sets here on exit (text)."},
+    {.form = {.name = "--sets-in", .values = 1}, .valueName = "file",
+     .help = "Start with the parameter sets of this file (as --sets-out writes it)."},
+    {.form = {.name = "--trace"},
+     .help = "Show every byte on the line on standard error (> to the board, < from it)."},
+    {.form = {.name = "--link", .values = 1}, .valueName = "path",
+     .help = "Also serve under this fixed name: a symbolic link to the terminal, replaced at start "
+             "and removed on exit, so a board stopped and started again comes back under the same "
+             "name."},
+};
+
+constexpr auto kSimForms = fk::FormsOf(kSimOptions, [](const SimOption& o) { return o.form; });
+
+// The options as given: the last value of each, else its fallback.
+class GivenOptions {
+ public:
+  explicit GivenOptions(const std::vector<fk::ReadArgument>& read) {
+    for (const fk::ReadArgument& r : read)
+      if (r.kind == fk::ReadArgument::Kind::Option) last_[r.row] = &r;
+  }
+  bool isSet(std::string_view name) const { return last_[row(name)] != nullptr; }
+  QString value(std::string_view name) const {
+    const fk::ReadArgument* r = last_[row(name)];
+    return r ? r->values.value(0) : QString::fromLatin1(kSimOptions[row(name)].fallback);
+  }
+
+ private:
+  static std::size_t row(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kSimOptions); ++i)
+      if (kSimOptions[i].form.name == name) return i;
+    std::abort();  // a name this file does not list
+  }
+  std::array<const fk::ReadArgument*, std::size(kSimOptions)> last_{};
+};
+
+// --help and --help-all as Qt words them, built from the table; ends the program.
+[[noreturn]] void ShowHelp(const QCoreApplication& app, bool all) {
   QCommandLineParser p;
   p.setApplicationDescription(QStringLiteral(
       "The simulated flight-control board on a pseudo-terminal. The first line of output is "
       "the terminal's path; the board serves until it gets SIGINT or SIGTERM, then writes the "
       "files asked for and exits."));
   p.addHelpOption();
-  const QCommandLineOption controller({"c", "controller"}, "Controller: m644 (default), m32, m8.", "kind", "m644");
-  const QCommandLineOption bootloader({"b", "bootloader"}, "Start in the bootloader (for avrdude -c avr109).");
-  const QCommandLineOption compat("compat", "Compatibility number the board reports (default 6).", "n", "6");
-  const QCommandLineOption version("version", "Firmware version the board reports (default 0.74).", "major.minor", "0.74");
-  const QCommandLineOption address("address", "The board's own address in its answers (0-26).", "n", "0");
-  const QCommandLineOption noPacing("no-pacing", "No 57600 baud line and no flash or EEPROM times.");
-  const QCommandLineOption pageTime("page-time-us", "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).", "us", "4500");
-  const QCommandLineOption usbLatency("usb-latency-ms", "Behind a USB serial adapter with this latency timer (1-255; 0, the default: none): the board's bytes reach the terminal in a 62-byte packet as soon as one is full, a shorter rest at the timer's next tick.", "ms", "0");
-  const QCommandLineOption seed("seed", "Seed of the noise and the random channels.", "n", "1");
-  const QCommandLineOption pattern("test-pattern", "Debug records with the fixed test pattern (constants, sines, ramps) instead of a board on the bench.");
-  const QCommandLineOption silent("silent", "Fault: the board answers nothing.");
-  const QCommandLineOption noise("noise", "Fault: share of line bytes that arrive corrupted (0-1).", "rate", "0");
-  const QCommandLineOption foreign("foreign-bootloader", "Fault: the probe is answered \"AVRSCHX\".");
-  const QCommandLineOption noBlock("no-block-mode", "Fault: the bootloader has no block mode.");
-  const QCommandLineOption blockSize("block-size", "Fault: block size the bootloader reports (0, 1001, 65535, ...).", "n");
-  const QCommandLineOption deviceCode("device-code", "Fault: device code answered to 't' (hex, e.g. 55).", "hex");
-  const QCommandLineOption failAfter("fail-after", "Fault: the terminal breaks after this many received bytes.", "n");
-  const QCommandLineOption stopAfter("stop-after", "Fault: the board hangs after this many received bytes (the line stays).", "n");
-  const QCommandLineOption flood("flood", "Fault: the board sends this many bytes of text a second besides its answers, far beyond the line's rate, in bursts every 100 ms.", "bytes", "0");
-  const QCommandLineOption readBack("readback-differs", "Fault: flash read-back inverts the last byte of each block.");
-  const QCommandLineOption setStore("set-write-differs", "Fault: a written parameter set keeps its last byte inverted.");
-  const QCommandLineOption flashOut("flash-out", "Write the flash here on exit (Intel HEX for *.hex, else raw).", "file");
-  const QCommandLineOption eepromOut("eeprom-out", "Write the EEPROM here on exit (Intel HEX for *.hex, else raw).", "file");
-  const QCommandLineOption setsOut("sets-out", "Write the five parameter sets here on exit (text).", "file");
-  const QCommandLineOption setsIn("sets-in", "Start with the parameter sets of this file (as --sets-out writes it).", "file");
-  const QCommandLineOption trace("trace", "Show every byte on the line on standard error (> to the board, < from it).");
-  const QCommandLineOption link("link", "Also serve under this fixed name: a symbolic link to the terminal, replaced at start and removed on exit, so a board stopped and started again comes back under the same name.", "path");
-  p.addOptions({controller, bootloader, compat, version, address, noPacing, pageTime, usbLatency, seed, pattern, silent,
-                noise, foreign, noBlock, blockSize, deviceCode, failAfter, stopAfter, flood, readBack, setStore, flashOut,
-                eepromOut, setsOut, setsIn, trace, link});
-  p.process(app);
+  for (const SimOption& o : kSimOptions) {
+    if (o.help == nullptr) continue;
+    QStringList names;
+    if (o.form.shortName != 0) names << QString(QLatin1Char(o.form.shortName));
+    names << QString::fromLatin1(o.form.name.substr(2));
+    QCommandLineOption option(names, QString::fromLatin1(o.help));
+    if (o.valueName != nullptr) option.setValueName(QString::fromLatin1(o.valueName));
+    p.addOption(option);
+  }
+  p.process({app.arguments().value(0), all ? QStringLiteral("--help-all") : QStringLiteral("--help")});
+  std::exit(0);  // process() has shown the help and left already
+}
+
+// What Qt's own parser said of arguments it could not use; exit code 1.
+bool RefuseArguments(const std::vector<fk::ReadArgument>& read) {
+  QString error;
+  QStringList unknown;
+  for (const fk::ReadArgument& r : read) {
+    if (r.kind == fk::ReadArgument::Kind::MissingValue)
+      error = QStringLiteral("Missing value after '%1'.").arg(r.written);
+    else if (r.kind == fk::ReadArgument::Kind::UnexpectedValue)
+      error = QStringLiteral("Unexpected value after '%1'.").arg(r.written);
+    else if (r.kind == fk::ReadArgument::Kind::Unknown)
+      unknown << r.written.mid(r.written.startsWith(QLatin1String("--")) ? 2 : 1);
+  }
+  if (error.isEmpty() && unknown.isEmpty()) return false;
+  if (error.isEmpty())
+    error = unknown.size() == 1 ? QStringLiteral("Unknown option '%1'.").arg(unknown.first())
+                                : QStringLiteral("Unknown options: %1.").arg(unknown.join(QStringLiteral(", ")));
+  std::fprintf(stderr, "boardsim: %s\n", qPrintable(error));
+  return true;
+}
+
+// 0: usable; otherwise the exit code, the reason on standard error.
+int ParseArgs(const QCoreApplication& app, Args& out) {
+  const std::vector<fk::ReadArgument> read =
+      fk::ReadArguments(kSimForms, app.arguments().mid(1), {.clusters = true, .doubleDashEnds = true});
+  if (RefuseArguments(read)) return 1;
+  const GivenOptions p(read);
+  if (p.isSet("--help") || p.isSet("--help-all")) ShowHelp(app, p.isSet("--help-all"));
 
   auto fail = [](const QString& text) {
     std::fprintf(stderr, "boardsim: %s\n", qPrintable(text));
     return false;
   };
   fk::sim::SimOptions& o = out.options;
-  const auto kind = fk::sim::ParseController(p.value(controller).toStdString());
-  if (!kind) return fail(QStringLiteral("unknown controller \"%1\" (m644, m32, m8)").arg(p.value(controller)));
+  const auto kind = fk::sim::ParseController(p.value("--controller").toStdString());
+  if (!kind) {
+    fail(QStringLiteral("unknown controller \"%1\" (m644, m32, m8)").arg(p.value("--controller")));
+    return 2;
+  }
   o.controller = *kind;
-  o.startInBootloader = p.isSet(bootloader);
+  o.startInBootloader = p.isSet("--bootloader");
   bool ok = true;
-  auto number = [&](const QCommandLineOption& opt, long long lo, long long hi, int base = 10) {
+  auto number = [&](std::string_view opt, long long lo, long long hi, int base = 10) {
     bool good = false;
     const long long v = p.value(opt).toLongLong(&good, base);
     if (!good || v < lo || v > hi) {
-      ok = fail(QStringLiteral("--%1: \"%2\" is not a number from %3 to %4")
-                    .arg(opt.names().last(), p.value(opt)).arg(lo).arg(hi));
+      ok = fail(QStringLiteral("%1: \"%2\" is not a number from %3 to %4")
+                    .arg(QString::fromLatin1(opt), p.value(opt)).arg(lo).arg(hi));
       return lo;
     }
     return v;
   };
-  o.compatibility = std::uint8_t(number(compat, 0, 255));
-  const QStringList v = p.value(version).split(QLatin1Char('.'));
+  o.compatibility = std::uint8_t(number("--compat", 0, 255));
+  const QStringList v = p.value("--version").split(QLatin1Char('.'));
   bool majorOk = false, minorOk = false;
   const uint major = v.size() == 2 ? v[0].toUInt(&majorOk) : 0;
   const uint minor = v.size() == 2 ? v[1].toUInt(&minorOk) : 0;
-  if (!majorOk || !minorOk || major > 255 || minor > 255)
-    return fail(QStringLiteral("--version: \"%1\" is not major.minor").arg(p.value(version)));
+  if (!majorOk || !minorOk || major > 255 || minor > 255) {
+    fail(QStringLiteral("--version: \"%1\" is not major.minor").arg(p.value("--version")));
+    return 2;
+  }
   o.versionMajor = std::uint8_t(major);
   o.versionMinor = std::uint8_t(minor);
-  o.address = std::uint8_t(number(address, 0, 26));
-  o.pacing = !p.isSet(noPacing);
-  o.pageTimeUs = number(pageTime, 0, 1000000);
-  o.usbLatencyMs = int(number(usbLatency, 0, 255));
-  o.seed = std::uint32_t(number(seed, 0, 0xFFFFFFFFll));
-  o.benchValues = !p.isSet(pattern);
-  o.silent = p.isSet(silent);
+  o.address = std::uint8_t(number("--address", 0, 26));
+  o.pacing = !p.isSet("--no-pacing");
+  o.pageTimeUs = number("--page-time-us", 0, 1000000);
+  o.usbLatencyMs = int(number("--usb-latency-ms", 0, 255));
+  o.seed = std::uint32_t(number("--seed", 0, 0xFFFFFFFFll));
+  o.benchValues = !p.isSet("--test-pattern");
+  o.silent = p.isSet("--silent");
   bool rateOk = false;
-  o.noiseRate = p.value(noise).toDouble(&rateOk);
-  if (!rateOk || o.noiseRate < 0 || o.noiseRate > 1) return fail(QStringLiteral("--noise: a share from 0 to 1"));
-  o.foreignBootloader = p.isSet(foreign);
-  o.noBlockMode = p.isSet(noBlock);
-  if (p.isSet(blockSize)) o.blockSize = int(number(blockSize, 0, 65535));
-  if (p.isSet(deviceCode)) o.deviceCode = int(number(deviceCode, 0, 255, 16));
-  if (p.isSet(failAfter)) o.failAfterBytes = number(failAfter, 0, 1ll << 40);
-  if (p.isSet(stopAfter)) o.stopAfterBytes = number(stopAfter, 0, 1ll << 40);
-  o.floodRate = number(flood, 0, 10'000'000);
-  o.readBackDiffers = p.isSet(readBack);
-  o.setStoreDiffers = p.isSet(setStore);
-  out.flashOut = p.value(flashOut);
-  out.eepromOut = p.value(eepromOut);
-  out.setsOut = p.value(setsOut);
-  out.trace = p.isSet(trace);
-  out.link = p.value(link);
+  o.noiseRate = p.value("--noise").toDouble(&rateOk);
+  if (!rateOk || o.noiseRate < 0 || o.noiseRate > 1) {
+    fail(QStringLiteral("--noise: a share from 0 to 1"));
+    return 2;
+  }
+  o.foreignBootloader = p.isSet("--foreign-bootloader");
+  o.noBlockMode = p.isSet("--no-block-mode");
+  if (p.isSet("--block-size")) o.blockSize = int(number("--block-size", 0, 65535));
+  if (p.isSet("--device-code")) o.deviceCode = int(number("--device-code", 0, 255, 16));
+  if (p.isSet("--fail-after")) o.failAfterBytes = number("--fail-after", 0, 1ll << 40);
+  if (p.isSet("--stop-after")) o.stopAfterBytes = number("--stop-after", 0, 1ll << 40);
+  o.floodRate = number("--flood", 0, 10'000'000);
+  o.readBackDiffers = p.isSet("--readback-differs");
+  o.setStoreDiffers = p.isSet("--set-write-differs");
+  out.flashOut = p.value("--flash-out");
+  out.eepromOut = p.value("--eeprom-out");
+  out.setsOut = p.value("--sets-out");
+  out.trace = p.isSet("--trace");
+  out.link = p.value("--link");
   QString setsError;
-  if (p.isSet(setsIn) && !fk::sim::ReadParameterSetsFile(p.value(setsIn), out.sets, &setsError))
-    return fail(QStringLiteral("--sets-in: ") + setsError);
-  return ok;
+  if (p.isSet("--sets-in") && !fk::sim::ReadParameterSetsFile(p.value("--sets-in"), out.sets, &setsError)) {
+    fail(QStringLiteral("--sets-in: ") + setsError);
+    return 2;
+  }
+  return ok ? 0 : 2;
 }
 
 // The master side of the terminal: what the board sends is queued while the terminal's
@@ -290,7 +411,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("boardsim"));
   Args args;
-  if (!ParseArgs(app, args)) return 2;
+  if (const int refused = ParseArgs(app, args); refused != 0) return refused;
 
   int master = -1, slave = -1;
   char name[256] = {};

@@ -9,8 +9,12 @@
 #include <QFile>
 #include <cstdio>
 
+#include "cli/BoardCommands.h"
 #include "cli/CommandLine.h"
 #include "cli/ConsoleTerminal.h"
+#include "cli/HeadlessLink.h"
+#include "cli/ParamsCommand.h"
+#include "cli/RecordCommand.h"
 
 namespace fk::cli {
 namespace {
@@ -74,6 +78,68 @@ std::string Written(std::FILE* f) {
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
     bytes.append(buffer, qsizetype(n));
   return bytes.toStdString();
+}
+
+// Each command takes its own options from the parsed line and refuses the rest with its
+// usage, before anything is opened.
+TEST(CommandLine, eachCommandRefusesWhatIsNotItsOwn) {
+  const struct {
+    const char* name;
+    QStringList in;
+    const char* error;  // the line after "flugkreisel-tool: "
+    const char* usage;  // the start of the usage after it
+  } cases[] = {
+      {"optionOfAnotherCommand", {"--flash", "a.hex", "--port", "SIM", "--out", "x"},
+       "unknown argument \"--out\"", "usage: flugkreisel-tool --flash"},
+      {"plainArgument", {"--init-eeprom", "extra", "--port", "SIM"},
+       "unknown argument \"extra\"", "usage: flugkreisel-tool --flash"},
+      {"commandTwice", {"--flash", "a.hex", "--flash=b.hex", "-p", "SIM"},
+       "only one of --flash and --init-eeprom", "usage: flugkreisel-tool --flash"},
+      {"optionOfTheSiblingCommand", {"--init-eeprom", "--no-verify", "--port", "SIM"},
+       "--no-verify belongs to --flash", "usage: flugkreisel-tool --flash"},
+      {"noPort", {"--flash", "a.hex", "--no-backup"}, "--port NAME is missing",
+       "usage: flugkreisel-tool --flash"},
+      {"unknownOption", {"--flash=a.hex", "-p", "SIM", "-Z"}, "unknown option \"-Z\"",
+       "usage: flugkreisel-tool [/no_fk]"},
+      {"missingValue", {"--record", "f.csv", "--port"}, "--port needs a name",
+       "usage: flugkreisel-tool [/no_fk]"},
+      {"paramsWithARecordOption", {"--read-params", "1", "--out", "a", "--port", "SIM", "--seconds", "5"},
+       "unknown argument \"--seconds\"", "usage: flugkreisel-tool --read-params"},
+      {"paramsTwice", {"--read-params", "1", "--read-params", "2", "--out", "a", "--port", "SIM"},
+       "only one of --read-params, --write-params and --diff-params", "usage: flugkreisel-tool --read-params"},
+      {"fileOptionOfTheOtherDirection", {"--write-params", "1", "--out", "a", "--port", "SIM"},
+       "--write-params takes --in", "usage: flugkreisel-tool --read-params"},
+      {"noFile", {"--diff-params", "1", "--port", "SIM"}, "--in FILE is missing",
+       "usage: flugkreisel-tool --read-params"},
+      {"setOfAWrongKind", {"--read-params", "x", "--out", "a", "--port", "SIM"},
+       "\"x\" is not a set number", "usage: flugkreisel-tool --read-params"},
+      {"historyWithAPort", {"--history", "--port", "SIM"}, "--history takes no other argument",
+       "usage: flugkreisel-tool --read-params"},
+      {"secondsOfAWrongKind", {"--record", "f.csv", "--port", "SIM", "--seconds", "1.5"},
+       "--seconds takes a whole number of seconds, not \"1.5\"", "usage: flugkreisel-tool --record"},
+      {"intervalOffTheSteps", {"--record", "f.csv", "--interval=75", "--port", "SIM"},
+       "--interval takes 50 to 10000 ms in steps of 50, not \"75\"", "usage: flugkreisel-tool --record"},
+      // Every one given is checked, not only the last that counts.
+      {"repeatedSecondsEachChecked", {"--record", "f.csv", "--seconds", "0", "--seconds", "5", "--port", "SIM"},
+       "--seconds takes a whole number of seconds, not \"0\"", "usage: flugkreisel-tool --record"},
+      {"recordWithABoardOption", {"--record", "f.csv", "--no-backup", "--port", "SIM"},
+       "unknown argument \"--no-backup\"", "usage: flugkreisel-tool --record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessSetup setup{nullptr, std::tmpfile(), std::tmpfile(), {}, {}, -1};
+    ASSERT_TRUE(setup.out && setup.err);
+    int code = RunBoardCommand(c.in, HcxKeys::BuildDefaults(), setup);
+    if (code < 0) code = RunParamsCommand(c.in, setup);
+    if (code < 0) code = RunRecordCommand(c.in, 100, setup);
+    EXPECT_EQ(code, 2);
+    const std::string expected = std::string("flugkreisel-tool: ") + c.error + "\n" + c.usage;
+    const std::string err = Written(setup.err);
+    EXPECT_EQ(err.substr(0, expected.size()), expected) << err;
+    EXPECT_EQ(Written(setup.out), "");
+    std::fclose(setup.out);
+    std::fclose(setup.err);
+  }
 }
 
 TEST(ConsoleTerminal, intoAFileLinesEndPlainOnATerminalAsTheTerminalTextHasThem) {

@@ -159,6 +159,29 @@ TEST_F(Boardsim, refusesArgumentsItCannotUse) {
   }
 }
 
+// Arguments that do not fit the options at all: Qt's words for them, exit code 1.
+TEST_F(Boardsim, refusesArgumentsThatFitNoOption) {
+  const struct {
+    QStringList args;
+    const char* err;
+  } cases[] = {
+      {{"--bogus"}, "boardsim: Unknown option 'bogus'.\n"},
+      {{"-Z", "--silent", "--bogus=1"}, "boardsim: Unknown options: Z, bogus.\n"},
+      {{"-bZ", "--help"}, "boardsim: Unknown option 'Z'.\n"},
+      {{"--silent", "--controller"}, "boardsim: Missing value after '--controller'.\n"},
+      {{"-bc"}, "boardsim: Missing value after '-bc'.\n"},
+      {{"--bogus", "--silent=1"}, "boardsim: Unexpected value after '--silent'.\n"},
+  };
+  for (const auto& c : cases) {
+    QProcess run;
+    run.start(QStringLiteral(FK_BOARDSIM_PATH), c.args);
+    ASSERT_TRUE(run.waitForFinished(5000)) << c.args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode(), 1) << c.args.join(' ').toStdString();
+    EXPECT_EQ(run.readAllStandardError().toStdString(), c.err);
+    EXPECT_TRUE(run.readAllStandardOutput().isEmpty()) << "no terminal is served";
+  }
+}
+
 TEST_F(Boardsim, helpListsTheOptions) {
   QProcess help;
   help.start(QStringLiteral(FK_BOARDSIM_PATH), {QStringLiteral("--help")});
