@@ -43,7 +43,12 @@ bool TerminalLog::open(const QString& path, QString* error) {
   // text file is appended to; a FIFO or device is refused without waiting.
   path_ = path;
   fk::FileError problem;
-  if (fk::userfile::OpenForAppend(file_, path, fk::TextFileKind(), &problem)) return true;
+  bool whole = true;
+  if (fk::userfile::OpenForAppend(file_, path, fk::TextFileKind(), &problem, &whole)) {
+    // A log whose last line a crash cut off: this session starts on a line of its own.
+    if (!whole) out_.append('\n');
+    return true;
+  }
   if (error) *error = problem.reason;
   return false;
 }

@@ -113,6 +113,21 @@ TEST(TerminalLog, anExistingLogIsContinued_aFolderThatDoesNotExistIsRefusedWithI
   EXPECT_FALSE(s.screen.logging());
 }
 
+// A crash can cut a log's last line (the system stops a write at a page of the file): the
+// next session starts on a line of its own instead of finishing that one.
+TEST(TerminalLog, aLogWhoseLastLineWasCutOff_isContinuedOnANewLine) {
+  LoggedScreen s;
+  s.screen.stopLog();
+  {
+    QFile f(s.path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("2026-12-21 01:00:00.000 cut of");
+  }
+  ASSERT_TRUE(s.screen.startLog(s.path(), nullptr));
+  s.feed("next\r\n");
+  EXPECT_EQ(s.logged(), QStringLiteral("2026-12-21 01:00:00.000 cut of\n") + At(0) + "next\n");
+}
+
 // Only what was not yet shown is dropped from the screen in a flood; the log keeps it all.
 TEST(TerminalLog, aFloodTheScreenDropsIsLoggedWhole) {
   LoggedScreen s;
