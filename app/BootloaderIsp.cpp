@@ -37,7 +37,7 @@ const QString& BootloaderIsp::DialogFilter() {
   return filter;
 }
 
-void BootloaderIsp::Button1Click() {
+void BootloaderIsp::startOrStop() {
   if (stopping_ || shutDown_) return;
   if (button_.text() == StopCaption()) {
     stopping_ = true;

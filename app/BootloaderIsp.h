@@ -28,7 +28,7 @@ class BootloaderIsp : public QObject {
   static const QString& StopCaption();
   static const QString& DialogFilter();
 
-  void Button1Click();
+  void startOrStop();
   void FlashBootloaderIsp(const QString& path);
   // The program closes: avrdude is ended, the port left as it is.
   void shutdown();

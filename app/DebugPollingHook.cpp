@@ -5,13 +5,13 @@
 namespace fk {
 
 void DebugPollingHook::stopPolling() {
-  wasRunning_ = session_.timerActive();
-  session_.stopTimer();
+  wasRunning_ = session_.ticking();
+  session_.stopTick();
 }
 
 // A link that had halted (an incompatible board) stays halted.
 void DebugPollingHook::restartPolling() {
-  if (wasRunning_) session_.startTimer();
+  if (wasRunning_) session_.startTick();
 }
 
 int DebugPollingHook::deviceAddress() const { return session_.address(); }

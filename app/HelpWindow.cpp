@@ -98,7 +98,18 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
   v->addWidget(MCommands, 1);
   v->addWidget(LStatus);
   v->addLayout(bottom);
+  nameControls();
   resize(720, 560);
+}
+
+void HelpWindow::nameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {LVersion, "LVersion"},     {BSettingsDir, "BSettingsDir"},
+      {BBackupDir, "BBackupDir"}, {BLogDir, "BLogDir"},
+      {BLegendDir, "BLegendDir"}, {MCommands, "MCommands"},
+      {LStatus, "LStatus"},       {BClose, "BClose"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
 void HelpWindow::setCommandsText(const QString& text) { MCommands->setPlainText(text); }

@@ -36,8 +36,11 @@ class HelpWindow : public QDialog {
   // Shows the window over the one that asked, fresh places filled in.
   void showOver(QWidget* requester);
 
+  const HelpPlaces& places() const { return places_; }
+
+ private:
+  // Controls, found by tests through their objectName.
   QLabel* LVersion = nullptr;
-  QLabel* LPlaces = nullptr;
   QPushButton* BSettingsDir = nullptr;
   QPushButton* BBackupDir = nullptr;
   QPushButton* BLogDir = nullptr;
@@ -46,9 +49,7 @@ class HelpWindow : public QDialog {
   QLabel* LStatus = nullptr;  // says when a folder could not be opened
   QPushButton* BClose = nullptr;
 
-  const HelpPlaces& places() const { return places_; }
-
- private:
+  void nameControls();
   void refresh();
   void openFolder(const QString& dir);
 

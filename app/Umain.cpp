@@ -48,6 +48,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   ComTerminal1 = &terminal;
   setWindowTitle(kTitle);
   buildControls();
+  nameControls();
   setFixedSize(kClientWidth, kClientHeight);
 
   connect(&session_, &fk::MainSession::portOpenChanged, ComLed1, &ComLed::setLit);
@@ -94,6 +95,16 @@ TFMain::~TFMain() {
 
 bool TFMain::backUpParameters() {
   return fk::ParameterBackup(services_).runBeforeRisk(fk::ParameterBackup::WhenDiskRefuses::Ask);
+}
+
+void TFMain::nameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {ComTerminal1, "ComTerminal1"}, {ComLed1, "ComLed1"}, {BConnect, "BConnect"},
+      {ComComboBox1, "ComComboBox1"}, {BDebug, "BDebug"},   {BReset, "BReset"},
+      {Button2, "Button2"},           {Button1, "Button1"}, {BHelp, "BHelp"},
+      {ProgressBar1, "ProgressBar1"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
 void TFMain::buildControls() {
@@ -244,7 +255,7 @@ void TFMain::BFirmwareupdateClick() {
   firmwareUpdate_->setVerify(settings_.verify);
   firmwareUpdate_->setKeys(fk::HcxKeys::FromSettings(store_));
   firmwareUpdate_->initialDir() = settings_.firmwareDir;
-  firmwareUpdate_->BFirmwareupdateClick();
+  firmwareUpdate_->chooseFileAndUpdate();
   settings_.firmwareDir = firmwareUpdate_->initialDir();
 }
 
@@ -265,7 +276,7 @@ void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t tot
   setProgress(int(done), int(total));
 }
 
-void TFMain::Button1Click() { isp_->Button1Click(); }
+void TFMain::Button1Click() { isp_->startOrStop(); }
 
 void TFMain::FlashBootloaderIsp(const QString& path) { isp_->FlashBootloaderIsp(path); }
 

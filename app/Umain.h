@@ -78,18 +78,6 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   fk::Services& services() { return services_; }
   fk::MainSession& session() { return session_; }
 
-  // Controls.
-  TerminalPane* ComTerminal1 = nullptr;
-  ComLed* ComLed1 = nullptr;
-  QPushButton* BConnect = nullptr;  // "Verbinden" / "Trennen", the port's state in words
-  PortComboBox* ComComboBox1 = nullptr;
-  QPushButton* BDebug = nullptr;
-  QPushButton* BReset = nullptr;
-  QPushButton* Button2 = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
-  QProgressBar* ProgressBar1 = nullptr;
-
   // Set until the first show has set the window up.
   bool FirstPaint = true;
 
@@ -118,7 +106,20 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Controls, named as in the board's documentation (their objectName).
+  TerminalPane* ComTerminal1 = nullptr;
+  ComLed* ComLed1 = nullptr;
+  QPushButton* BConnect = nullptr;  // "Verbinden" / "Trennen", the port's state in words
+  PortComboBox* ComComboBox1 = nullptr;
+  QPushButton* BDebug = nullptr;
+  QPushButton* BReset = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
+  QProgressBar* ProgressBar1 = nullptr;
+
   void buildControls();
+  void nameControls();
   void FormPaint();
   void FormClose();
   void restoreSettings();

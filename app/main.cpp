@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
       const QString defaultPort = fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries());
       const QString storedPort = fk::MainSettings::Load(*store, defaultPort).port;
       return fk::cli::RunHeadlessCommand(line, fk::HcxKeys::FromSettings(*store),
-                                         storedPort, fk::DebugSettings::Load(*store).debugIntervall);
+                                         storedPort, fk::DebugSettings::Load(*store).debugInterval);
     }
   }
 

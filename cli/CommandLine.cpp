@@ -20,7 +20,7 @@ constexpr auto kForms = FormsOf(kKnownOptions, [](const KnownOption& o) {
 
 // The words of a list such as "--flash --init-eeprom", each handed to take until it says true.
 template <typename Take>
-bool AnyWord(std::string_view list, Take take) {
+constexpr bool AnyWord(std::string_view list, Take take) {
   for (std::size_t at = 0; at < list.size();) {
     const std::size_t end = std::min(list.find(' ', at), list.size());
     if (end > at && take(list.substr(at, end - at))) return true;
@@ -29,9 +29,27 @@ bool AnyWord(std::string_view list, Take take) {
   return false;
 }
 
-bool Among(std::string_view word, std::string_view list) {
+constexpr bool Among(std::string_view word, std::string_view list) {
   return AnyWord(list, [&](std::string_view w) { return w == word; });
 }
+
+// Every option of a command says which commands it goes with, each a command of the list:
+// one that names none would be refused by every command.
+constexpr bool EveryCommandOptionNamesItsCommands() {
+  for (const KnownOption& o : kKnownOptions) {
+    if (o.use != OptionUse::CommandOption && o.commands.empty()) continue;
+    if (o.commands.empty()) return false;
+    const bool allCommands = !AnyWord(o.commands, [](std::string_view word) {
+      for (const KnownOption& c : kKnownOptions)
+        if (c.use == OptionUse::Command && c.name == word) return false;
+      return true;
+    });
+    if (!allCommands) return false;
+  }
+  return true;
+}
+static_assert(EveryCommandOptionNamesItsCommands(),
+              "a row of kKnownOptions for a command's option names the commands it goes with");
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 

@@ -30,7 +30,8 @@ struct KnownOption {
   std::string_view commands = {};
 };
 
-// One line per option; a new option is added here, with its text for --help.
+// One line per option; a new option is added here, with its text for --help and, for an
+// option of a command, the commands it goes with.
 inline constexpr KnownOption kKnownOptions[] = {
     {"--help", 0, nullptr, "Show this help and exit.", OptionUse::Info, 'h'},
     {"--help-all", 0, nullptr, "Show this help with the options of the window system and exit.",

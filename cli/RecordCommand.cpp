@@ -188,11 +188,11 @@ class RecordRun : public DebugFrameConsumer {
       if (req_.seconds > 0 && link_.clock.nowUs() - startUs >= req_.seconds * 1000000)
         end(kRecordOk);
     });
-    session_.FormShow();
+    session_.windowShown();
     while (result_ < 0 && !link_.clock.terminating())
       link_.clock.waitUntil([this] { return result_ >= 0; }, 1000);
     second_.stop();
-    session_.stopTimer();
+    session_.stopTick();
     // The last line without a rate: the last second was cut short.
     if (progress_ && shownProgress_)
       std::fprintf(err_, "\r%lld Datensätze / records            \n",

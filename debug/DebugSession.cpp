@@ -51,27 +51,27 @@ void DebugSession::setAddress(int address) {
   // The board left behind would keep its motors running.
   if (motor_.on() && timer_.active()) stopMotors();
   address_ = address;
-  SEAdresseChange();
+  reconnect();
 }
 
 void DebugSession::setBusDeviceCount(int count) { busDeviceCount_ = std::clamp(count, 1, 26); }
 
 void DebugSession::applySettings(const DebugSettings& s) {
-  setDebugInterval(s.debugIntervall);
-  setDisplayInterval(s.remoteDisplayIntervall);
-  setBusDeviceCount(s.anzahlSps);
-  setAddress(s.adresse);
+  setDebugInterval(s.debugInterval);
+  setDisplayInterval(s.displayInterval);
+  setBusDeviceCount(s.busDeviceCount);
+  setAddress(s.address);
   scope_.setStoredMask(s.activeSeries);
-  scope_.setPointCount(s.anzahlPunkte);
+  scope_.setPointCount(s.pointCount);
   scope_.setTimeInSeconds(s.timeInSeconds);
 }
 
 void DebugSession::storeSettings(DebugSettings& s) const {
-  s.debugIntervall = debugInterval_;
-  s.remoteDisplayIntervall = displayInterval_;
-  s.adresse = address_;
-  s.anzahlSps = busDeviceCount_;
-  s.anzahlPunkte = scope_.pointCount();
+  s.debugInterval = debugInterval_;
+  s.displayInterval = displayInterval_;
+  s.address = address_;
+  s.busDeviceCount = busDeviceCount_;
+  s.pointCount = scope_.pointCount();
   s.timeInSeconds = scope_.timeInSeconds();
 }
 
@@ -84,7 +84,7 @@ void DebugSession::storeVisibilityMask(DebugSettings& s) {
 
 // --- Life cycle ---
 
-void DebugSession::FormPaint() {
+void DebugSession::setUpOnce() {
   if (setUp_) return;
   setUp_ = true;
   if (scope_.legendPath().isEmpty())
@@ -96,8 +96,8 @@ void DebugSession::FormPaint() {
     services_.dialogs.message(QStringLiteral("Flugkreisel Tool"), error, DlgIcon::Error, DlgButtons::Ok);
 }
 
-void DebugSession::FormShow() {
-  FormPaint();
+void DebugSession::windowShown() {
+  setUpOnce();
   // A reply that came in after the close (the board answers the last requests late) must
   // not let this show skip the handshake or the version check.
   setBoardConnected(false);
@@ -108,7 +108,7 @@ void DebugSession::FormShow() {
   motorConfirmed_ = false;  // asked again at every show
   status_.forgetVersion();
   status_.restartAttempt();
-  startTimer();
+  startTick();
   terminalRequested_ = false;
   setDisplayStatus(kNoDisplayData);
   // The status line greys and counts down even while nothing arrives.
@@ -116,17 +116,17 @@ void DebugSession::FormShow() {
   refreshStatus();
 }
 
-void DebugSession::FormCloseQuery() {
+void DebugSession::windowClosing() {
   // Stops the motors, whatever the motor test switch says; the next show starts with the
   // test off and the sliders at 0.
   endMotorTest(false);
   stopMotors();
 }
 
-bool DebugSession::FormClose(bool closeComport) {
+bool DebugSession::windowClosed(bool closeComport) {
   shown_ = false;
   statusTimer_.stop();
-  stopTimer();
+  stopTick();
   sendQuietRequest();
   ShowNoConnection();
   services_.clock.pause(100);
@@ -147,17 +147,17 @@ bool DebugSession::FormClose(bool closeComport) {
 
 // --- Timer1 and the tick ---
 
-void DebugSession::startTimer() {
-  timer_.start(kTickMs, [this] { RxSwitch17Click(); });
+void DebugSession::startTick() {
+  timer_.start(kTickMs, [this] { tick(); });
 }
 
-void DebugSession::stopTimer() { timer_.stop(); }
+void DebugSession::stopTick() { timer_.stop(); }
 
-void DebugSession::RxSwitch17Click() {
+void DebugSession::tick() {
   ++tickCount_;
   const bool motorOn = motor_.on();
   if (!motorOn && !boardConnected_) {
-    BSyncClick();
+    sendConnectRequest();
     return;
   }
   if (tickCount_ % 2 != 0) {
@@ -181,13 +181,13 @@ void DebugSession::RxSwitch17Click() {
   if (++missedTicks_ > kMaxMissedTicks) ShowNoConnection();
 }
 
-void DebugSession::BSyncClick() {
+void DebugSession::sendConnectRequest() {
   const std::uint8_t payload[1] = {0};
   send(cmd::ConnectRequest, std::uint8_t(address_), payload, 1);
 }
 
-void DebugSession::SEAdresseChange() {
-  stopTimer();
+void DebugSession::reconnect() {
+  stopTick();
   emit captionRequested(QStringLiteral("Verbinde mit Flugkreisel..."));
   setDisplayStatus(kConnecting);
   setBoardConnected(false);
@@ -197,7 +197,7 @@ void DebugSession::SEAdresseChange() {
   halted_ = false;
   status_.forgetVersion();
   status_.restartAttempt();
-  startTimer();
+  startTick();
   refreshStatus();
 }
 
@@ -241,7 +241,7 @@ void DebugSession::sendDisplayRequest() {
 
 // --- Value panel ---
 
-void DebugSession::GroupBox3Click() {
+void DebugSession::toggleValueHalf() {
   upperHalf_ = upperHalf_ == 0 ? 1 : 0;
   refreshNames();
 }
@@ -309,7 +309,7 @@ void DebugSession::HandleVersionReply(const RxPayload& payload) {
   status_.setVersion(major, minor, compat == kCompatibility);
   if (compat == kCompatibility) {
     refreshStatus();
-    BSyncClick();
+    sendConnectRequest();
     setSettingsEnabled(true);
     return;
   }
@@ -321,7 +321,7 @@ void DebugSession::HandleVersionReply(const RxPayload& payload) {
           .arg(compat);
   endMotorTest(true);  // the halted tick sends no more motor values
   halted_ = true;
-  stopTimer();
+  stopTick();
   setSettingsEnabled(false);
   refreshStatus();
   services_.dialogs.message(QStringLiteral("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
@@ -339,18 +339,18 @@ void DebugSession::setDisplayStatus(const QString& thirdLine) {
     if (display_.line(n) != before[std::size_t(n)]) emit displayLineChanged(n);
 }
 
-void DebugSession::BTaste1MouseDown(int key) {
+void DebugSession::pressKey(int key) {
   // A disabled panel ignores its keys; a halted link sends nothing at all.
   if (!boardConnected_ || !timer_.active() || key < 0 || key >= RemoteDisplay::kKeys) return;
   display_.pressKey(key);
-  RxSwitch17Click();
+  tick();
 }
 
-void DebugSession::BTaste1MouseUp(int key) {
+void DebugSession::releaseKey(int key) {
   // A release is honoured whatever state the link is in.
   display_.releaseKey(key);
   if (!boardConnected_ || !timer_.active() || key < 0 || key >= RemoteDisplay::kKeys) return;
-  RxSwitch17Click();
+  tick();
 }
 
 // --- Motor test ---
@@ -410,7 +410,7 @@ void DebugSession::setMotor(int m, int value) {
   if (motor_.motor(m) != value) emit motorValuesChanged();
 }
 
-void DebugSession::Slider_ALLEChange(int value) {
+void DebugSession::setAllMotors(int value) {
   motor_.setAll(value);
   emit motorValuesChanged();
 }

@@ -40,7 +40,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   int displayInterval() const { return displayInterval_; }
   void setDisplayInterval(int ms);
   int address() const { return address_; }
-  // A different address reconnects (SEAdresseChange).
+  // A different address reconnects.
   void setAddress(int address);
   int busDeviceCount() const { return busDeviceCount_; }
   void setBusDeviceCount(int count);
@@ -61,25 +61,30 @@ class DebugSession : public QObject, public DebugFrameConsumer {
 
   // --- Life cycle of the window ---
   // First call: reads the legend and opens the port. Later calls do nothing here.
-  void FormPaint();
-  void FormShow();
-  void FormCloseQuery();
+  void setUpOnce();
+  void windowShown();
+  // Before the window closes: the motors stop.
+  void windowClosing();
   // Returns true when the program is to end (the terminal was not asked for).
-  bool FormClose(bool closeComport);
-  void BitBtn4Click() { terminalRequested_ = true; }
-  bool TerminalRequested() const { return terminalRequested_; }
+  bool windowClosed(bool closeComport);
+  void requestTerminal() { terminalRequested_ = true; }
+  bool terminalRequested() const { return terminalRequested_; }
 
-  // --- Timer1 and the tick ---
-  void startTimer();
-  void stopTimer();
-  bool timerActive() const { return timer_.active(); }
-  void RxSwitch17Click();
-  void BSyncClick();
-  void SEAdresseChange();
+  // --- The 50 ms tick (Timer1) ---
+  void startTick();
+  void stopTick();
+  bool ticking() const { return timer_.active(); }
+  // One step of the request schedule: the connect request until the board answers, then
+  // version, debug, display, motor and bus requests at their intervals.
+  void tick();
+  void sendConnectRequest();
+  // Starts over with the handshake (a new address).
+  void reconnect();
   void ShowNoConnection();
 
   // --- Value panel ---
-  void GroupBox3Click();
+  // Channels 0-15 or 16-31 (a click on the panel).
+  void toggleValueHalf();
   // Names from the series titles, for the rows as they are now.
   void refreshNames();
   bool ShowUpperHalf() const { return upperHalf_ != 0; }
@@ -98,8 +103,8 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   // --- Remote display and keys ---
   const RemoteDisplay& display() const { return display_; }
   // Keys react only while the display panel is enabled (board connected) and the tick runs.
-  void BTaste1MouseDown(int key);
-  void BTaste1MouseUp(int key);
+  void pressKey(int key);
+  void releaseKey(int key);
   bool displayPanelEnabled() const { return boardConnected_; }
 
   // --- Motor test ---
@@ -110,7 +115,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   bool setMotorTestOn(bool on);
   // Moves only while the test is on.
   void setMotor(int motor, int value);
-  void Slider_ALLEChange(int value);
+  void setAllMotors(int value);
   static const QString& MotorQuestion();
 
   // --- Status line ---

@@ -7,7 +7,7 @@ namespace fk {
 
 class MotorTest {
  public:
-  enum Motor { Vorne = 0, Hinten = 1, Links = 2, Rechts = 3 };
+  enum Motor { Front = 0, Back = 1, Left = 2, Right = 3 };  // vorne, hinten, links, rechts
 
   bool on() const { return on_; }
   // Off puts all four back to 0: the next switch-on starts from standstill.

@@ -18,12 +18,13 @@ QString Scope::startCaption() const {
 
 // --- Recording state ---
 
-void Scope::BStartClick() {
+void Scope::startOrPause() {
   if (pauseCaption_) {
     pauseCaption_ = false;
     recording_ = false;
     scrollBar_ = {true, 1, sampleIndex_ + 1, sampleIndex_ + 1};
     newRecordingPending_ = false;
+    if (sink_) sink_->recordingHalted(false);
     emit stateChanged();
     return;
   }
@@ -47,11 +48,12 @@ void Scope::BStartClick() {
   emit stateChanged();
 }
 
-void Scope::BStopClick() {
+void Scope::stop() {
   recording_ = false;
   scrollBar_ = {true, 1, sampleIndex_, sampleIndex_};
   newRecordingPending_ = true;
   pauseCaption_ = false;
+  if (sink_) sink_->recordingHalted(true);
   emit stateChanged();
 }
 
@@ -70,6 +72,7 @@ void Scope::addPoints(const std::int16_t* values) {
   if (ints_.size() == 0) firstX_ = sampleIndex_;
   if (firstX_ + ints_.size() != sampleIndex_) return;  // not the next x: nothing is drawn out of order
   ints_.append(values);
+  if (sink_) sink_->sampleAdded(ints_.size() - 1, values);
   emit pointsChanged();
 }
 
@@ -98,13 +101,13 @@ void Scope::applyWindowRule(int count) {
   else setAxis(axisMax_ - count, axisMax_);
 }
 
-void Scope::SEAnzahlPunkteChange(int count) {
+void Scope::choosePointCount(int count) {
   pointCount_ = count;
   if (recording_) return;
   applyWindowRule(count);
 }
 
-void Scope::Chart1UndoZoom() { applyWindowRule(pointCount_); }
+void Scope::undoZoom() { applyWindowRule(pointCount_); }
 
 // --- Series ---
 
@@ -190,6 +193,7 @@ void Scope::clearSamples() {
   floats_.clear();
   loaded_ = false;
   firstX_ = 2;
+  if (sink_) sink_->samplesCleared();
   emit pointsChanged();
 }
 
@@ -219,7 +223,7 @@ void Scope::ranges(std::int64_t from, std::int64_t to, double* lo, double* hi) c
 }
 
 void Scope::takeTable(ScopeTable&& table) {
-  BStopClick();
+  stop();
   titlesFromLegend_ = false;
   scrollBar_ = {false, 1, table.lines - 1, 1};
   for (int i = 0; i < kSeries; ++i) {
@@ -229,6 +233,7 @@ void Scope::takeTable(ScopeTable&& table) {
     if (used) titles_[std::size_t(i)] = i < table.titles.size() ? table.titles[i] : QString();
   }
   ints_.clear();
+  if (sink_) sink_->samplesCleared();
   floats_ = std::move(table.values);
   loaded_ = true;
   firstX_ = 1;

@@ -30,6 +30,18 @@ struct ScopeTable {
   bool cancelled = false;
 };
 
+// Told of a recording as it grows, for the journal on the disk.
+class RecordingSink {
+ public:
+  virtual ~RecordingSink() = default;
+  // The samples are gone: a new recording begins, or a file's values replace them.
+  virtual void samplesCleared() = 0;
+  // Sample row of the recording (0 for its first) was appended: one value per channel.
+  virtual void sampleAdded(std::int64_t row, const std::int16_t* values) = 0;
+  // PAUSE (stopped false) or STOPP (true).
+  virtual void recordingHalted(bool stopped) = 0;
+};
+
 class Scope : public QObject {
   Q_OBJECT
  public:
@@ -48,8 +60,8 @@ class Scope : public QObject {
   QString startCaption() const;
   const ScrollBarState& scrollBar() const { return scrollBar_; }
 
-  void BStartClick();
-  void BStopClick();
+  void startOrPause();
+  void stop();
   // Per "D" record while recording, before the points are added.
   void AdvanceScope();
   // The point step of a debug record: one value per channel.
@@ -66,8 +78,8 @@ class Scope : public QObject {
   int pointCount() const { return pointCount_; }
   // The restored count, without placing the window.
   void setPointCount(int count) { pointCount_ = count; }
-  void SEAnzahlPunkteChange(int count);
-  void Chart1UndoZoom();
+  void choosePointCount(int count);
+  void undoZoom();
   // The debug interval; sample x was taken (x - 1) intervals after START.
   int sampleIntervalMs() const { return sampleIntervalMs_; }
   void setSampleIntervalMs(int ms);
@@ -115,6 +127,9 @@ class Scope : public QObject {
   bool holdsLoadedValues() const { return loaded_; }
   std::size_t sampleBytes() const { return ints_.bytes() + floats_.bytes(); }
 
+  // Told of every sample a recording adds; none by default.
+  void setRecordingSink(RecordingSink* sink) { sink_ = sink; }
+
   // The load after its file was read (STOPP, titles, active flags, points, SampleIndex).
   void takeTable(ScopeTable&& table);
   // A file with fewer than two lines: only the axis and the scroll bar change.
@@ -158,6 +173,7 @@ class Scope : public QObject {
   std::int64_t firstX_ = 2;
   SampleStore<std::int16_t> ints_;
   SampleStore<float> floats_;
+  RecordingSink* sink_ = nullptr;
 };
 
 }  // namespace fk

@@ -152,15 +152,20 @@ QByteArray ScopeCsv::HeaderLine(const SeriesTitles& titles) {
 }
 
 QByteArray ScopeCsv::RecordLine(std::int64_t index, const std::int16_t* values, int count) {
+  QByteArray line;
+  AppendRecordLine(line, index, values, count);
+  return line;
+}
+
+void ScopeCsv::AppendRecordLine(QByteArray& out, std::int64_t index, const std::int16_t* values,
+                                int count) {
   char num[24];
-  auto n = std::to_chars(num, num + sizeof num, index);
-  QByteArray line(num, int(n.ptr - num));
+  out.append(num, qsizetype(std::to_chars(num, num + sizeof num, index).ptr - num));
   for (int c = 0; c < count; ++c) {
-    n = std::to_chars(num, num + sizeof num, int(values[c]));
-    line += ';';
-    line.append(num, int(n.ptr - num));
+    num[0] = ';';
+    out.append(num, qsizetype(std::to_chars(num + 1, num + sizeof num, int(values[c])).ptr - num));
   }
-  return line + "\r\n";
+  out.append("\r\n", 2);
 }
 
 ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale, const Progress& progress) {

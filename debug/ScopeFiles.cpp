@@ -25,7 +25,7 @@ void ScopeFiles::fileError(const QString& path, const QString& reason) {
                    DlgButtons::Ok);
 }
 
-void ScopeFiles::BExportCSVClick() {
+void ScopeFiles::exportCsv() {
   if (scope_.SampleIndex() < 2) {
     dialogs_.message(QStringLiteral("FEHLER / ERROR"), QStringLiteral("Keine Werte zum Exportieren.\n\nNo data."),
                      DlgIcon::Error, DlgButtons::Ok);
@@ -71,7 +71,7 @@ void ScopeFiles::BExportCSVClick() {
   }
 }
 
-void ScopeFiles::BLoadCSVClick() {
+void ScopeFiles::loadCsv() {
   const QString path = dialogs_.openFile(QStringLiteral("Load CSV..."), dir_, kFilter);
   if (path.isEmpty()) return;
   FileError error;

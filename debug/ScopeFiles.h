@@ -26,8 +26,8 @@ class ScopeFiles {
   // The scope's CSV files as targets: an existing file that is no CSV is not replaced.
   static const UserFileKind& CsvKind();
 
-  void BExportCSVClick();
-  void BLoadCSVClick();
+  void exportCsv();
+  void loadCsv();
 
  private:
   void fileError(const QString& path, const QString& reason);

@@ -29,7 +29,7 @@ bool FirmwareUpdate::writeIfOpen(TermColor color, const QString& text) {
   return true;
 }
 
-FirmwareUpdateResult FirmwareUpdate::BFirmwareupdateClick() {
+FirmwareUpdateResult FirmwareUpdate::chooseFileAndUpdate() {
   // A copy: the folder of a refused bootloader file must not become the starting folder.
   QString dir = initialDir_;
   const QString path = s_.dialogs.openFile(dialogCaption(), dir, dialogFilter());

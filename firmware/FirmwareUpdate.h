@@ -46,7 +46,7 @@ class FirmwareUpdate {
   void setSuspiciousFiles(SuspiciousFiles policy) { suspicious_ = policy; }
 
   // Asks for the file, then runs the update.
-  FirmwareUpdateResult BFirmwareupdateClick();
+  FirmwareUpdateResult chooseFileAndUpdate();
   FirmwareUpdateResult updateFromFile(const QString& path);
 
   static const QString& dialogCaption();

@@ -6,17 +6,17 @@
 namespace fk {
 namespace {
 using P = ParameterSet;
-constexpr const char* kHoehe = "Höhe (Altitude)";
+constexpr const char* kAltitudePage = "Höhe (Altitude)";
 }  // namespace
 
 const std::array<EditorRules::ValueField, EditorRules::kValueFields>& EditorRules::ValueFields() {
   static const std::array<ValueField, kValueFields> fields = {{
-      {"CBHoeheMinSchub", P::HoeheMinSchub, kHoehe, "Min. Gas:", "", false, "4"},
-      {"CBLuftdruck_P", P::Luftdruck_P, kHoehe, "Luftdruck D-Anteil:\r\n(Barometric D)", "", true, "1"},
-      {"CBMaxHoehe", P::MaxHoehe, kHoehe, "SollHöhe:\r\n(Setpoint)", "", true, "4"},
-      {"CBHoehe_P", P::Hoehe_P, kHoehe, "Höhe P-Anteil:\r\n(Altitude P)", "", true, "1"},
-      {"CBHoeheGain", P::HoeheGain, kHoehe, "Verstärkung \r\n(gain):", "", false, "1"},
-      {"CBAccWirkung", P::AccWirkung, kHoehe, "Z-ACC Wirkung:", "", true, "1"},
+      {"CBHoeheMinSchub", P::HoeheMinSchub, kAltitudePage, "Min. Gas:", "", false, "4"},
+      {"CBLuftdruck_P", P::Luftdruck_P, kAltitudePage, "Luftdruck D-Anteil:\r\n(Barometric D)", "", true, "1"},
+      {"CBMaxHoehe", P::MaxHoehe, kAltitudePage, "SollHöhe:\r\n(Setpoint)", "", true, "4"},
+      {"CBHoehe_P", P::Hoehe_P, kAltitudePage, "Höhe P-Anteil:\r\n(Altitude P)", "", true, "1"},
+      {"CBHoeheGain", P::HoeheGain, kAltitudePage, "Verstärkung \r\n(gain):", "", false, "1"},
+      {"CBAccWirkung", P::AccWirkung, kAltitudePage, "Z-ACC Wirkung:", "", true, "1"},
       {"CBStick_P", P::Stick_P, "Stick", "Nick/Roll P-Anteil:", "", false, "4"},
       {"CBStick_D", P::Stick_D, "Stick", "Nick/Roll D-Anteil:", "", false, "1"},
       {"CBGier_P", P::Gier_P, "Stick", "Gier P-Anteil:", "", true, "1"},

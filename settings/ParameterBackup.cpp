@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include "core/UserData.h"
 #include "core/Dialogs.h"
 #include "core/TerminalSink.h"
 #include "link/BoardPort.h"
@@ -50,8 +50,7 @@ ParameterBackup::SetResult ParameterBackup::ReadSetToFile(ParameterTransfer& tra
 }
 
 QString ParameterBackup::DefaultRoot() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-         QStringLiteral("/backups");
+  return userdata::Folder(QStringLiteral("backups"));
 }
 
 namespace {

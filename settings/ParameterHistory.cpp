@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 #include <algorithm>
 #include <memory>
 
+#include "core/UserData.h"
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
@@ -47,8 +47,7 @@ std::unique_ptr<QSettings> OpenStore() {
 }  // namespace
 
 QString ParameterHistory::DefaultRoot() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-         QStringLiteral("/history");
+  return userdata::Folder(QStringLiteral("history"));
 }
 
 int ParameterHistory::StoredCount() {

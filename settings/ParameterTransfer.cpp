@@ -67,7 +67,7 @@ void ParameterTransfer::restartPolling() {
   if (hook_) hook_->restartPolling();
 }
 
-void ParameterTransfer::FK_ReadParam() {
+void ParameterTransfer::read() {
   const std::uint8_t number = static_cast<std::uint8_t>(setNumber_ & 0xFF);
   stopPolling();
   setPageEnabled(false);
@@ -116,7 +116,7 @@ void ParameterTransfer::requestOnOpening() {
   send(cmd::ParameterRequest, &current, 1);
 }
 
-bool ParameterTransfer::FK_WriteParam() {
+bool ParameterTransfer::write() {
   const std::uint64_t losses = losses_;
   if (!writeSet(setNumber_)) return false;
   // Nothing answers a write, so a port lost before or around it is the one sign that the

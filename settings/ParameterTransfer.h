@@ -48,12 +48,12 @@ class ParameterTransfer : public QObject {
   void setPageEnabled(bool enabled);
 
   // "Read": 'q' with the set number, polling stopped around it, the reply timeout armed.
-  void FK_ReadParam();
+  void read();
   // On opening: 'q' 255, no pause, no timeout.
   void requestOnOpening();
   // "Write" once the record is built: refuses set numbers below 1 with the default-set box
   // (false); otherwise sends the working record under the set number.
-  bool FK_WriteParam();
+  bool write();
   bool writeSet(int number);
 
   // Headless: asks for the set and waits (at most timeoutMs) until it has arrived.

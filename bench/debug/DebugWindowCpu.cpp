@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   fk::bench::BenchHost host(dir.filePath("fk.ini"));
   fk::TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));
+  window.setJournalFolder(dir.filePath("journal"));
   window.show();
 
   std::clock_t c0 = 0;

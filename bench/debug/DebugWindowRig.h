@@ -37,6 +37,7 @@ struct DebugWindowRig {
   DebugWindowRig() {
     port.setPortName(QStringLiteral("ttyUSB0"));
     window.session().setLegendPath(dir.filePath("legend.txt"));
+    window.setJournalFolder(dir.filePath("journal"));
     window.show();
   }
 };

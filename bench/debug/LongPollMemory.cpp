@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   fk::bench::BenchHost host(dir.filePath("fk.ini"));
   fk::TFDebug window(services, host);
   window.session().setLegendPath(dir.filePath("legend.txt"));
+  window.setJournalFolder(dir.filePath("journal"));
   window.show();
   // The pane brings its screen up to date on a real timer; in virtual time it is asked to,
   // once a second.

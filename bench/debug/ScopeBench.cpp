@@ -1,9 +1,12 @@
 // The scope with long recordings: memory per sample, one replot of a 1000-pixel-wide chart
 // for 1 min, 1 h and 24 h of records at 10 a second (200 samples shown and all shown), and
-// one "D" record while recording. Run: build*/bench/debug/bench_scope
+// one "D" record while recording (with the journal on and off), and the journal's cost per
+// record with its write-through each second. Run: build*/bench/debug/bench_scope
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cmath>
@@ -15,6 +18,7 @@
 #include "debug/DebugHost.h"
 #include "debug/DebugSession.h"
 #include "debug/Scope.h"
+#include "debug/ScopeJournal.h"
 #include "debug/ui/ScopeChart.h"
 #include "debug/ui/Udebug.h"
 #include "link/FrameCodec.h"
@@ -36,14 +40,14 @@ fk::Scope& Recorded(std::int64_t samples) {
     s = std::make_unique<fk::Scope>();
     s->setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
     s->setUpSeries();
-    s->BStartClick();
+    s->startOrPause();
     std::int16_t v[32];
     for (std::int64_t k = 0; k < samples; ++k) {
       Values(k, v);
       s->AdvanceScope();
       s->addPoints(v);
     }
-    s->BStopClick();
+    s->stop();
   }
   return *s;
 }
@@ -54,7 +58,7 @@ void BM_MemoryPerSample(benchmark::State& state) {
     fk::Scope scope;
     scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
     scope.setUpSeries();
-    scope.BStartClick();
+    scope.startOrPause();
     std::int16_t v[32];
     for (std::int64_t k = 0; k < samples; ++k) {
       Values(k, v);
@@ -97,10 +101,12 @@ BENCHMARK(BM_Replot)
     ->ArgNames({"seconds", "shown"})
     ->Unit(benchmark::kMillisecond);
 
+// arg: the journal on (1) or off (0).
 void BM_DebugRecordWhileRecording(benchmark::State& state) {
   fk::bench::DebugWindowRig rig;
   fk::TFDebug& window = rig.window;
-  window.session().scope().BStartClick();
+  if (state.range(0) == 0) window.journal().setLimits(0, 1);
+  window.session().scope().startOrPause();
 
   std::string packets[2];
   for (int k = 0; k < 2; ++k) {
@@ -120,7 +126,41 @@ void BM_DebugRecordWhileRecording(benchmark::State& state) {
   state.counters["samples"] = double(window.session().scope().sampleCount());
   window.hide();
 }
-BENCHMARK(BM_DebugRecordWhileRecording)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DebugRecordWhileRecording)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The journal's cost per record at 10 records a second: its line, and each tenth record the
+// second's write-through (write, fdatasync) on the clock's tick. arg: the journal on (1) or off.
+void BM_JournalPerRecord(benchmark::State& state) {
+  QTemporaryDir dir;
+  fk::VirtualClock clock;
+  fk::Scope scope;
+  scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
+  scope.setUpSeries();
+  fk::ScopeJournal journal(clock, scope, dir.filePath(QStringLiteral("journal")));
+  journal.setLimits(state.range(0) != 0 ? fk::ScopeJournal::kMaxLimitMiB : 0, 1);
+  scope.startOrPause();
+  std::int16_t v[32];
+  std::int64_t k = 0;
+  std::int64_t tickNs = 0;
+  std::int64_t ticks = 0;
+  QElapsedTimer t;
+  for (auto _ : state) {
+    Values(k, v);
+    scope.AdvanceScope();
+    scope.addPoints(v);
+    if (++k % kPerSecond == 0) {
+      t.start();
+      clock.advanceMs(1000);
+      tickNs += t.nsecsElapsed();
+      ++ticks;
+    }
+  }
+  const QString path = journal.path();
+  state.counters["write_through_us"] = ticks != 0 ? double(tickNs) / double(ticks) / 1e3 : 0;
+  state.counters["journal_MB"] = double(QFileInfo(path).size()) / 1e6;
+  if (state.range(0) != 0 && !journal.stopText().isEmpty()) state.SkipWithError("the journal stopped");
+}
+BENCHMARK(BM_JournalPerRecord)->ArgName("journal")->Arg(0)->Arg(1)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -49,7 +49,7 @@ void Load(benchmark::State& state, const QByteArray& text, double wantSkipped) {
     fk::ScopeFiles files(dialogs, scope);
     files.setLocale(QLocale::c());
     dialogs.files << path;
-    files.BLoadCSVClick();
+    files.loadCsv();
     const QString info = dialogs.asked.empty() ? QString() : dialogs.asked.back().text;
     const auto m = QRegularExpression(QStringLiteral("\n(-?\\d+) values skipped")).match(info);
     skipped = m.hasMatch() ? m.captured(1).toDouble() : -1;

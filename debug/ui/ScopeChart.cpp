@@ -378,7 +378,7 @@ void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
     const double shift = (pressPos_.x() - event->pos().x()) * perPixel;
     scope_.setAxisWindow(panMin_ + shift, panMax_ + shift);
   }
-  Chart1MouseMove(event->pos());
+  followMouse(event->pos());
   event->accept();
 }
 
@@ -401,7 +401,7 @@ void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
       scope_.setAxisWindow(x0, x1);
       scheduleRefresh();
     } else if (d.x() < -kMinDrag || d.y() < -kMinDrag) {
-      Chart1UndoZoom();  // dragged left or up
+      undoZoom();  // dragged left or up
     }
   }
   if (event->button() == Qt::RightButton && panning_) {
@@ -414,9 +414,9 @@ void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void ScopeChart::Chart1UndoZoom() {
+void ScopeChart::undoZoom() {
   autoValueAxis_ = true;
-  scope_.Chart1UndoZoom();
+  scope_.undoZoom();
   scheduleRefresh();
 }
 
@@ -429,7 +429,7 @@ void ScopeChart::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   zooming_ = false;
   band_->hide();
-  emit Chart1DblClick();
+  emit doubleClicked();
   event->accept();
 }
 
@@ -441,7 +441,7 @@ void ScopeChart::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-void ScopeChart::Chart1MouseMove(const QPoint& pos) {
+void ScopeChart::followMouse(const QPoint& pos) {
   if (!scope_.ChartReady() || graphCount() == 0) return;
   if (havePos_ && pos == lastPos_) return;
   if (!axisRect()->rect().contains(pos)) {

@@ -38,7 +38,7 @@ class ScopeChart : public QCustomPlot {
   bool valueAxisAutomatic() const { return autoValueAxis_; }
   // Back to the window the point count gives, the value axis automatic again ("Zoom
   // zurücksetzen", or a drag to the left or up).
-  void Chart1UndoZoom();
+  void undoZoom();
 
   // The readout at the mouse: the sample index, the time since START and each active
   // series' value; empty while the mouse is not over the plot.
@@ -47,7 +47,8 @@ class ScopeChart : public QCustomPlot {
   int legendSeriesAt(const QPoint& pos) const;
 
  signals:
-  void Chart1DblClick();
+  // The window answers with the full chart view (Chart1DblClick).
+  void doubleClicked();
   void captionRequested(const QString& caption);
   // A right click without dragging, or the menu key.
   void contextMenuRequested(const QPoint& globalPos);
@@ -65,7 +66,7 @@ class ScopeChart : public QCustomPlot {
 
  private:
   void scheduleRefresh();
-  void Chart1MouseMove(const QPoint& pos);
+  void followMouse(const QPoint& pos);
   void toggleSeries(int series);
   void showReadout();
   void hideReadout();

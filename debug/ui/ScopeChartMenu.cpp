@@ -35,7 +35,7 @@ ScopeChartMenu::ScopeChartMenu(Dialogs& dialogs, ScopeChart& chart)
   TimeInSeconds = menu_->addAction(QStringLiteral("Zeitachse in Sekunden"));
   TimeInSeconds->setCheckable(true);
   TimeInSeconds->setChecked(chart.scope().timeInSeconds());
-  connect(ResetZoom, &QAction::triggered, &chart, &ScopeChart::Chart1UndoZoom);
+  connect(ResetZoom, &QAction::triggered, &chart, &ScopeChart::undoZoom);
   connect(TimeInSeconds, &QAction::toggled, this, [this](bool on) { chart_.scope().setTimeInSeconds(on); });
   // The restored setting arrives after the menu was made.
   connect(&chart.scope(), &Scope::axisChanged, this, [this] {

@@ -22,11 +22,13 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
 #include "debug/DebugSession.h"
 #include "debug/ScopeFiles.h"
+#include "debug/ScopeJournal.h"
 #include "debug/SeriesPalette.h"
 #include "debug/ui/DotMatrixLine.h"
 #include "debug/ui/MotorSlider.h"
@@ -66,7 +68,8 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
       services_(services),
       host_(host),
       session_(std::make_unique<fk::DebugSession>(services)),
-      files_(std::make_unique<fk::ScopeFiles>(services.dialogs, session_->scope())) {
+      files_(std::make_unique<fk::ScopeFiles>(services.dialogs, session_->scope())),
+      journal_(std::make_unique<fk::ScopeJournal>(services.clock, session_->scope())) {
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -93,6 +96,14 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
   LStatus->setContentsMargins(6, 2, 6, 3);
   LStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(LStatus);
+  LJournal = new QLabel(this);
+  LJournal->setAccessibleName(QStringLiteral("Journal"));
+  LJournal->setContentsMargins(6, 0, 6, 3);
+  LJournal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LJournal->setStyleSheet(QStringLiteral("color: #b00000;"));
+  LJournal->hide();
+  layout->addWidget(LJournal);
+  connect(journal_.get(), &fk::ScopeJournal::stateChanged, this, &TFDebug::showJournal);
 
   session_->setSettingsVisibleQuery(
       [this] { return settingsWindow_ != nullptr && settingsWindow_->isVisible(); });
@@ -101,6 +112,7 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
   showNames();
   showMotorTest(false);
   showStatus();
+  nameControls();
   resize(1000, 740);
   qApp->installEventFilter(this);
 }
@@ -108,6 +120,46 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
 TFDebug::~TFDebug() { qApp->removeEventFilter(this); }
 
 // ---- building the window
+
+void TFDebug::nameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {Chart1, "Chart1"},
+      {ChartScrollBar1, "ChartScrollBar1"},
+      {BFullScreen, "BFullScreen"},
+      {BStart, "BStart"},
+      {BStop, "BStop"},
+      {SEAnzahlPunkte, "SEAnzahlPunkte"},
+      {BExportCSV, "BExportCSV"},
+      {BLoadCSV, "BLoadCSV"},
+      {ControlBand, "ControlBand"},
+      {GroupBox3, "GroupBox3"},
+      {LRxIndicator, "LRxIndicator"},
+      {PDisplay, "PDisplay"},
+      {PageControl1, "PageControl1"},
+      {REDebugIntervall, "REDebugIntervall"},
+      {RERemoteDisplayIntervall, "RERemoteDisplayIntervall"},
+      {ChartListBox1, "ChartListBox1"},
+      {ChkMotorTest, "ChkMotorTest"},
+      {MotorSliders[0], "Slider_Vorne"},
+      {MotorSliders[1], "Slider_Hinten"},
+      {MotorSliders[2], "Slider_Links"},
+      {MotorSliders[3], "Slider_Rechts"},
+      {Slider_ALLE, "Slider_ALLE"},
+      {LMotorValues[0], "LMotorValue_Vorne"},
+      {LMotorValues[1], "LMotorValue_Hinten"},
+      {LMotorValues[2], "LMotorValue_Links"},
+      {LMotorValues[3], "LMotorValue_Rechts"},
+      {LMotorValues[4], "LMotorValue_ALLE"},
+      {LStatus, "LStatus"},
+      {LJournal, "LJournal"},
+      {FK_WriteParam, "FK_WriteParam"},
+      {LVersion, "LVersion"},
+      {BitBtn4, "BitBtn4"},
+      {BitBtn5, "BitBtn5"},
+      {BHelp, "BHelp"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+}
 
 QWidget* TFDebug::buildControlBand() {
   auto* band = new QWidget(this);
@@ -205,8 +257,7 @@ QWidget* TFDebug::buildMotorPage() {
       connect(slider, &QSlider::valueChanged, this, [this, m](int v) { session_->setMotor(m, v); });
   }
   grid->setColumnStretch(5, 1);
-  connect(Slider_ALLE, &QSlider::valueChanged, this,
-          [this](int v) { session_->Slider_ALLEChange(v); });
+  connect(Slider_ALLE, &QSlider::valueChanged, this, [this](int v) { session_->setAllMotors(v); });
   connect(ChkMotorTest, &QCheckBox::toggled, this, [this](bool on) {
     // Not ticked while the question is open: the box shows what the motors do.
     if (on) {
@@ -281,9 +332,9 @@ void TFDebug::bindSession() {
   connect(s, &fk::DebugSession::motorTestChanged, this, &TFDebug::showMotorTest);
   connect(s, &fk::DebugSession::statusChanged, this, &TFDebug::showStatus);
   connect(PDisplay, &fk::RemoteDisplayPanel::keyDown, this,
-          [this](int key) { session_->BTaste1MouseDown(key); });
+          [this](int key) { session_->pressKey(key); });
   connect(PDisplay, &fk::RemoteDisplayPanel::keyUp, this,
-          [this](int key) { session_->BTaste1MouseUp(key); });
+          [this](int key) { session_->releaseKey(key); });
 }
 
 // ---- showing and closing
@@ -291,9 +342,14 @@ void TFDebug::bindSession() {
 void TFDebug::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     restoreSettings();
-    session_->FormShow();
+    session_->windowShown();
     TerminalRequested = false;
     FormPaint();
+    if (!recoveryOffered_) {
+      // A recording a crash left behind is offered once, over the window just shown.
+      recoveryOffered_ = true;
+      QTimer::singleShot(0, this, [this] { journal_->offerRecovery(services_.dialogs); });
+    }
   }
   QDialog::showEvent(event);
 }
@@ -317,11 +373,12 @@ void TFDebug::FormPaint() {
 void TFDebug::done(int result) {
   if (closing_) return;
   closing_ = true;
-  session_->FormCloseQuery();
+  session_->windowClosing();
   saveSettings();
   QDialog::done(result);
-  const bool endProgram = session_->FormClose(host_.closeComportOption());
-  TerminalRequested = session_->TerminalRequested();
+  const bool endProgram = session_->windowClosed(host_.closeComportOption());
+  journal_->finish();
+  TerminalRequested = session_->terminalRequested();
   if (endProgram) host_.closeMainWindow();  // may try to close this window again
   closing_ = false;
 }
@@ -355,7 +412,7 @@ bool TFDebug::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFDebug::BitBtn4Click() {
-  session_->BitBtn4Click();
+  session_->requestTerminal();
   TerminalRequested = true;
   close();
 }
@@ -375,11 +432,12 @@ void TFDebug::restoreSettings() {
     move(*settings_.position);
   {
     const QSignalBlocker quiet(SEAnzahlPunkte);  // the restored count places no window
-    SEAnzahlPunkte->setValue(settings_.anzahlPunkte);
+    SEAnzahlPunkte->setValue(settings_.pointCount);
   }
-  REDebugIntervall->setValue(settings_.debugIntervall);
-  RERemoteDisplayIntervall->setValue(settings_.remoteDisplayIntervall);
+  REDebugIntervall->setValue(settings_.debugInterval);
+  RERemoteDisplayIntervall->setValue(settings_.displayInterval);
   session_->applySettings(settings_);
+  journal_->setLimits(settings_.journalMiB, settings_.journalCount);
 }
 
 void TFDebug::saveSettings() {
@@ -393,7 +451,7 @@ void TFDebug::saveSettings() {
 
 // ---- value panel and sliders
 
-void TFDebug::GroupBox3Click() { session_->GroupBox3Click(); }
+void TFDebug::GroupBox3Click() { session_->toggleValueHalf(); }
 
 void TFDebug::showNames() {
   // The rows take the colours of the channels they show: channel 31 keeps the colour
@@ -429,6 +487,13 @@ void TFDebug::showMotorTest(bool on) {
   syncMotorSliders();
 }
 
+void TFDebug::setJournalFolder(const QString& folder) { journal_->setFolder(folder); }
+
+void TFDebug::showJournal() {
+  LJournal->setText(journal_->stopText());
+  LJournal->setVisible(!journal_->stopText().isEmpty());
+}
+
 void TFDebug::showStatus() {
   LStatus->setText(session_->statusText());
   GroupBox3->setStale(session_->valuesStale());
@@ -454,15 +519,15 @@ QWidget* TFDebug::buildScopeGroup() {
 
 void TFDebug::bindScope() {
   fk::Scope& scope = session_->scope();
-  connect(BStart, &QPushButton::clicked, this, [this] { session_->scope().BStartClick(); });
-  connect(BStop, &QPushButton::clicked, this, [this] { session_->scope().BStopClick(); });
+  connect(BStart, &QPushButton::clicked, this, [this] { session_->scope().startOrPause(); });
+  connect(BStop, &QPushButton::clicked, this, [this] { session_->scope().stop(); });
   connect(SEAnzahlPunkte, &QSpinBox::valueChanged, this,
-          [this](int n) { session_->scope().SEAnzahlPunkteChange(n); });
+          [this](int n) { session_->scope().choosePointCount(n); });
   connect(&scope, &fk::Scope::stateChanged, this, &TFDebug::showScopeState);
   connect(ChartScrollBar1, &QScrollBar::valueChanged, this, [this](int v) {
     if (!syncingScrollBar_) session_->scope().scrollTo(v);
   });
-  connect(Chart1, &fk::ScopeChart::Chart1DblClick, this, &TFDebug::Chart1DblClick);
+  connect(Chart1, &fk::ScopeChart::doubleClicked, this, &TFDebug::Chart1DblClick);
   connect(BFullScreen, &QPushButton::clicked, this, &TFDebug::BFullScreenClick);
   connect(Chart1, &fk::ScopeChart::captionRequested, this, &QWidget::setWindowTitle);
   showScopeState();
@@ -518,11 +583,11 @@ void TFDebug::withProgress(const QString& label, const std::function<void()>& ru
 }
 
 void TFDebug::BExportCSVClick() {
-  withProgress(QStringLiteral("Export (.csv)"), [this] { files_->BExportCSVClick(); });
+  withProgress(QStringLiteral("Export (.csv)"), [this] { files_->exportCsv(); });
 }
 
 void TFDebug::BLoadCSVClick() {
-  withProgress(QStringLiteral("Load (.csv)"), [this] { files_->BLoadCSVClick(); });
+  withProgress(QStringLiteral("Load (.csv)"), [this] { files_->loadCsv(); });
 }
 
 }  // namespace fk

@@ -26,6 +26,7 @@ class MotorSlider;
 class RemoteDisplayPanel;
 class ScopeChart;
 class ScopeFiles;
+class ScopeJournal;
 class SeriesListBox;
 class StepSpinBox;
 class ValuePanel;
@@ -45,34 +46,10 @@ class TFDebug : public QDialog {
   void setSettingsWindow(QDialog* window) { settingsWindow_ = window; }
   // For the settings window: Timer1, the debug address.
   fk::DebugSession& session() { return *session_; }
-
-  // Controls.
-  fk::ScopeChart* Chart1 = nullptr;
-  QScrollBar* ChartScrollBar1 = nullptr;
-  QPushButton* BFullScreen = nullptr;  // "BACK", on the chart
-  QPushButton* BStart = nullptr;
-  QPushButton* BStop = nullptr;
-  QSpinBox* SEAnzahlPunkte = nullptr;
-  QPushButton* BExportCSV = nullptr;
-  QPushButton* BLoadCSV = nullptr;
-  QWidget* ControlBand = nullptr;
-  fk::ValuePanel* GroupBox3 = nullptr;
-  QLabel* LRxIndicator = nullptr;
-  fk::RemoteDisplayPanel* PDisplay = nullptr;
-  QTabWidget* PageControl1 = nullptr;
-  fk::StepSpinBox* REDebugIntervall = nullptr;
-  fk::StepSpinBox* RERemoteDisplayIntervall = nullptr;
-  fk::SeriesListBox* ChartListBox1 = nullptr;
-  QCheckBox* ChkMotorTest = nullptr;
-  std::array<fk::MotorSlider*, 4> MotorSliders{};  // vorne, hinten, links, rechts
-  fk::MotorSlider* Slider_ALLE = nullptr;
-  std::array<QLabel*, 5> LMotorValues{};  // above each slider: vorne .. rechts, ALLE
-  QLabel* LStatus = nullptr;               // port, state, records per second, version
-  QPushButton* FK_WriteParam = nullptr;  // "Settings..."
-  QLabel* LVersion = nullptr;
-  QPushButton* BitBtn4 = nullptr;  // "Controller flashen && Terminal..."
-  QPushButton* BitBtn5 = nullptr;  // "Exit"
-  QPushButton* BHelp = nullptr;    // "Hilfe", also F1
+  // The recording's journal; its folder is the per-user data folder's unless set before the
+  // first show.
+  fk::ScopeJournal& journal() { return *journal_; }
+  void setJournalFolder(const QString& folder);
 
  signals:
   void helpRequested(QWidget* requester);
@@ -99,7 +76,37 @@ class TFDebug : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Controls, named as in the board's documentation (their objectName).
+  fk::ScopeChart* Chart1 = nullptr;
+  QScrollBar* ChartScrollBar1 = nullptr;
+  QPushButton* BFullScreen = nullptr;  // "BACK", on the chart
+  QPushButton* BStart = nullptr;
+  QPushButton* BStop = nullptr;
+  QSpinBox* SEAnzahlPunkte = nullptr;
+  QPushButton* BExportCSV = nullptr;
+  QPushButton* BLoadCSV = nullptr;
+  QWidget* ControlBand = nullptr;
+  fk::ValuePanel* GroupBox3 = nullptr;
+  QLabel* LRxIndicator = nullptr;
+  fk::RemoteDisplayPanel* PDisplay = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  fk::StepSpinBox* REDebugIntervall = nullptr;
+  fk::StepSpinBox* RERemoteDisplayIntervall = nullptr;
+  fk::SeriesListBox* ChartListBox1 = nullptr;
+  QCheckBox* ChkMotorTest = nullptr;
+  std::array<fk::MotorSlider*, 4> MotorSliders{};  // vorne, hinten, links, rechts
+  fk::MotorSlider* Slider_ALLE = nullptr;
+  std::array<QLabel*, 5> LMotorValues{};  // above each slider: vorne .. rechts, ALLE
+  QLabel* LStatus = nullptr;               // port, state, records per second, version
+  QLabel* LJournal = nullptr;              // under the status line: why the journal stopped
+  QPushButton* FK_WriteParam = nullptr;  // "Settings..."
+  QLabel* LVersion = nullptr;
+  QPushButton* BitBtn4 = nullptr;  // "Controller flashen && Terminal..."
+  QPushButton* BitBtn5 = nullptr;  // "Exit"
+  QPushButton* BHelp = nullptr;    // "Hilfe", also F1
+
   QWidget* buildControlBand();
+  void nameControls();
   QWidget* buildIntervalPage();
   QWidget* buildScopePage();
   QWidget* buildMotorPage();
@@ -117,11 +124,14 @@ class TFDebug : public QDialog {
   void syncMotorSliders();
   void showMotorTest(bool on);
   void showStatus();
+  void showJournal();
 
   fk::Services& services_;
   fk::DebugHost& host_;
   std::unique_ptr<fk::DebugSession> session_;
   std::unique_ptr<fk::ScopeFiles> files_;
+  std::unique_ptr<fk::ScopeJournal> journal_;  // ends before the session's scope
+  bool recoveryOffered_ = false;
   bool syncingScrollBar_ = false;
   fk::DebugSettings settings_;
   QDialog* settingsWindow_ = nullptr;

@@ -147,6 +147,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   caption_ = EditorRules::DesignCaption();
   boardRecord_ = boardShown_ = RecordFromControls();
   watchEdits();
+  nameControls();
   resize(720, 540);
 }
 
@@ -164,6 +165,32 @@ fk::ValueField* TFFK_Config::field(const char* control) const {
 }
 
 // ---- building the window
+
+// The value fields and the channel fields carry their names from their tables.
+void TFFK_Config::nameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {PageControl1, "PageControl1"},
+      {LNoData, "LNoData"},
+      {EName, "EName"},
+      {CBGlobalConfig, "CBGlobalConfig"},
+      {RxChannels, "RxChannels"},
+      {LoopUp, "LoopUp"},
+      {LoopDown, "LoopDown"},
+      {LoopLeft, "LoopLeft"},
+      {LoopRight, "LoopRight"},
+      {ChkServoNickInvert, "ChkServoNickInvert"},
+      {SE_ParamSet, "SE_ParamSet"},
+      {FK_ReadParam, "FK_ReadParam"},
+      {FK_WriteParam, "FK_WriteParam"},
+      {BParamLoad, "BParamLoad"},
+      {BParamSave, "BParamSave"},
+      {BCompare, "BCompare"},
+      {BOk, "BOk"},
+      {LStatus, "LStatus"},
+      {BHelp, "BHelp"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+}
 
 QWidget* TFFK_Config::buildConfigurationPage() {
   auto* page = new QWidget;
@@ -514,7 +541,7 @@ void TFFK_Config::SetChannelBar(int index, int value) { RxChannels->setPosition(
 void TFFK_Config::FK_ReadParamClick() {
   if (busy_) return;
   transfer_->setSetNumber(SE_ParamSet->value());
-  transfer_->FK_ReadParam();
+  transfer_->read();
 }
 
 void TFFK_Config::FK_WriteParamClick() { WriteAndCompare(); }
@@ -535,7 +562,7 @@ bool TFFK_Config::WriteAndCompare() {
   const ParameterSet written = store_.working();
   busy_ = true;
   setStatus(QStringLiteral("Parametersatz %1 wird geschrieben / writing ...").arg(number));
-  if (!transfer_->FK_WriteParam()) {
+  if (!transfer_->write()) {
     busy_ = false;
     setStatus(QStringLiteral("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
     return false;

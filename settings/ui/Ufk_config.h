@@ -48,31 +48,6 @@ class TFFK_Config : public QDialog {
   fk::ParameterTransfer& transfer() { return *transfer_; }
   fk::ParameterStore& store() { return store_; }
 
-  // Controls.
-  QTabWidget* PageControl1 = nullptr;
-  QLabel* LNoData = nullptr;  // behind the page area
-  QLineEdit* EName = nullptr;
-  fk::CheckGroup* CBGlobalConfig = nullptr;
-  // SE_Nick, SE_Roll, SE_Gas, SE_GIER, SE_Poti1 ... SE_Poti4: record bytes 0 to 7.
-  std::array<QSpinBox*, kChannels> ChannelFields{};
-  fk::ChannelBars* RxChannels = nullptr;
-  std::array<fk::ValueField*, kValueFields> ValueFields{};  // field index order
-  fk::ValueField* CBAusrichtung = nullptr;
-  fk::LoopArrow* LoopUp = nullptr;
-  fk::LoopArrow* LoopDown = nullptr;
-  fk::LoopArrow* LoopLeft = nullptr;
-  fk::LoopArrow* LoopRight = nullptr;
-  QCheckBox* ChkServoNickInvert = nullptr;
-  QSpinBox* SE_ParamSet = nullptr;
-  QPushButton* FK_ReadParam = nullptr;
-  QPushButton* FK_WriteParam = nullptr;
-  QPushButton* BParamLoad = nullptr;
-  QPushButton* BParamSave = nullptr;
-  QPushButton* BCompare = nullptr;  // "Vergleichen..."
-  QPushButton* BOk = nullptr;
-  QLabel* LStatus = nullptr;  // what the last write, load or comparison gave
-  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
-
  signals:
   void helpRequested(QWidget* requester);
  public:
@@ -114,7 +89,33 @@ class TFFK_Config : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // Controls, named as in the board's documentation (their objectName).
+  QTabWidget* PageControl1 = nullptr;
+  QLabel* LNoData = nullptr;  // behind the page area
+  QLineEdit* EName = nullptr;
+  fk::CheckGroup* CBGlobalConfig = nullptr;
+  // SE_Nick, SE_Roll, SE_Gas, SE_GIER, SE_Poti1 ... SE_Poti4: record bytes 0 to 7.
+  std::array<QSpinBox*, kChannels> ChannelFields{};
+  fk::ChannelBars* RxChannels = nullptr;
+  std::array<fk::ValueField*, kValueFields> ValueFields{};  // field index order
+  fk::ValueField* CBAusrichtung = nullptr;
+  fk::LoopArrow* LoopUp = nullptr;
+  fk::LoopArrow* LoopDown = nullptr;
+  fk::LoopArrow* LoopLeft = nullptr;
+  fk::LoopArrow* LoopRight = nullptr;
+  QCheckBox* ChkServoNickInvert = nullptr;
+  QSpinBox* SE_ParamSet = nullptr;
+  QPushButton* FK_ReadParam = nullptr;
+  QPushButton* FK_WriteParam = nullptr;
+  QPushButton* BParamLoad = nullptr;
+  QPushButton* BParamSave = nullptr;
+  QPushButton* BCompare = nullptr;  // "Vergleichen..."
+  QPushButton* BOk = nullptr;
+  QLabel* LStatus = nullptr;     // what the last write, load or comparison gave
+  QPushButton* BHelp = nullptr;  // "Hilfe", also F1
+
   QWidget* buildConfigurationPage();
+  void nameControls();
   QWidget* buildChannelsPage();
   QWidget* buildLoopingPage();
   QWidget* buildFieldPage(const char* page, const QString& description);

@@ -54,44 +54,50 @@ TEST(ConnectButton, saysThePortsStateInWordsAndTogglesItFromTheKeyboardAsTheLedD
   rig.startToTerminal();
   TFMain& m = rig.main();
   ASSERT_TRUE(rig.line.isOpen());
-  EXPECT_EQ(Shown(m.BConnect), QStringLiteral("Trennen"));
-  EXPECT_EQ(m.ComLed1->toolTip(), QStringLiteral("Schnittstelle öffnen/trennen\nttyS0 geöffnet"));
-  EXPECT_EQ(m.ComLed1->accessibleDescription(), QStringLiteral("ttyS0 geöffnet"));
-  EXPECT_EQ(m.BConnect->x(), m.ComLed1->x() + m.ComLed1->width() + 5) << "beside the LED";
+  EXPECT_EQ(Shown(child<QPushButton>(m, "BConnect")), QStringLiteral("Trennen"));
+  EXPECT_EQ(child<fk::ComLed>(m, "ComLed1")->toolTip(),
+            QStringLiteral("Schnittstelle öffnen/trennen\nttyS0 geöffnet"));
+  EXPECT_EQ(child<fk::ComLed>(m, "ComLed1")->accessibleDescription(),
+            QStringLiteral("ttyS0 geöffnet"));
+  EXPECT_EQ(child<QPushButton>(m, "BConnect")->x(),
+            child<fk::ComLed>(m, "ComLed1")->x() + child<fk::ComLed>(m, "ComLed1")->width() + 5)
+      << "beside the LED";
 
-  QWidget* button = Focus(m, m.BConnect);
-  ASSERT_EQ(button, m.BConnect);
+  QWidget* button = Focus(m, child<QPushButton>(m, "BConnect"));
+  ASSERT_EQ(button, child<QPushButton>(m, "BConnect"));
   QTest::keyClick(button, Qt::Key_Space);
   EXPECT_FALSE(rig.line.isOpen());
-  EXPECT_FALSE(m.ComLed1->isLit());
-  EXPECT_EQ(Shown(m.BConnect), QStringLiteral("Verbinden"));
-  EXPECT_EQ(m.ComLed1->toolTip(), QStringLiteral("Schnittstelle öffnen/trennen\nttyS0 geschlossen"));
-  EXPECT_EQ(m.BConnect->accessibleDescription(), QStringLiteral("ttyS0 geschlossen"));
+  EXPECT_FALSE(child<fk::ComLed>(m, "ComLed1")->isLit());
+  EXPECT_EQ(Shown(child<QPushButton>(m, "BConnect")), QStringLiteral("Verbinden"));
+  EXPECT_EQ(child<fk::ComLed>(m, "ComLed1")->toolTip(),
+            QStringLiteral("Schnittstelle öffnen/trennen\nttyS0 geschlossen"));
+  EXPECT_EQ(child<QPushButton>(m, "BConnect")->accessibleDescription(),
+            QStringLiteral("ttyS0 geschlossen"));
 
-  QSignalSpy update(m.Button2, &QPushButton::clicked);
+  QSignalSpy update(child<QPushButton>(m, "Button2"), &QPushButton::clicked);
   QTest::keyClick(button, Qt::Key_Return);  // a focused button takes Enter itself
   EXPECT_TRUE(rig.line.isOpen());
   EXPECT_EQ(rig.line.opens, 2);
-  EXPECT_EQ(Shown(m.BConnect), QStringLiteral("Trennen"));
+  EXPECT_EQ(Shown(child<QPushButton>(m, "BConnect")), QStringLiteral("Trennen"));
   EXPECT_EQ(update.count(), 0);
 
   // Closed on purpose, it stays closed: no reconnect, even when the port is there.
-  m.BConnect->click();
+  child<QPushButton>(m, "BConnect")->click();
   rig.clock.advanceMs(5000);
   EXPECT_FALSE(rig.line.isOpen());
 
   // A port that will not open: the error box, and the button still offers to connect.
   rig.line.failOpen = true;
-  m.BConnect->click();
+  child<QPushButton>(m, "BConnect")->click();
   ASSERT_EQ(rig.dialogs.asked.size(), 1u);
   EXPECT_EQ(rig.dialogs.asked[0].text, QStringLiteral("no such port"));
-  EXPECT_EQ(Shown(m.BConnect), QStringLiteral("Verbinden"));
+  EXPECT_EQ(Shown(child<QPushButton>(m, "BConnect")), QStringLiteral("Verbinden"));
 
   // A bootloader connection keeps its port: the button is off meanwhile.
   m.setMaintenanceButtonsEnabled(false);
-  EXPECT_FALSE(m.BConnect->isEnabled());
+  EXPECT_FALSE(child<QPushButton>(m, "BConnect")->isEnabled());
   m.setMaintenanceButtonsEnabled(true);
-  EXPECT_TRUE(m.BConnect->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(m, "BConnect")->isEnabled());
 }
 
 TEST(PortField, aNameTypedAndEnterOpensTheClosedPortWithoutStartingTheUpdate) {
@@ -99,11 +105,11 @@ TEST(PortField, aNameTypedAndEnterOpensTheClosedPortWithoutStartingTheUpdate) {
   rig.build();
   rig.startToTerminal();
   TFMain& m = rig.main();
-  m.BConnect->click();
+  child<QPushButton>(m, "BConnect")->click();
   ASSERT_FALSE(rig.line.isOpen());
-  QSignalSpy update(m.Button2, &QPushButton::clicked);
+  QSignalSpy update(child<QPushButton>(m, "Button2"), &QPushButton::clicked);
 
-  QWidget* field = Focus(m, m.ComComboBox1);
+  QWidget* field = Focus(m, child<fk::PortComboBox>(m, "ComComboBox1"));
   ASSERT_NE(field, nullptr);
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(field, QStringLiteral("/dev/pts/7"));
@@ -113,8 +119,8 @@ TEST(PortField, aNameTypedAndEnterOpensTheClosedPortWithoutStartingTheUpdate) {
   EXPECT_TRUE(rig.line.isOpen());
   EXPECT_EQ(rig.line.openedName, QStringLiteral("/dev/pts/7"));
   EXPECT_EQ(m.settings().port, QStringLiteral("/dev/pts/7"));
-  EXPECT_EQ(Shown(m.BConnect), QStringLiteral("Trennen"));
-  EXPECT_TRUE(m.ComLed1->isLit());
+  EXPECT_EQ(Shown(child<QPushButton>(m, "BConnect")), QStringLiteral("Trennen"));
+  EXPECT_TRUE(child<fk::ComLed>(m, "ComLed1")->isLit());
   EXPECT_EQ(update.count(), 0);
   EXPECT_TRUE(rig.dialogs.asked.empty());
 
@@ -134,7 +140,7 @@ TEST(PortList, showsUsbAdaptersFirstWithWhatTheyAreThenThePortsThenSimAndUsesThe
   rig.buildWithSim();
   rig.startToTerminal();
   TFMain& m = rig.main();
-  PortComboBox* list = m.ComComboBox1;
+  PortComboBox* list = child<fk::PortComboBox>(m, "ComComboBox1");
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->itemText(0), QStringLiteral("ttyUSB0 - FT232R USB UART, FTDI, SN A50285BI"));
   EXPECT_EQ(list->itemText(1), QStringLiteral("ttyS0"));
@@ -151,7 +157,7 @@ TEST(PortList, showsUsbAdaptersFirstWithWhatTheyAreThenThePortsThenSimAndUsesThe
   EXPECT_EQ(m.settings().port, QStringLiteral("ttyUSB0"));
 
   // Typing the start of a name may complete it to the entry's whole text; the port is the name.
-  m.BConnect->click();
+  child<QPushButton>(m, "BConnect")->click();
   QWidget* field = Focus(m, list);
   ASSERT_NE(field, nullptr);
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -167,15 +173,16 @@ TEST(PluggedAdapter, whileThePortIsClosedIsSelectedAndToldAndOpensOnlyOnVerbinde
   rig.build();
   rig.startToTerminal();
   TFMain& m = rig.main();
-  m.BConnect->click();
+  child<QPushButton>(m, "BConnect")->click();
   ASSERT_FALSE(rig.line.isOpen());
   const int opens = rig.line.opens;
 
   rig.line.described->append(Adapter("ttyUSB1", "B7"));
   rig.clock.advanceMs(AdapterWatch::kPollMs);
-  EXPECT_EQ(m.ComComboBox1->currentIndex(), m.ComComboBox1->indexOfPort(QStringLiteral("ttyUSB1")));
-  EXPECT_EQ(m.ComComboBox1->currentIndex(), 0);
-  EXPECT_EQ(m.ComComboBox1->currentText(), QStringLiteral("ttyUSB1"));
+  EXPECT_EQ(child<fk::PortComboBox>(m, "ComComboBox1")->currentIndex(),
+            child<fk::PortComboBox>(m, "ComComboBox1")->indexOfPort(QStringLiteral("ttyUSB1")));
+  EXPECT_EQ(child<fk::PortComboBox>(m, "ComComboBox1")->currentIndex(), 0);
+  EXPECT_EQ(child<fk::PortComboBox>(m, "ComComboBox1")->currentText(), QStringLiteral("ttyUSB1"));
   const QString told = QStringLiteral(
       "USB-Adapter angesteckt / adapter plugged in: ttyUSB1 - FT232R USB UART, FTDI, SN B7 "
       "(\"Verbinden\" öffnet ihn / opens it)");
@@ -183,12 +190,13 @@ TEST(PluggedAdapter, whileThePortIsClosedIsSelectedAndToldAndOpensOnlyOnVerbinde
   ASSERT_GE(row, 0);
   EXPECT_EQ(rig.term().foregroundAt(row, 0), kGreen);
   EXPECT_EQ(rig.line.opens, opens) << "not opened without the user";
-  EXPECT_EQ(Shown(m.BConnect), QStringLiteral("Verbinden"));
-  EXPECT_EQ(m.ComLed1->accessibleDescription(), QStringLiteral("ttyUSB1 geschlossen"));
+  EXPECT_EQ(Shown(child<QPushButton>(m, "BConnect")), QStringLiteral("Verbinden"));
+  EXPECT_EQ(child<fk::ComLed>(m, "ComLed1")->accessibleDescription(),
+            QStringLiteral("ttyUSB1 geschlossen"));
   rig.clock.advanceMs(5 * AdapterWatch::kPollMs);
   EXPECT_EQ(RowWith(rig.term(), told.left(60)), row) << "told once";
 
-  m.BConnect->click();
+  child<QPushButton>(m, "BConnect")->click();
   EXPECT_TRUE(rig.line.isOpen());
   EXPECT_EQ(rig.line.openedName, QStringLiteral("ttyUSB1"));
 

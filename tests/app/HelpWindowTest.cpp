@@ -45,26 +45,28 @@ TEST(HelpWindow, f1InEachWindowOpensTheOneHelpOverIt) {
       settings->reject();
     });
     settings->exec();
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(inDebug);
   EXPECT_TRUE(inSettings);
 
   const int sent = rig.line.written.size();
-  rig.main().ComTerminal1->setFocus();
+  child<fk::TerminalPane>(rig.main(), "ComTerminal1")->setFocus();
   PressF1(&rig.main());
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->parentWidget(), &rig.main());
   EXPECT_EQ(rig.line.written.size(), sent) << "F1 is not typed into the terminal";
-  EXPECT_TRUE(help->LVersion->text().contains(QStringLiteral("V" FK_VERSION)));
-  EXPECT_TRUE(help->LVersion->text().contains(QStringLiteral("GPL-3.0-or-later")));
+  EXPECT_TRUE(child<QLabel>(help, "LVersion")->text().contains(QStringLiteral("V" FK_VERSION)));
+  EXPECT_TRUE(child<QLabel>(help, "LVersion")->text().contains(QStringLiteral("GPL-3.0-or-later")));
   EXPECT_EQ(help->places().settingsFile, rig.store().fileName());
   help->close();
 
   // "Hilfe" does the same by mouse or its mnemonic.
-  for (QPushButton* b : {rig.main().BHelp, rig.debug().BHelp, settings->BHelp})
+  for (QPushButton* b :
+       {child<QPushButton>(rig.main(), "BHelp"), child<QPushButton>(rig.debug(), "BHelp"),
+        child<QPushButton>(*settings, "BHelp")})
     EXPECT_EQ(b->text(), QStringLiteral("&Hilfe"));
-  rig.main().BHelp->click();
+  child<QPushButton>(rig.main(), "BHelp")->click();
   EXPECT_TRUE(help->isVisible());
   help->close();
 }
@@ -91,30 +93,32 @@ TEST(HelpWindow, eachFolderButtonOpensItsFolderThroughTheDesktopAndSaysWhenItCan
   const struct {
     QPushButton* button;
     const char* folder;
-  } cases[] = {{help.BSettingsDir, "/config"},
-               {help.BBackupDir, "/data/backups"},
-               {help.BLogDir, "/logs"},
-               {help.BLegendDir, "/prog"}};
+  } cases[] = {{child<QPushButton>(help, "BSettingsDir"), "/config"},
+               {child<QPushButton>(help, "BBackupDir"), "/data/backups"},
+               {child<QPushButton>(help, "BLogDir"), "/logs"},
+               {child<QPushButton>(help, "BLegendDir"), "/prog"}};
   for (const auto& c : cases) {
     opened.clear();
     c.button->click();
     ASSERT_EQ(opened.size(), 1) << c.folder;
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(root + QLatin1String(c.folder))) << c.folder;
     EXPECT_TRUE(QFileInfo(root + QLatin1String(c.folder)).isDir()) << "made before it is shown";
-    EXPECT_TRUE(help.LStatus->text().isEmpty());
+    EXPECT_TRUE(child<QLabel>(help, "LStatus")->text().isEmpty());
   }
   desktopAnswers = false;
-  help.BBackupDir->click();
-  EXPECT_EQ(help.LStatus->text(), QStringLiteral("FEHLER: Ordner konnte nicht geöffnet werden: ") +
-                                      QDir::toNativeSeparators(root + QStringLiteral("/data/backups")));
+  child<QPushButton>(help, "BBackupDir")->click();
+  EXPECT_EQ(child<QLabel>(help, "LStatus")->text(),
+            QStringLiteral("FEHLER: Ordner konnte nicht geöffnet werden: ") +
+                QDir::toNativeSeparators(root + QStringLiteral("/data/backups")));
   help.close();
 }
 
 TEST(HelpWindow, showsTheCommandsItIsGiven) {
   HelpWindow help([] { return HelpPlaces{}; });
   help.setCommandsText(QStringLiteral("  --flash <file>  Update the firmware"));
-  EXPECT_EQ(help.MCommands->toPlainText(), QStringLiteral("  --flash <file>  Update the firmware"));
-  EXPECT_TRUE(help.MCommands->isReadOnly());
+  EXPECT_EQ(child<QPlainTextEdit>(help, "MCommands")->toPlainText(),
+            QStringLiteral("  --flash <file>  Update the firmware"));
+  EXPECT_TRUE(child<QPlainTextEdit>(help, "MCommands")->isReadOnly());
 }
 
 TEST(QtGerman, standardButtonsSpeakGermanOnceTheTranslationIsInstalled) {

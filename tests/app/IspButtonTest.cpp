@@ -55,7 +55,7 @@ class IspButton : public ::testing::Test {
   }
 
   BoardPort& port() { return rig.windows->port; }
-  QPushButton& button() { return *rig.main().Button1; }
+  QPushButton& button() { return *child<QPushButton>(rig.main(), "Button1"); }
   bool idle() { return button().text() == QStringLiteral("FLASH Bootloader (ISP)..."); }
   bool waitIdle(int ms = 30000) { return WaitForEvents([this] { return idle(); }, ms); }
 
@@ -129,7 +129,11 @@ TEST_F(IspButton, nothingOpensThePortWhileAvrdudeRuns) {
   button().click();
   ASSERT_TRUE(WaitForEvents([this] { return shows(QStringLiteral("warte")); }));
   TFMain& w = rig.main();
-  const std::vector<QWidget*> opening = {w.BDebug, w.BReset, w.Button2, w.ComLed1, w.ComComboBox1};
+  const std::vector<QWidget*> opening = {child<QPushButton>(w, "BDebug"),
+                                         child<QPushButton>(w, "BReset"),
+                                         child<QPushButton>(w, "Button2"),
+                                         child<fk::ComLed>(w, "ComLed1"),
+                                         child<fk::PortComboBox>(w, "ComComboBox1")};
   for (QWidget* c : opening) EXPECT_FALSE(c->isEnabled()) << c->metaObject()->className();
   EXPECT_TRUE(button().isEnabled()) << "it is the stop";
   w.BDebugClick();
@@ -162,7 +166,7 @@ TEST_F(IspButton, theSimulatedBoardIsRefusedWithAClearLine) {
   EXPECT_EQ(colourOf(QStringLiteral("FEHLER: \"SIM\"")), kLightRed);
   EXPECT_TRUE(shows(QStringLiteral("boardsim")));
   EXPECT_TRUE(port().isOpen());
-  EXPECT_TRUE(rig.main().BDebug->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(rig.main(), "BDebug")->isEnabled());
 }
 
 // avrdude on a terminal without modem lines writes an error line per bit it toggles.
@@ -246,7 +250,7 @@ TEST_F(IspButton, portGoneWhenAvrdudeEndsIsToldOnceAndTheLedOpensItWhenBack) {
     EXPECT_EQ(rig.dialogs.asked[0].text,
               QStringLiteral("SIM nicht gefunden / no such port: the adapter is pulled."));
     EXPECT_FALSE(port().isOpen());
-    EXPECT_FALSE(rig.main().ComLed1->isLit());
+    EXPECT_FALSE(child<fk::ComLed>(rig.main(), "ComLed1")->isLit());
     EXPECT_TRUE(button().isEnabled());
 
     rig.sim->board().knobs().loseAfterBytes = -1;  // back
@@ -354,10 +358,11 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   places.userConfigDir.clear();
   rig.main().isp().job().places() = places;
   rig.dialogs.files << file;
-  rig.main().Button1->click();
-  ASSERT_EQ(rig.main().Button1->text(), QStringLiteral("! STOP !"));
+  child<QPushButton>(rig.main(), "Button1")->click();
+  ASSERT_EQ(child<QPushButton>(rig.main(), "Button1")->text(), QStringLiteral("! STOP !"));
   ASSERT_TRUE(WaitForEvents(
-      [&] { return rig.main().Button1->text() == BootloaderIsp::Caption(); }, 90000));
+      [&] { return child<QPushButton>(rig.main(), "Button1")->text() == BootloaderIsp::Caption(); },
+      90000));
   const QString text = TerminalLines(rig.term()).join(u'\n');
   EXPECT_TRUE(text.contains(QStringLiteral("-c avr109 -P %1 -b 57600 -p m644 -U flash:w:fc.hex").arg(pty)))
       << text.toStdString();
@@ -420,9 +425,10 @@ TEST(IspWithAvrdude, aNameWithAColonFlashesAndAnotherControllerIsAnError) {
     places.userConfigDir.clear();
     rig.main().isp().job().places() = places;
     rig.dialogs.files << file;
-    rig.main().Button1->click();
+    child<QPushButton>(rig.main(), "Button1")->click();
     ASSERT_TRUE(WaitForEvents(
-        [&] { return rig.main().Button1->text() == BootloaderIsp::Caption(); }, 90000));
+        [&] { return child<QPushButton>(rig.main(), "Button1")->text() == BootloaderIsp::Caption(); },
+        90000));
     const QStringList all = TerminalLines(rig.term());
     const QString text = all.join(u'\n');
     TerminalPane& t = rig.term();

@@ -33,11 +33,13 @@ void SnapshotAt(AppRig& rig, int atMs, Snapshot& s) {
   rig.clock.callAfterMs(atMs, [&rig, &s] {
     TFMain& m = rig.main();
     s.taken = true;
-    s.anyButtonEnabled = m.Button1->isEnabled() || m.Button2->isEnabled() ||
-                         m.BDebug->isEnabled() || m.BReset->isEnabled();
-    s.portListEnabled = m.ComComboBox1->isEnabled();
-    s.progressVisible = m.ProgressBar1->isVisible();
-    s.progressValue = m.ProgressBar1->value();
+    s.anyButtonEnabled = child<QPushButton>(m, "Button1")->isEnabled() ||
+                         child<QPushButton>(m, "Button2")->isEnabled() ||
+                         child<QPushButton>(m, "BDebug")->isEnabled() ||
+                         child<QPushButton>(m, "BReset")->isEnabled();
+    s.portListEnabled = child<fk::PortComboBox>(m, "ComComboBox1")->isEnabled();
+    s.progressVisible = child<QProgressBar>(m, "ProgressBar1")->isVisible();
+    s.progressValue = child<QProgressBar>(m, "ProgressBar1")->value();
   });
 }
 
@@ -51,7 +53,7 @@ TEST(MainWindow, updateButtonFlashesTheBoardWithButtonsOffAndAProgressBar) {
   Snapshot during;
   SnapshotAt(rig, 2500, during);  // erase is over, the blocks are being written
 
-  rig.main().Button2->click();
+  child<QPushButton>(rig.main(), "Button2")->click();
 
   ASSERT_TRUE(during.taken);
   EXPECT_FALSE(during.anyButtonEnabled);
@@ -59,9 +61,11 @@ TEST(MainWindow, updateButtonFlashesTheBoardWithButtonsOffAndAProgressBar) {
   EXPECT_TRUE(during.progressVisible);
   EXPECT_GT(during.progressValue, 0);
   TFMain& m = rig.main();
-  for (QPushButton* b : {m.Button1, m.Button2, m.BDebug, m.BReset}) EXPECT_TRUE(b->isEnabled());
-  EXPECT_TRUE(m.ComComboBox1->isEnabled());
-  EXPECT_FALSE(m.ProgressBar1->isVisible());
+  for (QPushButton* b : {child<QPushButton>(m, "Button1"), child<QPushButton>(m, "Button2"),
+                         child<QPushButton>(m, "BDebug"), child<QPushButton>(m, "BReset")})
+    EXPECT_TRUE(b->isEnabled());
+  EXPECT_TRUE(child<fk::PortComboBox>(m, "ComComboBox1")->isEnabled());
+  EXPECT_FALSE(child<QProgressBar>(m, "ProgressBar1")->isVisible());
   const auto& flash = rig.sim->board().flash();
   EXPECT_TRUE(std::equal(firmware.begin(), firmware.end(), flash.begin(),
                          [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }));
@@ -85,19 +89,19 @@ TEST(MainWindow, eepromButtonAsksThenResetsTheParameterSets) {
   rig.sim->board().setParameterSet(1, custom);
 
   rig.dialogs.answers.push_back(DlgAnswer::No);
-  rig.main().BReset->click();
+  child<QPushButton>(rig.main(), "BReset")->click();
   EXPECT_EQ(rig.sim->board().parameterSet(1), custom);
   EXPECT_EQ(rig.term().rowText(0), QStringLiteral("Debug-Mode aus."));
 
   rig.dialogs.answers.push_back(DlgAnswer::Yes);
-  rig.main().BReset->click();
+  child<QPushButton>(rig.main(), "BReset")->click();
   EXPECT_NE(rig.sim->board().parameterSet(1), custom);
   ASSERT_EQ(rig.dialogs.asked.size(), 2u);
   EXPECT_EQ(rig.dialogs.asked[1].caption, QStringLiteral("EEPROM initalisieren..."));
   const QStringList rows = Rows(rig.term());
   EXPECT_EQ(rows.first(), QStringLiteral("EEPROM neu initalisieren:"));
   EXPECT_TRUE(rows.contains(QStringLiteral("Reset..."))) << rows.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(rig.main().BReset->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(rig.main(), "BReset")->isEnabled());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(PortFailure, firstShow_reportsInRedWithReasonThenBannerAndDebugBoxInsteadOf
   bool shown = false;
   rig.start([&] {
     shown = true;
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   DropPendingWatchers();
 
@@ -43,7 +43,7 @@ TEST(PortFailure, firstShow_reportsInRedWithReasonThenBannerAndDebugBoxInsteadOf
   EXPECT_EQ(rig.dialogs.asked[0].text, QStringLiteral("no such port"));
   EXPECT_EQ(rig.line.opens, 2);
   EXPECT_TRUE(rig.main().isVisible());
-  EXPECT_FALSE(rig.main().ComLed1->isLit());
+  EXPECT_FALSE(child<fk::ComLed>(rig.main(), "ComLed1")->isLit());
 }
 
 struct OpenAttempt {
@@ -64,7 +64,7 @@ TEST_P(LaterOpenFailure, showsTheReasonInTheErrorBoxAndOpensNoWindow) {
   bool shown = false;
   WhenShown(&rig.debug(), [&] {
     shown = true;
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   GetParam().press(rig.main());
   Pump();
@@ -77,11 +77,13 @@ TEST_P(LaterOpenFailure, showsTheReasonInTheErrorBoxAndOpensNoWindow) {
   EXPECT_EQ(rig.term().rowText(0), QStringLiteral("Debug-Mode aus."));  // nothing else happened
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, LaterOpenFailure,
-    ::testing::Values(OpenAttempt{"Debug", [](TFMain& m) { m.BDebug->click(); }},
-                      OpenAttempt{"Led", [](TFMain& m) { m.ComLed1Click(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, LaterOpenFailure,
+                         ::testing::Values(OpenAttempt{"Debug",
+                                                       [](TFMain& m) {
+                                                         child<QPushButton>(m, "BDebug")->click();
+                                                       }},
+                                           OpenAttempt{"Led", [](TFMain& m) { m.ComLed1Click(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PortFailure, missingSystemPort_namesTheSystemsReason) {
   AppRig rig;
@@ -90,7 +92,7 @@ TEST(PortFailure, missingSystemPort_namesTheSystemsReason) {
   simulated.names = {QStringLiteral("SIM")};
   rig.build(serial, QStringLiteral("ttyFK_missing"),
             [&](BoardConnection& c) { c.addLine(simulated); });
-  rig.start([&] { rig.debug().BitBtn4->click(); });
+  rig.start([&] { child<QPushButton>(rig.debug(), "BitBtn4")->click(); });
   DropPendingWatchers();
 
   EXPECT_EQ(rig.term().rowText(1), QStringLiteral("FEHLER: Konnte COM-Port nicht öffnen !"));
@@ -105,7 +107,7 @@ TEST(PortLed, showsOpenStateTogglesOnClickAndIgnoresClicksInRawMode) {
   AppRig rig;
   rig.build();
   rig.startToTerminal();
-  ComLed* led = rig.main().ComLed1;
+  ComLed* led = child<fk::ComLed>(rig.main(), "ComLed1");
   ASSERT_TRUE(led->isLit());
 
   QTest::mouseClick(led, Qt::LeftButton);
@@ -140,7 +142,7 @@ TEST(PortFailure, portGoneAwayIsToldInTheTerminalAndTheLedGoesOut) {
   AppRig rig;
   rig.build();
   rig.startToTerminal();
-  ASSERT_TRUE(rig.main().ComLed1->isLit());
+  ASSERT_TRUE(child<fk::ComLed>(rig.main(), "ComLed1")->isLit());
 
   rig.line.close();
   emit rig.line.closedByError(QStringLiteral("Input/output error"));
@@ -153,7 +155,7 @@ TEST(PortFailure, portGoneAwayIsToldInTheTerminalAndTheLedGoesOut) {
   ASSERT_GE(row, 0);
   EXPECT_EQ(t.rowText(row), QStringLiteral("Schnittstelle verloren / port lost: Input/output error"));
   EXPECT_EQ(t.foregroundAt(row, 0), kLightRed);
-  EXPECT_FALSE(rig.main().ComLed1->isLit());
+  EXPECT_FALSE(child<fk::ComLed>(rig.main(), "ComLed1")->isLit());
   EXPECT_TRUE(rig.dialogs.asked.empty());
 }
 
@@ -169,7 +171,7 @@ TEST(PortFailure, aPulledAdapterThatComesBackIsReopenedButAClosedPortStaysClosed
   AppRig rig;
   rig.build();
   rig.startToTerminal();
-  ComLed* led = rig.main().ComLed1;
+  ComLed* led = child<fk::ComLed>(rig.main(), "ComLed1");
   const QString name = rig.windows->port.portName();
 
   rig.line.unplug();

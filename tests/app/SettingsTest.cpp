@@ -31,8 +31,8 @@ TEST(MainSettings, emptyStore_givesDefaultsAndTheFirstEntry) {
 
   const QString expected = QStringLiteral("ttyS0");  // the list's first port; no USB adapter in it
   EXPECT_EQ(rig.line.openedName, expected);
-  EXPECT_EQ(rig.main().ComComboBox1->currentText(), expected);
-  EXPECT_EQ(rig.main().ComComboBox1->currentIndex(), 0);
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentText(), expected);
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentIndex(), 0);
   EXPECT_TRUE(rig.main().verifyOption());
   EXPECT_FALSE(rig.main().closeComportOption());
   EXPECT_TRUE(rig.main().firmwareDir().isEmpty());
@@ -60,8 +60,10 @@ TEST(MainSettings, emptyStore_choosesTheFirstUsbAdapterNotABuiltInPort) {
   rig.startToTerminal();
 
   EXPECT_EQ(rig.line.openedName, QStringLiteral("ttyACM0"));
-  EXPECT_EQ(rig.main().ComComboBox1->currentIndex(), 0);  // the adapter heads the list
-  EXPECT_EQ(rig.main().ComComboBox1->currentText(), QStringLiteral("ttyACM0"));
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentIndex(),
+            0);  // the adapter heads the list
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentText(),
+            QStringLiteral("ttyACM0"));
   rig.main().close();
   EXPECT_EQ(rig.stored()->value("Setup/ComPort1.Port").toString(), QStringLiteral("ttyACM0"));
 }
@@ -74,8 +76,10 @@ TEST(MainSettings, storedPort_isUsedAgainWhateverTheListOffers) {
   rig.startToTerminal();
 
   EXPECT_EQ(rig.line.openedName, QStringLiteral("ttyACM7"));
-  EXPECT_EQ(rig.main().ComComboBox1->currentIndex(), 1);          // the stored selection
-  EXPECT_EQ(rig.main().ComComboBox1->currentText(), QStringLiteral("ttyACM7"));  // the port in use
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentIndex(),
+            1);  // the stored selection
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentText(),
+            QStringLiteral("ttyACM7"));  // the port in use
 }
 
 struct IndexCase {
@@ -95,7 +99,8 @@ TEST_P(StoredListIndex, selectsOnlyIndicesInsideTheList) {
   Store(rig.store(), "ComComboBox1.Tag", GetParam().stored);
   rig.build();
   rig.startToTerminal();
-  EXPECT_EQ(rig.main().ComComboBox1->currentIndex(), GetParam().selected);
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentIndex(),
+            GetParam().selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredListIndex,
@@ -110,7 +115,7 @@ TEST(MainSettings, closeComportStored_firstShowLeavesPortClosedButDebugOpensItAn
   bool openInDebug = false;
   rig.start([&] {
     openInDebug = rig.windows->port.isOpen();
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(openInDebug);
   EXPECT_FALSE(rig.windows->port.isOpen());
@@ -121,7 +126,7 @@ TEST(MainSettings, chosenEntry_isStoredAndSelectedAgainNextRunWithWindowPosition
   AppRig rig;
   rig.build();
   rig.startToTerminal();
-  PortComboBox* list = rig.main().ComComboBox1;
+  PortComboBox* list = child<fk::PortComboBox>(rig.main(), "ComComboBox1");
   ASSERT_EQ(list->itemText(1), QStringLiteral("ttyUSB0"));
   list->setCurrentIndex(1);
   emit list->activated(1);  // as the user's choice delivers it
@@ -134,7 +139,7 @@ TEST(MainSettings, chosenEntry_isStoredAndSelectedAgainNextRunWithWindowPosition
   EXPECT_EQ(rig.store().value("Setup/ComComboBox1.Tag").toInt(), 1);
   rig.build();
   rig.startToTerminal();
-  EXPECT_EQ(rig.main().ComComboBox1->currentIndex(), 1);
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentIndex(), 1);
   EXPECT_EQ(rig.line.openedName, QStringLiteral("ttyUSB0"));
   EXPECT_EQ(rig.main().pos(), where);
 }
@@ -158,12 +163,14 @@ TEST(MainSettings, portOverride_isUsedForThisRunAndTheStoredPortStays) {
   bool simOpen = false;
   rig.start([&] {
     simOpen = sim.isOpen();
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(simOpen);
   EXPECT_EQ(rig.line.opens, 0);
-  EXPECT_TRUE(rig.main().ComComboBox1->findText(QStringLiteral("SIM")) >= 0);
-  EXPECT_EQ(rig.main().ComComboBox1->currentText(), QStringLiteral("SIM"));
+  EXPECT_TRUE(
+      child<fk::PortComboBox>(rig.main(), "ComComboBox1")->findText(QStringLiteral("SIM")) >= 0);
+  EXPECT_EQ(child<fk::PortComboBox>(rig.main(), "ComComboBox1")->currentText(),
+            QStringLiteral("SIM"));
 
   rig.main().close();
   EXPECT_EQ(rig.stored()->value("Setup/ComPort1.Port").toString(), QStringLiteral("ttyS0"));
@@ -174,7 +181,7 @@ TEST(PortControls, listSwitchesBetweenSystemPortAndSimulatedBoard) {
   rig.buildWithSim();
   sim::SimPortBackend& sim = *rig.sim;
   rig.startToTerminal();
-  PortComboBox* list = rig.main().ComComboBox1;
+  PortComboBox* list = child<fk::PortComboBox>(rig.main(), "ComComboBox1");
   EXPECT_EQ(list->count(), 3);  // the two system ports, then the simulated board
 
   const int simEntry = list->findText(QStringLiteral("SIM"));
@@ -192,8 +199,8 @@ TEST(PortControls, typedPortName_isAppliedByEnterWithoutStartingTheUpdate) {
   AppRig rig;
   rig.build();
   rig.startToTerminal();
-  QSignalSpy update(rig.main().Button2, &QPushButton::clicked);
-  PortComboBox* list = rig.main().ComComboBox1;
+  QSignalSpy update(child<QPushButton>(rig.main(), "Button2"), &QPushButton::clicked);
+  PortComboBox* list = child<fk::PortComboBox>(rig.main(), "ComComboBox1");
   list->lineEdit()->setText(QStringLiteral("/dev/pts/9"));
   QTest::keyClick(list, Qt::Key_Return);  // the list holds the focus, its field edits
 

@@ -38,14 +38,14 @@ TEST(Startup, eachWindowShowsItsOneTitleAndTheErrorBoxNamesTheProgram) {
     EXPECT_EQ(ShownTitle(rig.main()), title);
     EXPECT_EQ(ShownTitle(rig.debug()), title);
     EXPECT_EQ(ShownTitle(*rig.windows->FFK_Config), "Flugkreisel Parametereinstellungen");
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(shown);
 
   AppRig failing;
   failing.line.failOpen = true;
   failing.build();
-  failing.start([&] { failing.debug().BitBtn4->click(); });
+  failing.start([&] { child<QPushButton>(failing.debug(), "BitBtn4")->click(); });
   DropPendingWatchers();
   ASSERT_EQ(failing.dialogs.asked.size(), 1u);  // "Debug..." could not open the port
   EXPECT_EQ(failing.dialogs.asked[0].caption, QStringLiteral("Flugkreisel Tool"));
@@ -61,11 +61,11 @@ TEST(Startup, firstShow_writesGreenBannerOpensPortAndOpensDebugWindowByItself) {
     EXPECT_EQ(rig.line.opens, 1);
     EXPECT_EQ(rig.term().rowText(0), kBanner);
     EXPECT_EQ(rig.term().foregroundAt(0, 0), kGreen);
-    EXPECT_TRUE(rig.main().ComLed1->isLit());
+    EXPECT_TRUE(child<fk::ComLed>(rig.main(), "ComLed1")->isLit());
     EXPECT_EQ(rig.debug().windowTitle(), rig.main().windowTitle());
     EXPECT_TRUE(rig.debug().isModal());
     EXPECT_FALSE(rig.debug().TerminalRequested);
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(rig.main().windowTitle().startsWith(QStringLiteral("Flugkreisel-Tool V" FK_VERSION)));
@@ -101,7 +101,7 @@ TEST(Startup, laterPaintsAndShows_repeatNeitherBannerNorDebugWindow) {
   int reopened = 0;
   WhenShown(&rig.debug(), [&] {
     ++reopened;
-    rig.debug().BitBtn4->click();
+    child<QPushButton>(rig.debug(), "BitBtn4")->click();
   });
   rig.main().repaint();
   rig.main().hide();
@@ -143,7 +143,7 @@ TEST_P(LeavingDebug, anyWayButTerminal_endsProgramAndReleasesPort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, LeavingDebug,
-    ::testing::Values(WayOut{"Exit", [](TFDebug& d) { d.BitBtn5->click(); }},
+    ::testing::Values(WayOut{"Exit", [](TFDebug& d) { child<QPushButton>(d, "BitBtn5")->click(); }},
                       WayOut{"CloseBox", [](TFDebug& d) { d.close(); }},
                       // Escape is no way out; the close box after it still is.
                       WayOut{"CloseBoxAfterEscape",
@@ -166,7 +166,7 @@ TEST(Startup, debugAgainFromTerminal_startsClearedAndItsCloseBoxEndsProgram) {
     EXPECT_FALSE(rig.debug().TerminalRequested);
     rig.debug().close();
   });
-  rig.main().BDebug->click();
+  child<QPushButton>(rig.main(), "BDebug")->click();
   EXPECT_TRUE(shown);
   EXPECT_EQ(closed.count(), 1);
   EXPECT_FALSE(rig.main().isVisible());
@@ -191,7 +191,7 @@ TEST(Startup, enterKey_pressesUpdateButtonUnlessTheFocusedControlTakesIt) {
   AppRig rig;
   rig.build();
   rig.startToTerminal();
-  QSignalSpy update(rig.main().Button2, &QPushButton::clicked);
+  QSignalSpy update(child<QPushButton>(rig.main(), "Button2"), &QPushButton::clicked);
   rig.line.written.clear();
 
   QTest::keyClick(&rig.term(), Qt::Key_Return);  // the terminal sends it to the board
@@ -201,9 +201,10 @@ TEST(Startup, enterKey_pressesUpdateButtonUnlessTheFocusedControlTakesIt) {
   QTest::keyClick(&rig.main(), Qt::Key_Return);
   EXPECT_EQ(update.count(), 1);
 
-  QSignalSpy debugButton(rig.main().BDebug, &QPushButton::clicked);
-  WhenShown(&rig.debug(), [&] { rig.debug().BitBtn4->click(); });
-  QTest::keyClick(rig.main().BDebug, Qt::Key_Return);  // a focused button takes Enter itself
+  QSignalSpy debugButton(child<QPushButton>(rig.main(), "BDebug"), &QPushButton::clicked);
+  WhenShown(&rig.debug(), [&] { child<QPushButton>(rig.debug(), "BitBtn4")->click(); });
+  QTest::keyClick(child<QPushButton>(rig.main(), "BDebug"),
+                  Qt::Key_Return);  // a focused button takes Enter itself
   EXPECT_EQ(debugButton.count(), 1);
   EXPECT_EQ(update.count(), 1);
 }
@@ -232,7 +233,7 @@ TEST(Startup, typedKeyThatCannotBeWritten_closesPortAndSaysSoOnce) {
   QTest::keyClicks(&rig.term(), QStringLiteral("ab"));
 
   EXPECT_FALSE(rig.windows->port.isOpen());
-  EXPECT_FALSE(rig.main().ComLed1->isLit());
+  EXPECT_FALSE(child<fk::ComLed>(rig.main(), "ComLed1")->isLit());
   ASSERT_EQ(rig.dialogs.asked.size(), 1u);
   EXPECT_EQ(rig.dialogs.asked[0].icon, DlgIcon::Error);
   EXPECT_EQ(rig.dialogs.asked[0].text,

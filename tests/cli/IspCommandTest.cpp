@@ -144,6 +144,9 @@ TEST_F(IspCommand, refusesWhatItCannotRun) {
       {"noFile", {"--isp"}, 2, "--isp needs a file"},
       {"unknownOption", {"--isp", file, "--bogus"}, 2, "unknown option \"--bogus\""},
       {"portWithoutName", {"--isp", file, "--port"}, 2, "--port needs a name"},
+      {"twice", {"--isp", file, "--isp=" + file}, 2, "--isp given twice\nusage: flugkreisel-tool --isp"},
+      {"optionOfAnotherCommand", {"--isp", file, "--no-verify"}, 2,
+       "unknown argument \"--no-verify\"\nusage: flugkreisel-tool --isp"},
       {"unreadableFile", {"--isp", missing}, 3, "cannot read"},
       {"noAvrdude", {"--isp", file, "--port", "ttyUSB0"}, 4, "Datei 'avrdude.exe' nicht gefunden!"},
   };

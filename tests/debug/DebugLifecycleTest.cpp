@@ -15,13 +15,13 @@ TEST(DebugLifecycle, closingStopsMotorsQuietsTheBoardAndShowsNoConnection) {
   QTemporaryDir dir;
   DebugRig r(dir.filePath("legend.txt"));
   r.session.setAddress(3);
-  r.session.FormShow();
+  r.session.windowShown();
   ASSERT_TRUE(r.armMotorTest());
-  r.session.Slider_ALLEChange(80);
+  r.session.setAllMotors(80);
   r.clock.advanceMs(500);
   r.take();
 
-  r.session.FormCloseQuery();
+  r.session.windowClosing();
   auto frames = r.take();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].command, 't');
@@ -29,7 +29,7 @@ TEST(DebugLifecycle, closingStopsMotorsQuietsTheBoardAndShowsNoConnection) {
   EXPECT_EQ(frames[0].payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
 
   const std::int64_t before = r.clock.nowUs();
-  EXPECT_TRUE(r.session.FormClose(false));  // Exit: the program ends
+  EXPECT_TRUE(r.session.windowClosed(false));  // Exit: the program ends
   EXPECT_GE(r.clock.nowUs() - before, 100000);
   frames = r.take();
   ASSERT_EQ(frames.size(), 1u);
@@ -47,10 +47,10 @@ TEST(DebugLifecycle, terminalButtonKeepsTheProgramAndTheNextShowStartsAFreshHand
   DebugRig r(dir.filePath("legend.txt"));
   r.showAndConnect();
   r.clock.advanceMs(300);
-  r.session.BitBtn4Click();
-  EXPECT_TRUE(r.session.TerminalRequested());
-  r.session.FormCloseQuery();
-  EXPECT_FALSE(r.session.FormClose(true));  // back to the terminal
+  r.session.requestTerminal();
+  EXPECT_TRUE(r.session.terminalRequested());
+  r.session.windowClosing();
+  EXPECT_FALSE(r.session.windowClosed(true));  // back to the terminal
   EXPECT_FALSE(r.port.isOpen());            // only open during transfers
   EXPECT_FALSE(r.session.VersionChecked());
   r.take();
@@ -60,8 +60,8 @@ TEST(DebugLifecycle, terminalButtonKeepsTheProgramAndTheNextShowStartsAFreshHand
   r.reply('G');
   r.reply('V', {0, 99, 6});
   r.take();
-  r.session.FormShow();
-  EXPECT_FALSE(r.session.TerminalRequested());
+  r.session.windowShown();
+  EXPECT_FALSE(r.session.terminalRequested());
   EXPECT_FALSE(r.session.displayPanelEnabled());
   EXPECT_EQ(r.session.display().line(2), QStringLiteral(" keine Displaydaten "));
   std::string cmds = r.tick();
@@ -98,10 +98,10 @@ TEST(LegendFile, missingLegendGivesDefaultNamesAndIsWrittenAtClose) {
   QTemporaryDir dir;
   const QString path = dir.filePath("legend.txt");
   DebugRig r(path);
-  r.session.FormShow();
+  r.session.windowShown();
   EXPECT_EQ(r.session.seriesTitles()[31], QStringLiteral("Analog31"));
-  r.session.FormCloseQuery();
-  r.session.FormClose(false);
+  r.session.windowClosing();
+  r.session.windowClosed(false);
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   QByteArray expected;
@@ -118,7 +118,7 @@ TEST(LegendFile, emptyAndMissingLinesTakeDefaultNames) {
     f.write("Gier \xB0/s \r\n\r\n Nick\r\n");
   }
   DebugRig r(path);
-  r.session.FormShow();
+  r.session.windowShown();
   const auto& t = r.session.seriesTitles();
   EXPECT_EQ(t[0], QStringLiteral("Gier °/s "));
   EXPECT_EQ(t[1], QStringLiteral("Analog1"));
@@ -126,7 +126,7 @@ TEST(LegendFile, emptyAndMissingLinesTakeDefaultNames) {
   EXPECT_EQ(t[3], QStringLiteral("Analog3"));
   EXPECT_EQ(r.session.nameText(0), QStringLiteral("Gier °/s "));
   // Written back in the same code page.
-  r.session.FormClose(false);
+  r.session.windowClosed(false);
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("Gier \xB0/s \r\nAnalog1\r\n Nick\r\n"));
@@ -167,9 +167,9 @@ TEST(LegendFile, anExistingFileIsFoundWhateverItsCase) {
 TEST(LegendFile, unwritableLegendIsReportedOnceAndTheCloseStillEnds) {
   DebugRig r(QStringLiteral("/nonexistent-dir/legend.txt"));
   for (int i = 0; i < 2; ++i) {
-    r.session.FormShow();
-    r.session.FormCloseQuery();
-    EXPECT_TRUE(r.session.FormClose(false));
+    r.session.windowShown();
+    r.session.windowClosing();
+    EXPECT_TRUE(r.session.windowClosed(false));
   }
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
@@ -179,11 +179,11 @@ TEST(DebugSettings, defaultsAndOutOfRangeValuesFromTheStore) {
   QTemporaryDir dir;
   QSettings store(dir.filePath("s.ini"), QSettings::IniFormat);
   DebugSettings d = DebugSettings::Load(store);
-  EXPECT_EQ(d.anzahlPunkte, 200);
-  EXPECT_EQ(d.debugIntervall, 100);
-  EXPECT_EQ(d.remoteDisplayIntervall, 150);
-  EXPECT_EQ(d.adresse, 0);
-  EXPECT_EQ(d.anzahlSps, 1);
+  EXPECT_EQ(d.pointCount, 200);
+  EXPECT_EQ(d.debugInterval, 100);
+  EXPECT_EQ(d.displayInterval, 150);
+  EXPECT_EQ(d.address, 0);
+  EXPECT_EQ(d.busDeviceCount, 1);
   EXPECT_EQ(d.activeSeries, 65535);
   EXPECT_TRUE(d.analog);
   EXPECT_FALSE(d.position.has_value());
@@ -193,23 +193,23 @@ TEST(DebugSettings, defaultsAndOutOfRangeValuesFromTheStore) {
   store.setValue("Debug/SEAdresse.Value", 99);
   store.setValue("Debug/SEAnzahlSPS.Value", "x");
   d = DebugSettings::Load(store);
-  EXPECT_EQ(d.debugIntervall, 50);
-  EXPECT_EQ(d.remoteDisplayIntervall, 150);
-  EXPECT_EQ(d.adresse, 26);
-  EXPECT_EQ(d.anzahlSps, 1);
+  EXPECT_EQ(d.debugInterval, 50);
+  EXPECT_EQ(d.displayInterval, 150);
+  EXPECT_EQ(d.address, 26);
+  EXPECT_EQ(d.busDeviceCount, 1);
 
-  d.debugIntervall = 300;
+  d.debugInterval = 300;
   d.position = QPoint(12, 34);
   d.save(store);
   const DebugSettings back = DebugSettings::Load(store);
-  EXPECT_EQ(back.debugIntervall, 300);
+  EXPECT_EQ(back.debugInterval, 300);
   EXPECT_EQ(back.position, QPoint(12, 34));
 }
 
 TEST(DebugLifecycle, portThatWillNotOpenAtFirstShowIsReportedAndTheHandshakeStillRuns) {
   DebugRig r;
   r.backend.failOpen = true;
-  r.session.FormShow();
+  r.session.windowShown();
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("no such port"));
   r.clock.advanceMs(500);

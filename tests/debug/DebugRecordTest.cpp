@@ -8,7 +8,7 @@ using fk::test::DebugRig;
 
 TEST(DebugVersion, incompatibleBoardWarnsAndHaltsEveryRequest) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   r.tick();
   r.reply('G');
   r.tick();
@@ -21,8 +21,8 @@ TEST(DebugVersion, incompatibleBoardWarnsAndHaltsEveryRequest) {
   EXPECT_FALSE(r.session.settingsEnabled());
   r.take();
   r.clock.advanceMs(20000);  // no tick, so no watchdog either
-  r.session.BTaste1MouseDown(0);
-  r.session.BTaste1MouseUp(0);
+  r.session.pressKey(0);
+  r.session.releaseKey(0);
   EXPECT_TRUE(r.take().empty());
   EXPECT_EQ(r.session.display().line(2), QStringLiteral(" keine Displaydaten "));
 
@@ -37,7 +37,7 @@ TEST(DebugVersion, incompatibleBoardWarnsAndHaltsEveryRequest) {
 
 TEST(DebugVersion, compatibleBoardIsAcceptedSilentlyWithOneConnectRequest) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   r.tick();
   r.reply('G');
   r.tick();
@@ -55,7 +55,7 @@ TEST(DebugVersion, compatibleBoardIsAcceptedSilentlyWithOneConnectRequest) {
 
 TEST(DebugVersion, versionIsAskedOnEveryEvenTickUntilItArrives) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   r.tick();
   r.reply('G');
   EXPECT_EQ(r.tick(), "vc");
@@ -89,7 +89,7 @@ TEST(DebugRecord, valuesAreShownSignedAndInDecimal) {
 
 TEST(DebugRecord, panelStartsWithPlaceholdersAndLegendNames) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   EXPECT_EQ(r.session.valueText(0), QStringLiteral("??"));
   EXPECT_EQ(r.session.nameText(0), QStringLiteral("Analog0"));
   EXPECT_EQ(r.session.nameText(15), QStringLiteral("Analog15"));
@@ -104,7 +104,7 @@ TEST(DebugRecord, upperHalfToggleSwapsNamesAtOnceAndValuesWithTheNextRecord) {
   r.reply('D', r.debugRecord(v));
   EXPECT_EQ(r.session.valueText(3), QStringLiteral("1003"));
 
-  r.session.GroupBox3Click();
+  r.session.toggleValueHalf();
   EXPECT_TRUE(r.session.ShowUpperHalf());
   EXPECT_EQ(r.session.nameText(0), QStringLiteral("Analog16"));
   EXPECT_EQ(r.session.nameText(15), QStringLiteral("Analog31"));
@@ -113,7 +113,7 @@ TEST(DebugRecord, upperHalfToggleSwapsNamesAtOnceAndValuesWithTheNextRecord) {
   EXPECT_EQ(r.session.valueText(3), QStringLiteral("1019"));
   EXPECT_EQ(r.session.valueText(15), QStringLiteral("1031"));
 
-  r.session.GroupBox3Click();
+  r.session.toggleValueHalf();
   EXPECT_EQ(r.session.nameText(3), QStringLiteral("Analog3"));
   EXPECT_EQ(r.session.valueText(3), QStringLiteral("1019"));
   r.reply('D', r.debugRecord(v));

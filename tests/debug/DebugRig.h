@@ -88,7 +88,7 @@ struct DebugRig {
   // Show, acknowledge the connect request, answer the version: the full schedule runs from
   // tick 3 on. Leaves nothing in the written bytes.
   void showAndConnect() {
-    session.FormShow();
+    session.windowShown();
     tick();              // tick 1: connect request
     reply('G');
     tick();              // tick 2: version and debug request

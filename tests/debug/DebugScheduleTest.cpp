@@ -122,7 +122,7 @@ TEST(DebugSchedule, firstBusPollsGoToAddressOneWithOneDevice) {
 
 TEST(DebugSchedule, silentBoardGetsExactlyOneConnectRequestPerTick) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   for (int i = 0; i < 200; ++i) {  // 10 s
     r.clock.advanceMs(50);
     const auto frames = r.take();
@@ -174,9 +174,9 @@ TEST(DebugSchedule, answersKeepTheWatchdogQuietButConnectAndVersionRepliesDoNot)
 
 TEST(DebugSchedule, motorTestSendsOnlyMotorValuesAndTheWatchdogKeepsCounting) {
   DebugRig r;
-  r.session.FormShow();  // not connected: still only motor values
+  r.session.windowShown();  // not connected: still only motor values
   ASSERT_TRUE(r.armMotorTest());
-  r.session.Slider_ALLEChange(100);
+  r.session.setAllMotors(100);
   std::map<std::uint32_t, std::vector<std::uint8_t>> motor;
   for (int i = 0; i < 140; ++i) {
     r.clock.advanceMs(50);
@@ -199,7 +199,7 @@ TEST(DebugSchedule, motorTestSendsOnlyMotorValuesAndTheWatchdogKeepsCounting) {
 
 TEST(DebugSchedule, motorValuesAreZeroWhileTheTestIsOff) {
   DebugRig r;
-  r.session.Slider_ALLEChange(200);
+  r.session.setAllMotors(200);
   r.showAndConnect();
   while (r.session.TickCount() < 20) {
     r.clock.advanceMs(50);

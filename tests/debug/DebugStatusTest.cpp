@@ -27,7 +27,7 @@ std::vector<fk::test::SentFrame> AnsweringBoard(DebugRig& r, int ms) {
 TEST(DebugStatus, statesAsTheLinkGoesFromClosedToSilent) {
   DebugRig r;
   r.port.close();
-  r.session.FormShow();  // opens the port
+  r.session.windowShown();  // opens the port
   EXPECT_EQ(r.session.statusText(), QStringLiteral("ttyUSB0: verbinde... · 0 Datensätze/s"));
   r.clock.advanceMs(1950);
   EXPECT_EQ(r.session.linkState(), LinkStatus::State::Connecting);
@@ -80,7 +80,7 @@ TEST(DebugStatus, motorTestPausesTheValuesAndAnIncompatibleBoardHalts) {
   EXPECT_EQ(r.session.linkState(), LinkStatus::State::Connected);
 
   DebugRig halted;
-  halted.session.FormShow();
+  halted.session.windowShown();
   halted.tick();
   halted.reply('G');
   halted.tick();
@@ -100,7 +100,7 @@ TEST(MotorTestQuestion, askedOnceAShowAndNothingSpinsBeforeYes) {
   r.dialogs.answers = {DlgAnswer::Yes};
   std::vector<fk::test::SentFrame> whileAsked;
   r.dialogs.whileOpen = [&](const auto&) {
-    r.session.setMotor(MotorTest::Vorne, 200);  // ignored: the test is not on yet
+    r.session.setMotor(MotorTest::Front, 200);  // ignored: the test is not on yet
     whileAsked = AnsweringBoard(r, 1000);
   };
   ASSERT_TRUE(r.session.setMotorTestOn(true));
@@ -115,14 +115,14 @@ TEST(MotorTestQuestion, askedOnceAShowAndNothingSpinsBeforeYes) {
       EXPECT_EQ(f.payload, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
     }
   EXPECT_EQ(motorFrames, 2);
-  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Vorne), 0);
+  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Front), 0);
 
   r.session.setMotorTestOn(false);
   EXPECT_TRUE(r.armMotorTest());
   EXPECT_EQ(r.dialogs.asked.size(), 1u) << "once a show";
-  r.session.FormCloseQuery();
-  r.session.FormClose(false);
-  r.session.FormShow();
+  r.session.windowClosing();
+  r.session.windowClosed(false);
+  r.session.windowShown();
   r.dialogs.answers = {DlgAnswer::No};
   EXPECT_FALSE(r.session.setMotorTestOn(true));
   EXPECT_EQ(r.dialogs.asked.size(), 2u) << "asked again after the window was shown again";
@@ -135,19 +135,19 @@ TEST(MotorTestQuestion, aYesAfterTheWindowClosedUnderTheQuestionSwitchesNothingO
   r.showAndConnect();
   r.dialogs.answers = {DlgAnswer::Yes};
   r.dialogs.whileOpen = [&](const auto&) {
-    r.session.FormCloseQuery();
-    r.session.FormClose(false);
+    r.session.windowClosing();
+    r.session.windowClosed(false);
   };
   EXPECT_FALSE(r.session.setMotorTestOn(true));
   EXPECT_FALSE(r.session.motorTest().on());
   r.dialogs.whileOpen = nullptr;
   r.take();
-  r.session.FormShow();
+  r.session.windowShown();
   r.dialogs.answers = {DlgAnswer::Yes};
   r.dialogs.whileOpen = [&](const auto&) {
-    r.session.FormCloseQuery();
-    r.session.FormClose(false);
-    r.session.FormShow();  // shown again while the old question is still open
+    r.session.windowClosing();
+    r.session.windowClosed(false);
+    r.session.windowShown();  // shown again while the old question is still open
   };
   EXPECT_FALSE(r.session.setMotorTestOn(true));
 }

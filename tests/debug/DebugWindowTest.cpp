@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Controls.h"
 #include "DebugRig.h"
 #include "FkVersion.h"
 #include "debug/SeriesPalette.h"
+#include "debug/ScopeJournal.h"
 #include "debug/ui/ArrowKey.h"
 #include "debug/ui/DotMatrixLine.h"
 #include "debug/ui/MotorSlider.h"
@@ -33,6 +36,7 @@
 
 using namespace fk;
 using fk::test::BoardFrame;
+using fk::test::child;
 using fk::test::FakePort;
 using fk::test::ParseFrames;
 
@@ -70,6 +74,7 @@ struct WindowRig {
   void makeWindow() {
     window = std::make_unique<TFDebug>(services, host);
     window->session().setLegendPath(dir.filePath("legend.txt"));
+    window->setJournalFolder(dir.filePath("journal"));
   }
   void reply(char c, const std::vector<std::uint8_t>& p = {0}) { backend.deliver(BoardFrame(c, p)); }
   void connect() {
@@ -80,9 +85,13 @@ struct WindowRig {
     reply('V', {0, 74, 6});
     backend.written.clear();
   }
-  QString name(int row) const { return window->GroupBox3->nameText(row); }
-  QString value(int row) const { return window->GroupBox3->valueText(row); }
-  QString line(int n) const { return window->PDisplay->line(n)->text(); }
+  QString name(int row) const { return child<fk::ValuePanel>(*window, "GroupBox3")->nameText(row); }
+  QString value(int row) const {
+    return child<fk::ValuePanel>(*window, "GroupBox3")->valueText(row);
+  }
+  QString line(int n) const {
+    return child<fk::RemoteDisplayPanel>(*window, "PDisplay")->line(n)->text();
+  }
 };
 
 }  // namespace
@@ -91,57 +100,64 @@ TEST(DebugWindow, presentsItsControlsAndFollowsTheMainWindowCaption) {
   WindowRig r;
   r.window->show();
   EXPECT_EQ(r.window->windowTitle(), r.host.title);
-  EXPECT_EQ(r.window->LVersion->text(), r.host.title);
-  EXPECT_EQ(r.window->GroupBox3->title(), QStringLiteral("Analog (click to switch)"));
+  EXPECT_EQ(child<QLabel>(*r.window, "LVersion")->text(), r.host.title);
+  EXPECT_EQ(child<fk::ValuePanel>(*r.window, "GroupBox3")->title(),
+            QStringLiteral("Analog (click to switch)"));
   EXPECT_EQ(r.name(0), QStringLiteral("Analog0"));
   EXPECT_EQ(r.value(15), QStringLiteral("??"));
-  EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("?"));
-  ASSERT_EQ(r.window->PageControl1->count(), 3);
-  EXPECT_EQ(r.window->PageControl1->tabText(0), QStringLiteral("Intervall"));
-  EXPECT_EQ(r.window->PageControl1->tabText(1), QStringLiteral("Scope"));
-  EXPECT_EQ(r.window->PageControl1->tabText(2), QStringLiteral("Motortest"));
-  EXPECT_EQ(r.window->PageControl1->currentIndex(), 0);
-  EXPECT_EQ(r.window->BitBtn4->text(), QStringLiteral("Controller flashen && Terminal..."));
-  EXPECT_EQ(r.window->FK_WriteParam->toolTip(), QStringLiteral("Steuer-Kern Parametereinstellungen"));
-  EXPECT_FALSE(r.window->FK_WriteParam->isEnabled());
-  EXPECT_FALSE(r.window->PDisplay->isEnabled());
+  EXPECT_EQ(child<QLabel>(*r.window, "LRxIndicator")->text(), QStringLiteral("?"));
+  ASSERT_EQ(child<QTabWidget>(*r.window, "PageControl1")->count(), 3);
+  EXPECT_EQ(child<QTabWidget>(*r.window, "PageControl1")->tabText(0), QStringLiteral("Intervall"));
+  EXPECT_EQ(child<QTabWidget>(*r.window, "PageControl1")->tabText(1), QStringLiteral("Scope"));
+  EXPECT_EQ(child<QTabWidget>(*r.window, "PageControl1")->tabText(2), QStringLiteral("Motortest"));
+  EXPECT_EQ(child<QTabWidget>(*r.window, "PageControl1")->currentIndex(), 0);
+  EXPECT_EQ(child<QPushButton>(*r.window, "BitBtn4")->text(),
+            QStringLiteral("Controller flashen && Terminal..."));
+  EXPECT_EQ(child<QPushButton>(*r.window, "FK_WriteParam")->toolTip(),
+            QStringLiteral("Steuer-Kern Parametereinstellungen"));
+  EXPECT_FALSE(child<QPushButton>(*r.window, "FK_WriteParam")->isEnabled());
+  EXPECT_FALSE(child<fk::RemoteDisplayPanel>(*r.window, "PDisplay")->isEnabled());
   EXPECT_EQ(r.line(2), QStringLiteral(" keine Displaydaten "));
-  EXPECT_EQ(r.window->ChartListBox1->count(), 32);
-  EXPECT_EQ(r.window->ChartListBox1->item(16)->checkState(), Qt::Unchecked);
-  EXPECT_EQ(r.window->ChartListBox1->item(15)->checkState(), Qt::Checked);
+  EXPECT_EQ(child<fk::SeriesListBox>(*r.window, "ChartListBox1")->count(), 32);
+  EXPECT_EQ(child<fk::SeriesListBox>(*r.window, "ChartListBox1")->item(16)->checkState(),
+            Qt::Unchecked);
+  EXPECT_EQ(child<fk::SeriesListBox>(*r.window, "ChartListBox1")->item(15)->checkState(),
+            Qt::Checked);
 
   r.host.title = QStringLiteral("Anderer Titel");
   QEvent activate(QEvent::ActivationChange);
   QApplication::sendEvent(r.window.get(), &activate);
   EXPECT_EQ(r.window->windowTitle(), QStringLiteral("Anderer Titel"));
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 TEST(DebugWindow, showsRecordsDisplayLinesAndReactsToClicks) {
   WindowRig r;
   r.connect();
-  EXPECT_TRUE(r.window->PDisplay->isEnabled());
-  EXPECT_TRUE(r.window->FK_WriteParam->isEnabled());
+  EXPECT_TRUE(child<fk::RemoteDisplayPanel>(*r.window, "PDisplay")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(*r.window, "FK_WriteParam")->isEnabled());
 
   std::vector<std::uint8_t> rec(66, 0);
   rec[2] = 0xFF, rec[3] = 0xFF;              // channel 0: -1
   rec[2 + 2 * 16] = 0x00, rec[3 + 2 * 16] = 0x80;  // channel 16: -32768
   r.reply('D', rec);
   EXPECT_EQ(r.value(0), QStringLiteral("-1"));
-  EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("|"));
+  EXPECT_EQ(child<QLabel>(*r.window, "LRxIndicator")->text(), QStringLiteral("|"));
 
   const QColor orange(255, 128, 0);
-  EXPECT_EQ(r.window->GroupBox3->valueColor(3), orange);  // navy is unreadable on black
-  EXPECT_EQ(r.window->GroupBox3->valueColor(15), QColor(128, 128, 192));
-  QTest::mouseClick(r.window->GroupBox3, Qt::LeftButton, {},
-                    r.window->GroupBox3->rowRect(3).center());
+  EXPECT_EQ(child<fk::ValuePanel>(*r.window, "GroupBox3")->valueColor(3),
+            orange);  // navy is unreadable on black
+  EXPECT_EQ(child<fk::ValuePanel>(*r.window, "GroupBox3")->valueColor(15), QColor(128, 128, 192));
+  QTest::mouseClick(child<fk::ValuePanel>(*r.window, "GroupBox3"), Qt::LeftButton, {},
+                    child<fk::ValuePanel>(*r.window, "GroupBox3")->rowRect(3).center());
   EXPECT_EQ(r.name(0), QStringLiteral("Analog16"));
-  EXPECT_EQ(r.window->GroupBox3->valueColor(3), orange);
+  EXPECT_EQ(child<fk::ValuePanel>(*r.window, "GroupBox3")->valueColor(3), orange);
   // Channel 31 keeps the colour channel 15 had before its override.
-  EXPECT_EQ(r.window->GroupBox3->valueColor(15), QColor::fromRgb(QRgb(fk::SeriesBaseColor(15))));
+  EXPECT_EQ(child<fk::ValuePanel>(*r.window, "GroupBox3")->valueColor(15),
+            QColor::fromRgb(QRgb(fk::SeriesBaseColor(15))));
   r.reply('D', rec);
   EXPECT_EQ(r.value(0), QStringLiteral("-32768"));
-  EXPECT_EQ(r.window->LRxIndicator->text(), QStringLiteral("/"));
+  EXPECT_EQ(child<QLabel>(*r.window, "LRxIndicator")->text(), QStringLiteral("/"));
 
   std::vector<std::uint8_t> text = {0x54, 0x65, 0x6D, 0x70, 0x3A, 0x32, 0x33, 0xDF, 0x43};
   text.resize(20, ' ');
@@ -149,20 +165,20 @@ TEST(DebugWindow, showsRecordsDisplayLinesAndReactsToClicks) {
   EXPECT_EQ(r.line(2), QStringLiteral("Temp:23°C           "));
 
   // A key press runs a tick at once; the next display request carries the key.
-  QTest::mousePress(r.window->PDisplay->key(1), Qt::LeftButton);
-  QTest::mouseRelease(r.window->PDisplay->key(1), Qt::LeftButton);
+  QTest::mousePress(child<fk::RemoteDisplayPanel>(*r.window, "PDisplay")->key(1), Qt::LeftButton);
+  QTest::mouseRelease(child<fk::RemoteDisplayPanel>(*r.window, "PDisplay")->key(1), Qt::LeftButton);
   r.clock.advanceMs(300);
   bool seen = false;
   for (const auto& f : ParseFrames(r.backend.written))
     if (f.command == 'h' && f.payload[2] == 0x02) seen = true;
   EXPECT_TRUE(seen);
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 TEST(DebugWindow, keyReportsOnlyTheMouseButtonGoingDownAndUp) {
   WindowRig r;
   r.connect();
-  ArrowKey* key = r.window->PDisplay->key(0);
+  ArrowKey* key = child<fk::RemoteDisplayPanel>(*r.window, "PDisplay")->key(0);
   r.backend.written.clear();
   QTest::mousePress(key, Qt::LeftButton, {}, QPoint(15, 15));
   // Sliding off the key and back while holding the button is no second press.
@@ -176,12 +192,12 @@ TEST(DebugWindow, keyReportsOnlyTheMouseButtonGoingDownAndUp) {
   // next press counts again.
   QTest::mousePress(key, Qt::LeftButton, {}, QPoint(15, 15));
   r.clock.advanceMs(61 * 100);
-  ASSERT_FALSE(r.window->PDisplay->isEnabled());
+  ASSERT_FALSE(child<fk::RemoteDisplayPanel>(*r.window, "PDisplay")->isEnabled());
   r.reply('G');
   r.backend.written.clear();
   QTest::mousePress(key, Qt::LeftButton, {}, QPoint(15, 15));
   EXPECT_EQ(ParseFrames(r.backend.written).size(), 1u);
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 namespace {
@@ -206,8 +222,8 @@ void Space(WindowRig& r) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_
 
 // On the tab "Motortest", the check box ticked with Space and the question answered.
 void ArmMotorTest(WindowRig& r, DlgAnswer answer = DlgAnswer::Yes) {
-  r.window->PageControl1->setCurrentIndex(2);
-  ASSERT_NE(Focus(r, r.window->ChkMotorTest), nullptr);
+  child<QTabWidget>(*r.window, "PageControl1")->setCurrentIndex(2);
+  ASSERT_NE(Focus(r, child<QCheckBox>(*r.window, "ChkMotorTest")), nullptr);
   r.dialogs.answers.push_back(answer);
   Space(r);
   r.dialogs.answers.clear();
@@ -215,7 +231,9 @@ void ArmMotorTest(WindowRig& r, DlgAnswer answer = DlgAnswer::Yes) {
 
 QString Labels(WindowRig& r) {
   QStringList texts;
-  for (QLabel* l : r.window->LMotorValues) texts << l->text();
+  for (const char* name : {"LMotorValue_Vorne", "LMotorValue_Hinten", "LMotorValue_Links",
+                           "LMotorValue_Rechts", "LMotorValue_ALLE"})
+    texts << child<QLabel>(*r.window, name)->text();
   return texts.join(QLatin1Char(' '));
 }
 }  // namespace
@@ -223,7 +241,8 @@ QString Labels(WindowRig& r) {
 TEST(DebugWindow, motorTestAsksFirstAndNothingSpinsWhileTheQuestionIsOpen) {
   WindowRig r;
   r.connect();
-  for (auto* s : r.window->MotorSliders) EXPECT_FALSE(s->isEnabled()) << "no sliders before the test";
+  for (const char* name : {"Slider_Vorne", "Slider_Hinten", "Slider_Links", "Slider_Rechts"})
+    EXPECT_FALSE(child<MotorSlider>(*r.window, name)->isEnabled()) << "no sliders before the test";
 
   // The question stays open for two seconds; the link goes on, the motors stay still.
   std::vector<std::vector<std::uint8_t>> whileAsked;
@@ -232,7 +251,8 @@ TEST(DebugWindow, motorTestAsksFirstAndNothingSpinsWhileTheQuestionIsOpen) {
     r.backend.written.clear();
     r.clock.advanceMs(2000);
     whileAsked = MotorFrames(r.backend);
-    checkedWhileAsked = r.window->ChkMotorTest->isChecked() || r.window->session().motorTest().on();
+    checkedWhileAsked = child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked() ||
+                        r.window->session().motorTest().on();
   };
   ArmMotorTest(r, DlgAnswer::No);
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
@@ -243,79 +263,86 @@ TEST(DebugWindow, motorTestAsksFirstAndNothingSpinsWhileTheQuestionIsOpen) {
   EXPECT_EQ(asked.buttons, DlgButtons::YesNoDefaultNo);
   EXPECT_FALSE(checkedWhileAsked);
   EXPECT_EQ(whileAsked, std::vector<std::vector<std::uint8_t>>(4, kStill));
-  EXPECT_FALSE(r.window->ChkMotorTest->isChecked()) << "No leaves it off";
-  EXPECT_FALSE(r.window->MotorSliders[0]->isEnabled());
+  EXPECT_FALSE(child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked()) << "No leaves it off";
+  EXPECT_FALSE(child<MotorSlider>(*r.window, "Slider_Vorne")->isEnabled());
 
   // Asked again after a No; "Yes" switches it on, the sliders show their values.
   ArmMotorTest(r);
   r.dialogs.whileOpen = nullptr;
   EXPECT_EQ(r.dialogs.asked.size(), 2u);
-  ASSERT_TRUE(r.window->ChkMotorTest->isChecked());
-  EXPECT_EQ(r.window->LStatus->text(), QStringLiteral("ttyUSB0: Werte pausiert (Motortest) · Steuer-Kern V0.74"));
-  ASSERT_NE(Focus(r, r.window->Slider_ALLE), nullptr);
-  for (int i = 0; i < 5; ++i) QTest::keyClick(r.window->Slider_ALLE, Qt::Key_PageUp);
-  QTest::keyClick(r.window->MotorSliders[2], Qt::Key_PageDown);
+  ASSERT_TRUE(child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked());
+  EXPECT_EQ(child<QLabel>(*r.window, "LStatus")->text(),
+            QStringLiteral("ttyUSB0: Werte pausiert (Motortest) · Steuer-Kern V0.74"));
+  ASSERT_NE(Focus(r, child<fk::MotorSlider>(*r.window, "Slider_ALLE")), nullptr);
+  for (int i = 0; i < 5; ++i)
+    QTest::keyClick(child<fk::MotorSlider>(*r.window, "Slider_ALLE"), Qt::Key_PageUp);
+  QTest::keyClick(child<MotorSlider>(*r.window, "Slider_Links"), Qt::Key_PageDown);
   EXPECT_EQ(Labels(r), QStringLiteral("80 80 64 80 80"));
   r.backend.written.clear();
   r.clock.advanceMs(500);
   EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{{80, 80, 64, 80}}));
 
   // Off by a click: zeros at once, every slider back to 0.
-  QTest::mouseClick(r.window->ChkMotorTest, Qt::LeftButton);
+  QTest::mouseClick(child<QCheckBox>(*r.window, "ChkMotorTest"), Qt::LeftButton);
   EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{kStill}));
   EXPECT_EQ(Labels(r), QStringLiteral("0 0 0 0 0"));
-  EXPECT_EQ(r.window->Slider_ALLE->value(), 0);
+  EXPECT_EQ(child<fk::MotorSlider>(*r.window, "Slider_ALLE")->value(), 0);
   // On again in the same show: no second question, and it starts from standstill.
-  QTest::mouseClick(r.window->ChkMotorTest, Qt::LeftButton);
-  EXPECT_TRUE(r.window->ChkMotorTest->isChecked());
+  QTest::mouseClick(child<QCheckBox>(*r.window, "ChkMotorTest"), Qt::LeftButton);
+  EXPECT_TRUE(child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked());
   EXPECT_EQ(r.dialogs.asked.size(), 2u);
   r.clock.advanceMs(500);
   EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{kStill}));
 
   // Closing ends the test; the next show asks again.
-  r.window->Slider_ALLE->setValue(120);
-  r.window->BitBtn4->click();
+  child<fk::MotorSlider>(*r.window, "Slider_ALLE")->setValue(120);
+  child<QPushButton>(*r.window, "BitBtn4")->click();
   EXPECT_EQ(MotorFrames(r.backend).front(), kStill);
   r.connect();
-  EXPECT_FALSE(r.window->ChkMotorTest->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked());
   EXPECT_EQ(Labels(r), QStringLiteral("0 0 0 0 0"));
   ArmMotorTest(r);
   EXPECT_EQ(r.dialogs.asked.size(), 3u);
   r.clock.advanceMs(500);
   EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{kStill}));
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 TEST(DebugWindow, spaceStopsTheMotorsFromEveryControlAndIsStillTypedInATextField) {
   WindowRig r;
   r.connect();
   ArmMotorTest(r);
-  const std::vector<QWidget*> controls = {r.window->BitBtn5, r.window->ChkMotorTest,
-                                          r.window->Slider_ALLE, r.window->REDebugIntervall,
-                                          r.window->BLoadCSV, r.window->PDisplay->key(1)};
+  const std::vector<QWidget*> controls = {
+      child<QPushButton>(*r.window, "BitBtn5"),
+      child<QCheckBox>(*r.window, "ChkMotorTest"),
+      child<fk::MotorSlider>(*r.window, "Slider_ALLE"),
+      child<fk::StepSpinBox>(*r.window, "REDebugIntervall"),
+      child<QPushButton>(*r.window, "BLoadCSV"),
+      child<fk::RemoteDisplayPanel>(*r.window, "PDisplay")->key(1)};
   for (QWidget* control : controls) {
     SCOPED_TRACE(control->metaObject()->className());
-    if (!r.window->ChkMotorTest->isChecked()) QTest::mouseClick(r.window->ChkMotorTest, Qt::LeftButton);
+    if (!child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked())
+      QTest::mouseClick(child<QCheckBox>(*r.window, "ChkMotorTest"), Qt::LeftButton);
     ASSERT_TRUE(r.window->session().motorTest().on());
-    r.window->Slider_ALLE->setValue(50);
+    child<fk::MotorSlider>(*r.window, "Slider_ALLE")->setValue(50);
     ASSERT_NE(Focus(r, control), nullptr);
     r.backend.written.clear();
     Space(r);
     EXPECT_EQ(MotorFrames(r.backend), (std::vector<std::vector<std::uint8_t>>{kStill}));
-    EXPECT_FALSE(r.window->ChkMotorTest->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked());
     EXPECT_EQ(Labels(r), QStringLiteral("0 0 0 0 0"));
     // The key pressed nothing else: Exit is not clicked, no file dialog opened.
     EXPECT_TRUE(r.window->isVisible());
     EXPECT_TRUE(r.dialogs.fileCaptions.isEmpty());
   }
   // Space with the test off is an ordinary key again: it ticks the box (no question now).
-  ASSERT_NE(Focus(r, r.window->ChkMotorTest), nullptr);
+  ASSERT_NE(Focus(r, child<QCheckBox>(*r.window, "ChkMotorTest")), nullptr);
   Space(r);
-  EXPECT_TRUE(r.window->ChkMotorTest->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked());
 
   // In a series name being edited the space is typed, and the motors stop all the same.
-  r.window->PageControl1->setCurrentIndex(1);
-  QListWidget* list = r.window->ChartListBox1;
+  child<QTabWidget>(*r.window, "PageControl1")->setCurrentIndex(1);
+  QListWidget* list = child<fk::SeriesListBox>(*r.window, "ChartListBox1");
   ASSERT_NE(Focus(r, list), nullptr);
   list->setCurrentRow(2);
   QTest::keyClick(list, Qt::Key_F2);
@@ -328,21 +355,22 @@ TEST(DebugWindow, spaceStopsTheMotorsFromEveryControlAndIsStillTypedInATextField
   EXPECT_EQ(editor->text(), QStringLiteral("Gas vorne"));
   EXPECT_FALSE(r.window->session().motorTest().on());
   QTest::keyClick(editor, Qt::Key_Return);
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 TEST(DebugWindow, aLostPortEndsTheMotorTestAndTheReopenedLineCarriesZeros) {
   WindowRig r;
   r.connect();
   ArmMotorTest(r);
-  r.window->Slider_ALLE->setValue(90);
+  child<fk::MotorSlider>(*r.window, "Slider_ALLE")->setValue(90);
   r.clock.advanceMs(500);
   ASSERT_EQ(MotorFrames(r.backend).back(), (std::vector<std::uint8_t>{90, 90, 90, 90}));
   r.backend.unplug();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(r.window->ChkMotorTest->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(*r.window, "ChkMotorTest")->isChecked());
   EXPECT_EQ(Labels(r), QStringLiteral("0 0 0 0 0"));
-  EXPECT_EQ(r.window->LStatus->text(), QStringLiteral("ttyUSB0: getrennt · Steuer-Kern V0.74"));
+  EXPECT_EQ(child<QLabel>(*r.window, "LStatus")->text(),
+            QStringLiteral("ttyUSB0: getrennt · Steuer-Kern V0.74"));
 
   r.backend.plug();
   QString error;
@@ -355,26 +383,27 @@ TEST(DebugWindow, aLostPortEndsTheMotorTestAndTheReopenedLineCarriesZeros) {
   const auto frames = MotorFrames(r.backend);
   ASSERT_FALSE(frames.empty());
   for (const auto& f : frames) EXPECT_EQ(f, kStill);
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 TEST(DebugWindow, motorSliderJumpsToTheClickedPosition) {
   WindowRig r;
   r.connect();
   ArmMotorTest(r);
-  MotorSlider* s = r.window->MotorSliders[0];
+  MotorSlider* s = child<MotorSlider>(*r.window, "Slider_Vorne");
   s->resize(30, 200);
   QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(15, 100));
   EXPECT_GT(s->value(), 90);
   EXPECT_LT(s->value(), 165);
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 TEST(DebugWindow, statusLineNamesPortStateRateAndVersionAndOldValuesTurnGrey) {
   WindowRig r;
   r.window->show();
-  EXPECT_EQ(r.window->LStatus->text(), QStringLiteral("ttyUSB0: verbinde... · 0 Datensätze/s"));
-  EXPECT_TRUE(r.window->GroupBox3->stale());
+  EXPECT_EQ(child<QLabel>(*r.window, "LStatus")->text(),
+            QStringLiteral("ttyUSB0: verbinde... · 0 Datensätze/s"));
+  EXPECT_TRUE(child<fk::ValuePanel>(*r.window, "GroupBox3")->stale());
   r.clock.advanceMs(50);
   r.reply('G');
   r.clock.advanceMs(50);
@@ -385,23 +414,23 @@ TEST(DebugWindow, statusLineNamesPortStateRateAndVersionAndOldValuesTurnGrey) {
       if (f.command == 'c') r.reply('D', std::vector<std::uint8_t>(66, 1));
     r.backend.written.clear();
   }
-  EXPECT_EQ(r.window->LStatus->text(),
+  EXPECT_EQ(child<QLabel>(*r.window, "LStatus")->text(),
             QStringLiteral("ttyUSB0: verbunden · 10 Datensätze/s · Steuer-Kern V0.74"));
-  EXPECT_FALSE(r.window->GroupBox3->stale());
+  EXPECT_FALSE(child<fk::ValuePanel>(*r.window, "GroupBox3")->stale());
   EXPECT_EQ(r.value(0), QStringLiteral("257"));
 
   r.clock.advanceMs(1300);  // the cable is pulled at the board
-  EXPECT_EQ(r.window->LStatus->text(),
+  EXPECT_EQ(child<QLabel>(*r.window, "LStatus")->text(),
             QStringLiteral("ttyUSB0: keine Antwort · 0 Datensätze/s · Steuer-Kern V0.74"));
-  EXPECT_TRUE(r.window->GroupBox3->stale());
+  EXPECT_TRUE(child<fk::ValuePanel>(*r.window, "GroupBox3")->stale());
   EXPECT_EQ(r.value(0), QStringLiteral("257")) << "kept, but grey";
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 TEST(DebugWindow, exitEndsTheProgramAndTheTerminalButtonDoesNot) {
   WindowRig r;
   r.connect();
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
   EXPECT_FALSE(r.window->isVisible());
   EXPECT_EQ(r.host.mainClosed, 1);
   EXPECT_FALSE(r.window->TerminalRequested);
@@ -412,7 +441,7 @@ TEST(DebugWindow, exitEndsTheProgramAndTheTerminalButtonDoesNot) {
 
   r.window->show();
   EXPECT_EQ(r.line(2), QStringLiteral(" keine Displaydaten "));
-  r.window->BitBtn4->click();
+  child<QPushButton>(*r.window, "BitBtn4")->click();
   EXPECT_TRUE(r.window->TerminalRequested);
   EXPECT_EQ(r.host.mainClosed, 1);
 }
@@ -421,7 +450,8 @@ TEST(DebugWindow, escapeLeavesTheWindowOpenAndTheCloseBoxEndsTheProgram) {
   WindowRig r;
   r.connect();
   QTest::keyClick(r.window.get(), Qt::Key_Escape);
-  QTest::keyClick(r.window->ChkMotorTest, Qt::Key_Escape);  // from a control inside too
+  QTest::keyClick(child<QCheckBox>(*r.window, "ChkMotorTest"),
+                  Qt::Key_Escape);  // from a control inside too
   EXPECT_TRUE(r.window->isVisible());
   EXPECT_EQ(r.host.mainClosed, 0);
   r.window->close();  // the close box
@@ -432,15 +462,15 @@ TEST(DebugWindow, escapeLeavesTheWindowOpenAndTheCloseBoxEndsTheProgram) {
 TEST(DebugWindow, settingsAreKeptInSectionDebugBetweenRuns) {
   WindowRig r;
   r.window->show();
-  r.window->REDebugIntervall->setValue(200);
-  r.window->RERemoteDisplayIntervall->stepBy(2);
-  r.window->ChartListBox1->item(20)->setCheckState(Qt::Checked);
-  r.window->ChartListBox1->item(0)->setCheckState(Qt::Unchecked);
-  auto* chartMenu = r.window->Chart1->findChild<ScopeChartMenu*>();
+  child<fk::StepSpinBox>(*r.window, "REDebugIntervall")->setValue(200);
+  child<fk::StepSpinBox>(*r.window, "RERemoteDisplayIntervall")->stepBy(2);
+  child<fk::SeriesListBox>(*r.window, "ChartListBox1")->item(20)->setCheckState(Qt::Checked);
+  child<fk::SeriesListBox>(*r.window, "ChartListBox1")->item(0)->setCheckState(Qt::Unchecked);
+  auto* chartMenu = child<fk::ScopeChart>(*r.window, "Chart1")->findChild<ScopeChartMenu*>();
   ASSERT_TRUE(chartMenu);
   EXPECT_FALSE(chartMenu->TimeInSeconds->isChecked());
   chartMenu->TimeInSeconds->trigger();
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
   EXPECT_TRUE(r.host.store.value("Debug/ZeitachseSekunden").toBool());
   EXPECT_EQ(r.host.store.value("Debug/REDebugIntervall.Value").toInt(), 200);
   EXPECT_EQ(r.host.store.value("Debug/RERemoteDisplayIntervall.Value").toInt(), 250);
@@ -453,18 +483,21 @@ TEST(DebugWindow, settingsAreKeptInSectionDebugBetweenRuns) {
   r.makeWindow();
   r.backend.written.clear();
   r.window->show();
-  EXPECT_EQ(r.window->REDebugIntervall->value(), 200);
-  EXPECT_EQ(r.window->ChartListBox1->item(20)->checkState(), Qt::Checked);
+  EXPECT_EQ(child<fk::StepSpinBox>(*r.window, "REDebugIntervall")->value(), 200);
+  EXPECT_EQ(child<fk::SeriesListBox>(*r.window, "ChartListBox1")->item(20)->checkState(),
+            Qt::Checked);
   EXPECT_EQ(r.window->session().debugInterval(), 200);
   // The seconds axis and the readout's times follow the restored interval.
-  EXPECT_TRUE(r.window->Chart1->findChild<ScopeChartMenu*>()->TimeInSeconds->isChecked());
+  EXPECT_TRUE(child<fk::ScopeChart>(*r.window, "Chart1")
+                  ->findChild<ScopeChartMenu*>()
+                  ->TimeInSeconds->isChecked());
   EXPECT_EQ(r.window->session().scope().sampleIntervalMs(), 200);
   r.clock.advanceMs(50);
   const auto frames = ParseFrames(r.backend.written);
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].command, 'i');  // the address changed: quiet request first
   EXPECT_EQ(frames[1].raw.substr(0, 3), "#cg");
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 
   // A position on no screen (a monitor unplugged since) leaves the window where it can be seen.
   r.host.store.setValue("Debug/Left", -20000);
@@ -472,7 +505,7 @@ TEST(DebugWindow, settingsAreKeptInSectionDebugBetweenRuns) {
   r.makeWindow();
   r.window->show();
   EXPECT_NE(QGuiApplication::screenAt(r.window->frameGeometry().center()), nullptr);
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 TEST(DebugWindow, settingsButtonOpensTheSettingsWindowAndSwitchesTheDisplayMode) {
@@ -488,9 +521,9 @@ TEST(DebugWindow, settingsButtonOpensTheSettingsWindowAndSwitchesTheDisplayMode)
       if (f.command == 'h') modes.push_back(f.payload[1]);
     settings.reject();
   });
-  r.window->FK_WriteParam->click();
+  child<QPushButton>(*r.window, "FK_WriteParam")->click();
   EXPECT_EQ(modes, std::vector<std::uint8_t>{255});
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
 // ---- the scope's chart
@@ -509,34 +542,34 @@ std::vector<std::uint8_t> Record(std::int16_t value) {
 TEST(ScopeChart, recordsAreDrawnAndTheButtonsFollowTheState) {
   WindowRig r;
   r.connect();
-  EXPECT_EQ(r.window->BStart->text(), QStringLiteral("START"));
-  r.window->BStart->click();
-  EXPECT_EQ(r.window->BStart->text(), QStringLiteral("PAUSE"));
-  EXPECT_FALSE(r.window->ChartScrollBar1->isEnabled());
+  EXPECT_EQ(child<QPushButton>(*r.window, "BStart")->text(), QStringLiteral("START"));
+  child<QPushButton>(*r.window, "BStart")->click();
+  EXPECT_EQ(child<QPushButton>(*r.window, "BStart")->text(), QStringLiteral("PAUSE"));
+  EXPECT_FALSE(child<QScrollBar>(*r.window, "ChartScrollBar1")->isEnabled());
   for (int k = 0; k < 5; ++k) r.reply('D', Record(std::int16_t(10 * k)));
-  r.window->Chart1->refresh();
-  QCPGraph* g = r.window->Chart1->series(0);
+  child<fk::ScopeChart>(*r.window, "Chart1")->refresh();
+  QCPGraph* g = child<fk::ScopeChart>(*r.window, "Chart1")->series(0);
   ASSERT_EQ(g->data()->size(), 5);
   EXPECT_EQ(g->data()->at(0)->key, 2);
   EXPECT_EQ(g->data()->at(4)->value, 40);
   EXPECT_TRUE(g->visible());
-  EXPECT_FALSE(r.window->Chart1->series(16)->visible());
-  r.window->BStart->click();
-  EXPECT_TRUE(r.window->ChartScrollBar1->isEnabled());
-  EXPECT_EQ(r.window->ChartScrollBar1->maximum(), 7);
-  EXPECT_EQ(r.window->ChartScrollBar1->value(), 7);
-  EXPECT_EQ(r.window->ChartScrollBar1->pageStep(), 20);
+  EXPECT_FALSE(child<fk::ScopeChart>(*r.window, "Chart1")->series(16)->visible());
+  child<QPushButton>(*r.window, "BStart")->click();
+  EXPECT_TRUE(child<QScrollBar>(*r.window, "ChartScrollBar1")->isEnabled());
+  EXPECT_EQ(child<QScrollBar>(*r.window, "ChartScrollBar1")->maximum(), 7);
+  EXPECT_EQ(child<QScrollBar>(*r.window, "ChartScrollBar1")->value(), 7);
+  EXPECT_EQ(child<QScrollBar>(*r.window, "ChartScrollBar1")->pageStep(), 20);
   // The series list shows a hidden series with its whole history.
-  r.window->ChartListBox1->item(16)->setCheckState(Qt::Checked);
-  r.window->Chart1->refresh();
-  EXPECT_EQ(r.window->Chart1->series(16)->data()->size(), 5);
+  child<fk::SeriesListBox>(*r.window, "ChartListBox1")->item(16)->setCheckState(Qt::Checked);
+  child<fk::ScopeChart>(*r.window, "Chart1")->refresh();
+  EXPECT_EQ(child<fk::ScopeChart>(*r.window, "Chart1")->series(16)->data()->size(), 5);
 }
 
 TEST(ScopeChart, f2RenamesASeriesAndTheValuePanelFollowsWhenTheListLosesTheFocus) {
   WindowRig r;
   r.connect();
-  r.window->PageControl1->setCurrentIndex(1);
-  QListWidget* list = r.window->ChartListBox1;
+  child<QTabWidget>(*r.window, "PageControl1")->setCurrentIndex(1);
+  QListWidget* list = child<fk::SeriesListBox>(*r.window, "ChartListBox1");
   list->setFocus();
   list->setCurrentRow(2);
   QTest::keyClick(list, Qt::Key_F2);
@@ -547,11 +580,11 @@ TEST(ScopeChart, f2RenamesASeriesAndTheValuePanelFollowsWhenTheListLosesTheFocus
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();  // the list takes the edit in a queued call
   EXPECT_EQ(r.window->session().seriesTitles()[2], QStringLiteral("Rampe"));
-  EXPECT_EQ(r.window->Chart1->series(2)->name(), QStringLiteral("Rampe"));
-  r.window->BitBtn5->setFocus();
+  EXPECT_EQ(child<fk::ScopeChart>(*r.window, "Chart1")->series(2)->name(), QStringLiteral("Rampe"));
+  child<QPushButton>(*r.window, "BitBtn5")->setFocus();
   EXPECT_EQ(r.name(2), QStringLiteral("Rampe"));
   // Written to the legend at the close.
-  r.window->BitBtn5->click();
+  child<QPushButton>(*r.window, "BitBtn5")->click();
   QFile legend(r.dir.filePath("legend.txt"));
   ASSERT_TRUE(legend.open(QIODevice::ReadOnly));
   EXPECT_TRUE(legend.readAll().startsWith("Analog0\r\nAnalog1\r\nRampe\r\n"));
@@ -560,7 +593,7 @@ TEST(ScopeChart, f2RenamesASeriesAndTheValuePanelFollowsWhenTheListLosesTheFocus
 TEST(ScopeChart, mouseOverThePlotShowsTruncatedValuesInTheCaption) {
   WindowRig r;
   r.connect();
-  ScopeChart* chart = r.window->Chart1;
+  ScopeChart* chart = child<fk::ScopeChart>(*r.window, "Chart1");
   chart->yAxis2->setRange(-100.5, 99.5);
   chart->xAxis->setRange(1, 20);
   chart->replot();
@@ -585,25 +618,28 @@ TEST(ScopeChart, mouseOverThePlotShowsTruncatedValuesInTheCaption) {
 TEST(ScopeChart, doubleClickShowsTheFullChartAndBackLeavesIt) {
   WindowRig r;
   r.connect();
-  ASSERT_TRUE(r.window->ControlBand->isVisible());
-  EXPECT_FALSE(r.window->BFullScreen->isVisible());
-  QTest::mouseDClick(r.window->Chart1, Qt::LeftButton, {}, r.window->Chart1->rect().center());
-  EXPECT_FALSE(r.window->ControlBand->isVisible());
-  EXPECT_TRUE(r.window->BFullScreen->isVisible());
-  EXPECT_EQ(r.window->BFullScreen->text(), QStringLiteral("BACK"));
-  r.window->BFullScreen->click();
-  EXPECT_TRUE(r.window->ControlBand->isVisible());
-  EXPECT_FALSE(r.window->BFullScreen->isVisible());
-  QTest::mouseDClick(r.window->Chart1, Qt::LeftButton, {}, r.window->Chart1->rect().center());
-  QTest::mouseDClick(r.window->Chart1, Qt::LeftButton, {}, r.window->Chart1->rect().center());
-  EXPECT_TRUE(r.window->ControlBand->isVisible());
+  ASSERT_TRUE(child<QWidget>(*r.window, "ControlBand")->isVisible());
+  EXPECT_FALSE(child<QPushButton>(*r.window, "BFullScreen")->isVisible());
+  QTest::mouseDClick(child<fk::ScopeChart>(*r.window, "Chart1"), Qt::LeftButton, {},
+                     child<fk::ScopeChart>(*r.window, "Chart1")->rect().center());
+  EXPECT_FALSE(child<QWidget>(*r.window, "ControlBand")->isVisible());
+  EXPECT_TRUE(child<QPushButton>(*r.window, "BFullScreen")->isVisible());
+  EXPECT_EQ(child<QPushButton>(*r.window, "BFullScreen")->text(), QStringLiteral("BACK"));
+  child<QPushButton>(*r.window, "BFullScreen")->click();
+  EXPECT_TRUE(child<QWidget>(*r.window, "ControlBand")->isVisible());
+  EXPECT_FALSE(child<QPushButton>(*r.window, "BFullScreen")->isVisible());
+  QTest::mouseDClick(child<fk::ScopeChart>(*r.window, "Chart1"), Qt::LeftButton, {},
+                     child<fk::ScopeChart>(*r.window, "Chart1")->rect().center());
+  QTest::mouseDClick(child<fk::ScopeChart>(*r.window, "Chart1"), Qt::LeftButton, {},
+                     child<fk::ScopeChart>(*r.window, "Chart1")->rect().center());
+  EXPECT_TRUE(child<QWidget>(*r.window, "ControlBand")->isVisible());
 }
 
 TEST(ScopeChart, rubberBandZoomsAndDraggingBackUndoesIt) {
   WindowRig r;
   r.connect();
-  r.window->SEAnzahlPunkte->setValue(100);  // stopped: window 1 .. 100
-  ScopeChart* chart = r.window->Chart1;
+  child<QSpinBox>(*r.window, "SEAnzahlPunkte")->setValue(100);  // stopped: window 1 .. 100
+  ScopeChart* chart = child<fk::ScopeChart>(*r.window, "Chart1");
   chart->refresh();
   const QRect plot = chart->axisRect()->rect();
   const QPoint a = plot.topLeft() + QPoint(plot.width() / 4, 10);
@@ -648,9 +684,9 @@ QStringList VisibleProgressBoxes() {
 TEST(ScopeFiles, noProgressBoxCoversTheFileDialogTheQuestionOrTheReport) {
   WindowRig r;
   r.connect();
-  r.window->BStart->click();
+  child<QPushButton>(*r.window, "BStart")->click();
   for (int k = 0; k < 5; ++k) r.reply('D', Record(std::int16_t(k)));
-  r.window->BStart->click();
+  child<QPushButton>(*r.window, "BStart")->click();
   QStringList opened, covered;
   // The person takes five seconds over each dialog; the link's time and Qt's timers go on.
   r.dialogs.whileOpen = [&](const QString& caption) {
@@ -662,12 +698,79 @@ TEST(ScopeFiles, noProgressBoxCoversTheFileDialogTheQuestionOrTheReport) {
   const QString file = r.dir.filePath("scope.csv");
   r.dialogs.files << file;
   r.dialogs.answers.push_back(DlgAnswer::No);
-  QTest::mouseClick(r.window->BExportCSV, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(*r.window, "BExportCSV"), Qt::LeftButton);
   r.dialogs.files << file;
-  QTest::mouseClick(r.window->BLoadCSV, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(*r.window, "BLoadCSV"), Qt::LeftButton);
   EXPECT_EQ(opened.join(" | "), QStringLiteral("Save as... | Export CSV... | Load CSV... | Info"));
   EXPECT_TRUE(covered.isEmpty()) << "a progress box over: " << covered.join(", ").toStdString();
   EXPECT_EQ(r.dialogs.asked.back().text, QStringLiteral("5 records loaded.\n0 values skipped."));
   RunQtTimersUpTo(5000);
   EXPECT_TRUE(VisibleProgressBoxes().isEmpty());
+}
+
+// ---- the recording's journal
+
+TEST(ScopeJournalWindow, aRecordingACrashLeftIsOfferedOnceAtTheFirstShowAndLoaded) {
+  WindowRig r;
+  const QString folder = r.dir.filePath("journal");
+  QDir().mkpath(folder);
+  {
+    QFile f(folder + "/2026-12-21_13-45-10-123.open.csv");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"Index\";\"Roll\";\"Nick\"\r\n0;5;-6\r\n1;7;8\r\n2;9");
+  }
+  r.dialogs.answers.push_back(DlgAnswer::Yes);
+  r.connect();
+  QCoreApplication::processEvents();  // asked over the window just shown
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].text,
+            QStringLiteral("Aufzeichnung vom 21.12.2026 13:45:10 (2 Datensätze) wiederherstellen?"));
+  auto* chart = child<fk::ScopeChart>(*r.window, "Chart1");
+  auto* list = child<fk::SeriesListBox>(*r.window, "ChartListBox1");
+  chart->refresh();
+  ASSERT_EQ(chart->series(1)->data()->size(), 2);
+  EXPECT_EQ(chart->series(1)->data()->at(0)->value, -6);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("Roll"));
+  EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(child<QPushButton>(*r.window, "BStart")->text(), QStringLiteral("START"));
+
+  child<QPushButton>(*r.window, "BitBtn5")->click();
+  r.window->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"2026-12-21_13-45-10-123.csv"});
+  child<QPushButton>(*r.window, "BitBtn5")->click();
+}
+
+TEST(ScopeJournalWindow, aJournalThatCannotBeWrittenSaysSoInOneLineUnderTheStatusAndTheChartGoesOn) {
+  WindowRig r;
+  {
+    QFile blocker(r.dir.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  r.window->setJournalFolder(r.dir.filePath("blocked/journal"));
+  r.connect();
+  auto* line = child<QLabel>(*r.window, "LJournal");
+  auto* start = child<QPushButton>(*r.window, "BStart");
+  EXPECT_TRUE(line->isHidden());
+  start->click();
+  for (int k = 0; k < 3; ++k) r.reply('D', Record(std::int16_t(k)));
+  EXPECT_FALSE(line->isHidden());
+  EXPECT_EQ(line->text(),
+            QStringLiteral("Journal angehalten / journal stopped: %1: Ordner nicht anlegbar / cannot "
+                           "create the folder – die Aufzeichnung läuft im Speicher weiter / recording "
+                           "goes on in memory")
+                .arg(QDir::toNativeSeparators(r.dir.filePath("blocked/journal"))));
+  auto* chart = child<fk::ScopeChart>(*r.window, "Chart1");
+  chart->refresh();
+  EXPECT_EQ(chart->series(0)->data()->size(), 3);
+
+  // The next recording, with a folder that takes it, has its journal and no line.
+  r.window->setJournalFolder(r.dir.filePath("journal"));
+  child<QPushButton>(*r.window, "BStop")->click();
+  start->click();
+  r.reply('D', Record(1));
+  EXPECT_TRUE(line->isHidden());
+  EXPECT_FALSE(r.window->journal().path().isEmpty());
+  child<QPushButton>(*r.window, "BitBtn5")->click();
 }

@@ -67,7 +67,7 @@ TEST(ReconnectPty, boardsimStoppedAndStartedOnTheSameNameIsReopenedAndValuesFlow
   port.setPortName(link);
   QString error;
   ASSERT_TRUE(port.open(&error)) << error.toStdString();
-  session.startTimer();
+  session.startTick();
   ASSERT_TRUE(clock.waitUntil([&] { return session.BoardConnected() && values > 0; }, 15000));
 
   QString reason;
@@ -86,7 +86,7 @@ TEST(ReconnectPty, boardsimStoppedAndStartedOnTheSameNameIsReopenedAndValuesFlow
   // connecting, and the connect requests find it.
   EXPECT_TRUE(clock.waitUntil([&] { return session.BoardConnected() && values > 0; }, 30000));
   EXPECT_TRUE(dialogs.asked.empty());
-  session.stopTimer();
+  session.stopTick();
   port.close();
   sim->stop();
 }

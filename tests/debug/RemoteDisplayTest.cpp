@@ -51,7 +51,7 @@ TEST(RemoteDisplay, lineRepliesFillTheirLines) {
 
 TEST(RemoteDisplay, showSetsTheNoDataScreen) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   EXPECT_EQ(r.session.display().line(0), QStringLiteral("--= Flugkreisel  =--"));
   EXPECT_EQ(r.session.display().line(1), QString());
   EXPECT_EQ(r.session.display().line(2), QStringLiteral(" keine Displaydaten "));
@@ -60,9 +60,9 @@ TEST(RemoteDisplay, showSetsTheNoDataScreen) {
 
 TEST(RemoteDisplayKeys, keysDoNothingBeforeTheBoardAnswers) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   r.tick();
-  r.session.BTaste1MouseDown(1);
+  r.session.pressKey(1);
   EXPECT_TRUE(r.take().empty());
   EXPECT_EQ(r.session.TickCount(), 1u);
   EXPECT_FALSE(r.session.display().keyPressed(1));
@@ -74,8 +74,8 @@ TEST(RemoteDisplayKeys, keyIsReportedWhileHeldUpToTheNextDisplayRequestAndAClick
     DebugRig r;
     r.showAndConnect();
     while (r.session.TickCount() < 6) r.tick();  // tick 6 sent a display request
-    r.session.BTaste1MouseDown(2);               // runs tick 7 at once
-    if (!held) r.session.BTaste1MouseUp(2);      // and tick 8
+    r.session.pressKey(2);                       // runs tick 7 at once
+    if (!held) r.session.releaseKey(2);          // and tick 8
     std::vector<std::pair<char, std::uint8_t>> keyBytes;
     while (r.session.TickCount() < 15) r.clock.advanceMs(50);
     for (auto& f : r.take())
@@ -96,9 +96,9 @@ TEST(RemoteDisplayKeys, releaseEndsTheReportAtOnceEvenWithALongDisplayInterval) 
   r.session.setDisplayInterval(2000);  // a display request every 40 ticks
   r.showAndConnect();
   while (r.session.TickCount() < 5) r.tick();
-  r.session.BTaste1MouseDown(0);  // tick 6 sends a debug request
+  r.session.pressKey(0);  // tick 6 sends a debug request
   r.clock.advanceMs(4 * 50);
-  r.session.BTaste1MouseUp(0);    // tick 11
+  r.session.releaseKey(0);  // tick 11
   std::string bits;
   for (const auto& f : r.take())
     if (f.command == 'c') bits += char('0' + (f.payload[2] & 1));
@@ -118,8 +118,8 @@ TEST(RemoteDisplayKeys, oneClickIsOnePressForTheBoard) {
   for (int phase = 0; phase < 6; ++phase) {
     r.clock.advanceMs(50 * (phase + 1));  // every phase of the schedule
     r.take();
-    r.session.BTaste1MouseDown(1);
-    r.session.BTaste1MouseUp(1);
+    r.session.pressKey(1);
+    r.session.releaseKey(1);
     r.clock.advanceMs(600);
     std::string bits;
     for (auto& f : r.take())
@@ -137,10 +137,10 @@ TEST(RemoteDisplayKeys, shortClickReachesTheBoardOnlyInTheNextDisplayRequest) {
   r.session.setDebugInterval(1000);  // no debug request in between
   r.showAndConnect();
   while (r.session.TickCount() < 6) r.tick();
-  r.session.BTaste1MouseDown(3);  // tick 7
-  r.session.BTaste1MouseUp(3);    // tick 8
-  r.session.BTaste1MouseDown(0);  // tick 9
-  r.session.BTaste1MouseUp(0);    // tick 10
+  r.session.pressKey(3);          // tick 7
+  r.session.releaseKey(3);        // tick 8
+  r.session.pressKey(0);          // tick 9
+  r.session.releaseKey(0);        // tick 10
   for (const auto& f : r.take())  // bus polls and motor values only
     for (std::uint8_t b : f.payload) EXPECT_EQ(b, 0) << f.command;
   EXPECT_EQ(r.tick(), "k");
@@ -173,20 +173,20 @@ TEST(RemoteDisplayKeys, settingsWindowOpenSwitchesTheDisplayMode) {
 
 TEST(MotorTestSliders, alleMovesAllFourAndOneSliderOnlyItself) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   ASSERT_TRUE(r.armMotorTest());
-  r.session.Slider_ALLEChange(100);
+  r.session.setAllMotors(100);
   for (int m = 0; m < 4; ++m) EXPECT_EQ(r.session.motorTest().motor(m), 100);
-  r.session.setMotor(MotorTest::Links, 30);
-  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Links), 30);
-  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Rechts), 100);
-  r.session.setMotor(MotorTest::Vorne, 999);
-  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Vorne), 255);
+  r.session.setMotor(MotorTest::Left, 30);
+  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Left), 30);
+  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Right), 100);
+  r.session.setMotor(MotorTest::Front, 999);
+  EXPECT_EQ(r.session.motorTest().motor(MotorTest::Front), 255);
 
-  r.session.Slider_ALLEChange(100);
+  r.session.setAllMotors(100);
   while (r.session.TickCount() < 10) r.tick();
   // The payload as decoded: four motor bytes, then the group's padding.
-  r.session.setMotor(MotorTest::Hinten, 7);
+  r.session.setMotor(MotorTest::Back, 7);
   while (r.session.TickCount() < 19) r.tick();
   r.clock.advanceMs(50);
   auto frames = r.take();
@@ -196,9 +196,9 @@ TEST(MotorTestSliders, alleMovesAllFourAndOneSliderOnlyItself) {
 
 TEST(MotorTestStop, switchingOffSendsZerosOnceAlsoAfterTheWatchdogDroppedTheLink) {
   DebugRig r;
-  r.session.FormShow();
+  r.session.windowShown();
   ASSERT_TRUE(r.armMotorTest());
-  r.session.Slider_ALLEChange(80);
+  r.session.setAllMotors(80);
   r.clock.advanceMs(7000);  // no answers: the watchdog has given the link up
   ASSERT_EQ(r.session.display().line(2), QStringLiteral("  Keine Verbindung  "));
   r.take();
@@ -218,9 +218,9 @@ TEST(MotorTestStop, boardsTheLinkLeavesGetZerosFirst) {
     SCOPED_TRACE("address change");
     DebugRig r;
     r.session.setAddress(3);
-    r.session.FormShow();
+    r.session.windowShown();
     ASSERT_TRUE(r.armMotorTest());
-    r.session.Slider_ALLEChange(80);
+    r.session.setAllMotors(80);
     r.clock.advanceMs(500);
     r.take();
     r.session.setAddress(5);
@@ -235,7 +235,7 @@ TEST(MotorTestStop, boardsTheLinkLeavesGetZerosFirst) {
     DebugRig r;
     r.showAndConnect();
     ASSERT_TRUE(r.armMotorTest());
-    r.session.Slider_ALLEChange(80);
+    r.session.setAllMotors(80);
     r.clock.advanceMs(500);
     r.take();
     r.reply('V', {1, 5, 5});
@@ -246,6 +246,6 @@ TEST(MotorTestStop, boardsTheLinkLeavesGetZerosFirst) {
     ASSERT_EQ(r.dialogs.asked.size(), 2u);  // the motor question, then the warning
     EXPECT_EQ(r.dialogs.asked[1].caption, QStringLiteral("WARNUNG"));
     EXPECT_FALSE(r.session.motorTest().on());
-    EXPECT_EQ(r.session.motorTest().motor(MotorTest::Vorne), 0);
+    EXPECT_EQ(r.session.motorTest().motor(MotorTest::Front), 0);
   }
 }

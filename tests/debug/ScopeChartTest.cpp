@@ -41,14 +41,14 @@ struct ChartRig {
   }
   // count records; value(k, i) for channel i of record k.
   void record(int count, const std::function<int(int, int)>& value) {
-    scope.BStartClick();
+    scope.startOrPause();
     std::int16_t v[32];
     for (int k = 0; k < count; ++k) {
       for (int i = 0; i < 32; ++i) v[i] = std::int16_t(value(k, i));
       scope.AdvanceScope();
       scope.addPoints(v);
     }
-    scope.BStopClick();
+    scope.stop();
   }
   void showAll() {
     scope.setAxisWindow(double(scope.firstX()), double(scope.firstX() + scope.sampleCount() - 1));
@@ -176,7 +176,7 @@ TEST(ScopeChartLegend, listsTheActiveSeriesAndAClickHidesOrShowsOneInStepWithThe
   EXPECT_EQ(list.item(3)->checkState(), Qt::Checked);
   // Two quick clicks hide and show it again; the full chart view is left alone.
   bool fullChart = false;
-  QObject::connect(&r.chart, &ScopeChart::Chart1DblClick, [&] { fullChart = true; });
+  QObject::connect(&r.chart, &ScopeChart::doubleClicked, [&] { fullChart = true; });
   QTest::mouseDClick(&r.chart, Qt::LeftButton, {}, r.entry(3));
   EXPECT_TRUE(r.scope.active(3));
   EXPECT_FALSE(fullChart);

@@ -19,9 +19,9 @@ TEST(ScopeFilePicks, loadAndExportRefuseWhatIsNoCsvFile) {
   DebugRig rig(QStringLiteral("/nonexistent/legend.txt"));
   rig.showAndConnect();
   Scope& scope = rig.session.scope();
-  scope.BStartClick();
+  scope.startOrPause();
   for (int k = 0; k < 5; ++k) rig.reply('D', rig.debugRecord(std::vector<std::int16_t>(32, std::int16_t(k))));
-  scope.BStopClick();
+  scope.stop();
   const auto samples = scope.sampleCount();
   ASSERT_GT(samples, 1);
   ScopeFiles files(rig.dialogs, scope);
@@ -45,7 +45,7 @@ TEST(ScopeFilePicks, loadAndExportRefuseWhatIsNoCsvFile) {
     SCOPED_TRACE(path.toStdString());
     rig.dialogs.asked.clear();
     rig.dialogs.files << path;
-    files.BLoadCSVClick();
+    files.loadCsv();
     EXPECT_EQ(lastBox().icon, DlgIcon::Error);
     EXPECT_TRUE(lastBox().text.startsWith(path + QStringLiteral("\n\n"))) << lastBox().text.toStdString();
     EXPECT_EQ(scope.sampleCount(), samples);  // the chart is unchanged
@@ -55,7 +55,7 @@ TEST(ScopeFilePicks, loadAndExportRefuseWhatIsNoCsvFile) {
     rig.dialogs.asked.clear();
     rig.dialogs.files << path;
     rig.dialogs.answers.push_back(DlgAnswer::No);  // all data
-    files.BExportCSVClick();
+    files.exportCsv();
     EXPECT_EQ(lastBox().icon, DlgIcon::Error);
     EXPECT_TRUE(lastBox().text.contains(QStringLiteral(", not replaced"))) << lastBox().text.toStdString();
   }

@@ -60,12 +60,12 @@ TEST(ScopeRecording, startFiveRecordsPauseThenStartContinuesAndStoppStartClears)
   r.records(3);  // not recording: nothing is kept
   EXPECT_EQ(r.scope().sampleCount(), 0);
 
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   EXPECT_EQ(r.scope().startCaption(), QStringLiteral("PAUSE"));
   EXPECT_TRUE(r.scope().Recording());
   EXPECT_FALSE(r.scope().scrollBar().enabled);
   r.records(5);
-  r.scope().BStartClick();  // PAUSE
+  r.scope().startOrPause();  // PAUSE
   EXPECT_FALSE(r.scope().Recording());
   EXPECT_FALSE(r.scope().NewRecordingPending());
   EXPECT_EQ(r.scope().firstX(), 2);
@@ -78,17 +78,17 @@ TEST(ScopeRecording, startFiveRecordsPauseThenStartContinuesAndStoppStartClears)
   r.records(2);  // paused: no point
   EXPECT_EQ(r.scope().sampleCount(), 5);
 
-  r.scope().BStartClick();  // continues
+  r.scope().startOrPause();  // continues
   r.record(0);
   EXPECT_EQ(r.scope().sampleCount(), 6);
   EXPECT_EQ(r.lastX(), 7);
 
-  r.scope().BStopClick();
+  r.scope().stop();
   EXPECT_EQ(r.scope().startCaption(), QStringLiteral("START"));
   EXPECT_TRUE(r.scope().NewRecordingPending());
   EXPECT_EQ(r.scope().scrollBar().max, 7);
   EXPECT_EQ(r.scope().sampleCount(), 6);  // kept until the next START
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   EXPECT_EQ(r.scope().sampleCount(), 0);
   r.record(0);
   EXPECT_EQ(r.lastX(), 2);
@@ -96,7 +96,7 @@ TEST(ScopeRecording, startFiveRecordsPauseThenStartContinuesAndStoppStartClears)
 
 TEST(ScopeRecording, windowFollowsTheRecordingOneSampleBehind) {
   ScopeRig r;
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   EXPECT_EQ(r.scope().axisMin(), 1);
   EXPECT_EQ(r.scope().axisMax(), 200);
   r.records(199);  // x = 2 .. 200
@@ -110,34 +110,34 @@ TEST(ScopeRecording, windowFollowsTheRecordingOneSampleBehind) {
     ASSERT_EQ(r.scope().axisMax(), x - 1) << x;
   }
   // A START after a pause places the window at the newest sample.
-  r.scope().BStartClick();
-  r.scope().BStartClick();
+  r.scope().startOrPause();
+  r.scope().startOrPause();
   EXPECT_EQ(r.scope().axisMax(), 260);
   EXPECT_EQ(r.scope().axisMin(), 60);
 }
 
 TEST(ScopeRecording, pointCountChangeWhileRecordingAndPaused) {
   ScopeRig r;
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(501);  // x = 2 .. 502, window 301 .. 501
-  r.scope().SEAnzahlPunkteChange(50);
+  r.scope().choosePointCount(50);
   EXPECT_EQ(r.scope().axisMin(), 301);  // nothing until the window is next placed
   EXPECT_EQ(r.scope().axisMax(), 501);
   r.record(0);
   EXPECT_EQ(r.scope().axisMin(), 452);
   EXPECT_EQ(r.scope().axisMax(), 502);
 
-  r.scope().BStartClick();  // paused
+  r.scope().startOrPause();  // paused
   r.scope().setAxisWindow(100, 500);
-  r.scope().SEAnzahlPunkteChange(50);
+  r.scope().choosePointCount(50);
   EXPECT_EQ(r.scope().axisMin(), 450);
   EXPECT_EQ(r.scope().axisMax(), 500);
-  r.scope().SEAnzahlPunkteChange(800);
+  r.scope().choosePointCount(800);
   EXPECT_EQ(r.scope().axisMin(), 1);
   EXPECT_EQ(r.scope().axisMax(), 800);
   // Undo zoom applies the same rule, recording or not.
   r.scope().setAxisWindow(10, 20);
-  r.scope().Chart1UndoZoom();
+  r.scope().undoZoom();
   EXPECT_EQ(r.scope().axisMin(), 1);
   EXPECT_EQ(r.scope().axisMax(), 800);
 }
@@ -147,7 +147,7 @@ TEST(ScopeRecording, inactiveSeriesKeepsEveryPointAndTheMaskIsStoredAtClose) {
   EXPECT_TRUE(r.scope().active(3));
   EXPECT_FALSE(r.scope().active(20));
   r.scope().setActive(3, false);
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(4);
   r.scope().setActive(3, true);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(r.scope().value(3, k), 3 + 100 * k);
@@ -160,9 +160,9 @@ TEST(ScopeRecording, inactiveSeriesKeepsEveryPointAndTheMaskIsStoredAtClose) {
 
 TEST(ScopeRecording, scrollBarMovesTheWindowKeepingItsWidth) {
   ScopeRig r;
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(400);
-  r.scope().BStopClick();
+  r.scope().stop();
   EXPECT_EQ(r.scope().scrollBar().max, 401);
   r.scope().scrollTo(250);
   EXPECT_EQ(r.scope().axisMin(), 50);
@@ -178,7 +178,7 @@ TEST(ScopeChartColumns, eachColumnHoldsTheExtremesOfTheSamplesNearestToItsPixel)
   Scope scope;
   scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
   scope.setUpSeries();
-  scope.BStartClick();
+  scope.startOrPause();
   std::vector<std::int16_t> v(32);
   for (int k = 0; k < 70000; ++k) {
     for (int i = 0; i < 32; ++i) v[std::size_t(i)] = std::int16_t((k * 7919 + i * 31) % 2001 - 1000);
@@ -306,7 +306,7 @@ struct CsvRig : ScopeRig {
   QByteArrayList exportLines(bool onlyVisible) {
     dialogs.files << path("out.csv");
     dialogs.answers.push_back(onlyVisible ? DlgAnswer::Yes : DlgAnswer::No);
-    files.BExportCSVClick();
+    files.exportCsv();
     return ReadAll(path("out.csv")).split('\n');
   }
   // Loads text and returns the "Info" text.
@@ -314,7 +314,7 @@ struct CsvRig : ScopeRig {
     WriteFile(path("in.csv"), text);
     dialogs.files << path("in.csv");
     dialogs.asked.clear();
-    files.BLoadCSVClick();
+    files.loadCsv();
     return dialogs.asked.empty() ? QString() : dialogs.asked.back().text;
   }
 };
@@ -322,14 +322,14 @@ struct CsvRig : ScopeRig {
 TEST(ScopeCsv, exportOfThreeRecordsWithAllOrOnlyVisibleSeries) {
   CsvRig r;
   r.dialogs.asked.clear();
-  r.files.BExportCSVClick();  // nothing recorded
+  r.files.exportCsv();  // nothing recorded
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER / ERROR"));
   EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("Keine Werte zum Exportieren.\n\nNo data."));
   EXPECT_TRUE(r.dialogs.fileCaptions.isEmpty());
 
   r.scope().setTitle(1, QStringLiteral("Gier;Nick"));
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(3, -2);
   QByteArrayList lines = r.exportLines(false);
   EXPECT_EQ(r.dialogs.fileCaptions.last(), QStringLiteral("Save as..."));
@@ -352,12 +352,12 @@ TEST(ScopeCsv, exportOfThreeRecordsWithAllOrOnlyVisibleSeries) {
 TEST(ScopeCsv, reloadingTheExportGivesThreeRecordsAndTheSemicolonSplitsTheTitle) {
   CsvRig r;
   r.scope().setTitle(1, QStringLiteral("Gier;Nick"));
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(3);
   r.exportLines(false);
   r.dialogs.files << r.path("out.csv");
   r.dialogs.asked.clear();
-  r.files.BLoadCSVClick();
+  r.files.loadCsv();
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Info"));
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Information);
@@ -424,7 +424,7 @@ TEST(ScopeCsv, loadCountsSkippedValuesAndTakesAnXForEveryLine) {
 
 TEST(ScopeCsv, aNameTypedWithoutTheSuffixIsAskedAboutAsTheFileItWillReplace) {
   CsvRig r;
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(3);
   const QByteArray earlier = "\"Index\";\"Gier\"\r\n0;732\r\n";
   WriteFile(r.path("flight.csv"), earlier);
@@ -432,7 +432,7 @@ TEST(ScopeCsv, aNameTypedWithoutTheSuffixIsAskedAboutAsTheFileItWillReplace) {
   r.dialogs.replaceExisting = false;
   r.dialogs.files << r.path("flight");
   r.dialogs.asked.clear();
-  r.files.BExportCSVClick();
+  r.files.exportCsv();
   EXPECT_EQ(r.dialogs.replaceQuestions, QStringList{r.path("flight.csv")});
   EXPECT_EQ(ReadAll(r.path("flight.csv")), earlier);
   EXPECT_FALSE(QFileInfo::exists(r.path("flight")));
@@ -441,16 +441,16 @@ TEST(ScopeCsv, aNameTypedWithoutTheSuffixIsAskedAboutAsTheFileItWillReplace) {
   r.dialogs.replaceExisting = true;
   r.dialogs.files << r.path("flight");
   r.dialogs.answers.push_back(DlgAnswer::No);
-  r.files.BExportCSVClick();
+  r.files.exportCsv();
   EXPECT_EQ(ReadAll(r.path("flight.csv")).count("\r\n"), 4);
   EXPECT_FALSE(QFileInfo::exists(r.path("flight")));
 }
 
 TEST(ScopeCsv, headerOnlyFileLeavesTheSeriesAsTheyWere) {
   CsvRig r;
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(3);
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   EXPECT_EQ(r.load("\"Index\";\"A\"\r\n"), QStringLiteral("0 records loaded.\n0 values skipped."));
   EXPECT_EQ(r.scope().sampleCount(), 3);
   EXPECT_EQ(r.scope().titles()[0], QStringLiteral("Analog0"));
@@ -504,12 +504,12 @@ TEST(ScopeCsv, anExportWithDecimalCommasLoadsBackWithTheSameValues) {
 
 TEST(ScopeCsv, failedExportLeavesThePreviousFileWholeAndSaysSoOnce) {
   CsvRig r;
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   r.records(2);
   const QString target = r.path("sub/out.csv");  // its folder does not exist
   r.dialogs.files << target;
   r.dialogs.asked.clear();
-  r.files.BExportCSVClick();
+  r.files.exportCsv();
   ASSERT_EQ(r.dialogs.asked.size(), 2u);  // the question, then one error
   EXPECT_EQ(r.dialogs.asked[1].caption, QStringLiteral("FEHLER"));
   EXPECT_EQ(r.scope().sampleCount(), 2);
@@ -517,7 +517,7 @@ TEST(ScopeCsv, failedExportLeavesThePreviousFileWholeAndSaysSoOnce) {
   // An open that fails leaves the chart as it was.
   r.dialogs.files << r.path("missing.csv");
   r.dialogs.asked.clear();
-  r.files.BLoadCSVClick();
+  r.files.loadCsv();
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
   EXPECT_EQ(r.scope().sampleCount(), 2);
@@ -533,7 +533,7 @@ TEST(ScopeLegend, startAfterALoadRestoresLegendTitlesAndTheStoredMask) {
   CsvRig r;
   r.session.setLegendPath(legend);
   test::DebugRig fresh(legend);
-  fresh.session.FormShow();
+  fresh.session.windowShown();
   const auto& t = fresh.session.seriesTitles();
   EXPECT_EQ(t[0], QStringLiteral("Nick"));
   EXPECT_EQ(t[1], QStringLiteral("Analog1"));
@@ -547,10 +547,10 @@ TEST(ScopeLegend, startAfterALoadRestoresLegendTitlesAndTheStoredMask) {
   s.activeSeries = 7;
   r.session.storeVisibilityMask(s);
   EXPECT_EQ(s.activeSeries, 7);
-  r.session.FormClose(false);
+  r.session.windowClosed(false);
   EXPECT_EQ(ReadAll(legend), "Nick\r\n\r\nRoll\r\n");
 
-  r.scope().BStartClick();
+  r.scope().startOrPause();
   EXPECT_TRUE(r.scope().TitlesFromLegend());
   EXPECT_EQ(r.scope().titles()[0], QStringLiteral("Nick"));
   EXPECT_EQ(r.scope().titles()[1], QStringLiteral("Analog1"));
@@ -565,15 +565,15 @@ TEST(ScopeLegend, unwritableProgramFolderFallsBackToTheUserFolderAndTheCloseEnds
   const QString user = dir.filePath("config/Legend.txt");
   test::DebugRig r(QStringLiteral("/nonexistent-dir/legend.txt"));
   r.session.setLegendPath(QStringLiteral("/nonexistent-dir/legend.txt"), user);
-  r.session.FormShow();
+  r.session.windowShown();
   r.session.setSeriesTitle(0, QStringLiteral("Höhe"));
-  EXPECT_TRUE(r.session.FormClose(false));
+  EXPECT_TRUE(r.session.windowClosed(false));
   EXPECT_TRUE(r.dialogs.asked.empty());
   EXPECT_TRUE(ReadAll(user).startsWith("H\xF6he\r\nAnalog1\r\n"));
 
   // The next run reads the names back from there.
   test::DebugRig next(QStringLiteral("/nonexistent-dir/legend.txt"));
   next.session.setLegendPath(QStringLiteral("/nonexistent-dir/legend.txt"), user);
-  next.session.FormShow();
+  next.session.windowShown();
   EXPECT_EQ(next.session.seriesTitles()[0], QStringLiteral("Höhe"));
 }

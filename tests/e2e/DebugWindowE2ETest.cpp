@@ -31,6 +31,7 @@
 #include "terminal/ui/TerminalPane.h"
 
 using namespace fk;
+using fk::test::child;
 
 namespace {
 
@@ -60,9 +61,11 @@ struct Tool {
   ~Tool() { windows.reset(); }
 
   TFDebug& debug() { return *windows->FDebug; }
-  QString value(int row) { return debug().GroupBox3->valueText(row); }
-  QString name(int row) { return debug().GroupBox3->nameText(row); }
-  QString line(int n) { return debug().PDisplay->line(n)->text(); }
+  QString value(int row) { return child<fk::ValuePanel>(debug(), "GroupBox3")->valueText(row); }
+  QString name(int row) { return child<fk::ValuePanel>(debug(), "GroupBox3")->nameText(row); }
+  QString line(int n) {
+    return child<fk::RemoteDisplayPanel>(debug(), "PDisplay")->line(n)->text();
+  }
 
   // Starts the program; inDebug runs inside the debug window, which it must close.
   void run(std::function<void()> inDebug) {
@@ -96,8 +99,8 @@ TEST(DebugWindowWithBoard, showsValuesAndDisplayAndFollowsKeysUntilThePlugIsPull
     EXPECT_EQ(t.value(5), QStringLiteral("-100"));
     EXPECT_EQ(t.value(10), QStringLiteral("32767"));
     EXPECT_EQ(t.value(11), QStringLiteral("-32768"));
-    EXPECT_TRUE(t.debug().PDisplay->isEnabled());
-    EXPECT_TRUE(t.debug().FK_WriteParam->isEnabled());
+    EXPECT_TRUE(child<fk::RemoteDisplayPanel>(t.debug(), "PDisplay")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(t.debug(), "FK_WriteParam")->isEnabled());
 
     t.runUntil([&] { return t.line(3) != QString(); }, 1000);
     const auto lines = t.board.board().displayLines();
@@ -106,15 +109,15 @@ TEST(DebugWindowWithBoard, showsValuesAndDisplayAndFollowsKeysUntilThePlugIsPull
 
     // The right-arrow key turns the board's page; its display follows.
     EXPECT_EQ(t.board.board().displayPage(), 0);
-    QTest::mouseClick(t.debug().PDisplay->key(1), Qt::LeftButton);
+    QTest::mouseClick(child<fk::RemoteDisplayPanel>(t.debug(), "PDisplay")->key(1), Qt::LeftButton);
     t.runUntil([&] { return t.board.board().displayPage() == 1; }, 1000);
     EXPECT_EQ(t.board.board().displayPage(), 1);
     t.clock.advanceMs(500);
     EXPECT_EQ(t.line(0), BoardLine(t.board.board().displayLines()[0]));
     EXPECT_EQ(t.board.board().displayPage(), 1);  // one click, one page
     // Upper half: the board reports its page on channel 29.
-    QTest::mouseClick(t.debug().GroupBox3, Qt::LeftButton, {},
-                      t.debug().GroupBox3->rowRect(0).center());
+    QTest::mouseClick(child<fk::ValuePanel>(t.debug(), "GroupBox3"), Qt::LeftButton, {},
+                      child<fk::ValuePanel>(t.debug(), "GroupBox3")->rowRect(0).center());
     t.clock.advanceMs(200);
     EXPECT_EQ(t.name(13), QStringLiteral("Analog29"));
     EXPECT_EQ(t.value(13), QStringLiteral("1"));
@@ -126,16 +129,17 @@ TEST(DebugWindowWithBoard, showsValuesAndDisplayAndFollowsKeysUntilThePlugIsPull
         t.runUntil([&] { return t.line(2) == QStringLiteral("  Keine Verbindung  "); }, 10000);
     EXPECT_GE(lostMs, 5900);
     EXPECT_LE(lostMs, 6300);
-    EXPECT_FALSE(t.debug().PDisplay->isEnabled());
+    EXPECT_FALSE(child<fk::RemoteDisplayPanel>(t.debug(), "PDisplay")->isEnabled());
 
     // The board comes back: connected again without a second version request.
     t.board.board().knobs().silent = false;
     t.board.board().clearLogs();
-    t.runUntil([&] { return t.debug().PDisplay->isEnabled(); }, 2000);
+    t.runUntil([&] { return child<fk::RemoteDisplayPanel>(t.debug(), "PDisplay")->isEnabled(); },
+               2000);
     t.clock.advanceMs(1000);
-    EXPECT_TRUE(t.debug().PDisplay->isEnabled());
+    EXPECT_TRUE(child<fk::RemoteDisplayPanel>(t.debug(), "PDisplay")->isEnabled());
     EXPECT_EQ(t.board.board().inputLog().find("#av"), std::string::npos);
-    t.debug().BitBtn4->click();
+    child<QPushButton>(t.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(ran);
   EXPECT_TRUE(t.debug().TerminalRequested);
@@ -160,8 +164,8 @@ TEST(DebugWindowWithBoard, incompatibleBoardIsWarnedAboutAndLeftAlone) {
     t.board.board().clearLogs();
     t.clock.advanceMs(10000);
     EXPECT_TRUE(t.board.board().inputLog().empty());
-    EXPECT_FALSE(t.debug().FK_WriteParam->isEnabled());
-    t.debug().BitBtn5->click();  // Exit ends the program
+    EXPECT_FALSE(child<QPushButton>(t.debug(), "FK_WriteParam")->isEnabled());
+    child<QPushButton>(t.debug(), "BitBtn5")->click();  // Exit ends the program
   });
   EXPECT_FALSE(t.windows->FMain->isVisible());
 }
@@ -180,13 +184,14 @@ TEST(DebugWindowWithBoard, noisyLineShowsOnlyGoodValuesAndPollingGoesOn) {
       if (t.value(4) != QStringLiteral("1234") || t.value(10) != QStringLiteral("32767")) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_TRUE(t.debug().PDisplay->isEnabled());  // never "Keine Verbindung" for a few bad frames
+    EXPECT_TRUE(child<fk::RemoteDisplayPanel>(t.debug(), "PDisplay")
+                    ->isEnabled());  // never "Keine Verbindung" for a few bad frames
     t.board.board().knobs().noiseRate = 0;
     t.board.board().clearLogs();
     t.clock.advanceMs(1000);
     EXPECT_NE(t.board.board().outputLog().find("#aD"), std::string::npos);  // still polled
     EXPECT_TRUE(t.dialogs.asked.empty());
-    t.debug().BitBtn4->click();
+    child<QPushButton>(t.debug(), "BitBtn4")->click();
   });
 }
 
@@ -200,9 +205,9 @@ TEST(DebugWindowWithBoard, portLostWhilePollingIsNamedOnceWhenTheDebugWindowClos
     t.clock.advanceMs(10000);
     EXPECT_TRUE(t.dialogs.asked.empty());  // no box per failed request
     EXPECT_FALSE(t.board.isOpen());
-    EXPECT_FALSE(t.debug().PDisplay->isEnabled());
+    EXPECT_FALSE(child<fk::RemoteDisplayPanel>(t.debug(), "PDisplay")->isEnabled());
     EXPECT_EQ(t.line(2), QStringLiteral("  Keine Verbindung  "));
-    t.debug().BitBtn4->click();
+    child<QPushButton>(t.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(t.windows->FMain->isVisible());
   // The terminal names the reason, once.
@@ -211,7 +216,7 @@ TEST(DebugWindowWithBoard, portLostWhilePollingIsNamedOnceWhenTheDebugWindowClos
   int told = 0;
   QString all;
   for (int row = 0; row < 25; ++row) {
-    const QString text = t.windows->FMain->ComTerminal1->rowText(row);
+    const QString text = child<fk::TerminalPane>(*t.windows->FMain, "ComTerminal1")->rowText(row);
     all += text + QLatin1Char('\n');
     if (text.contains(QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt"))) ++told;
   }
@@ -230,12 +235,13 @@ TEST(DebugWindowWithBoard, portLostAndBackWhilePollingIsToldAsBothWhenTheDebugWi
     t.board.board().knobs().loseAfterBytes = -1;  // plugged in again
     t.runUntil([&] { return t.board.isOpen() && t.value(4) == QStringLiteral("1234"); }, 10000);
     ASSERT_TRUE(t.board.isOpen());
-    t.debug().BitBtn4->click();
+    child<QPushButton>(t.debug(), "BitBtn4")->click();
   });
   t.clock.advanceMs(200);
   QCoreApplication::processEvents();
   QStringList rows;
-  for (int row = 0; row < 25; ++row) rows << t.windows->FMain->ComTerminal1->rowText(row).trimmed();
+  for (int row = 0; row < 25; ++row)
+    rows << child<fk::TerminalPane>(*t.windows->FMain, "ComTerminal1")->rowText(row).trimmed();
   // Long lines wrap at 80 columns.
   const QString all = rows.join(QString());
   const qsizetype lost = all.indexOf(QStringLiteral(
@@ -243,7 +249,7 @@ TEST(DebugWindowWithBoard, portLostAndBackWhilePollingIsToldAsBothWhenTheDebugWi
   ASSERT_GE(lost, 0) << rows.join(u'\n').toStdString();
   EXPECT_GT(all.indexOf(QStringLiteral("Schnittstelle wieder geöffnet / port reopened: SIM")), lost)
       << rows.join(u'\n').toStdString();
-  EXPECT_TRUE(t.windows->FMain->ComLed1->isLit());
+  EXPECT_TRUE(child<fk::ComLed>(*t.windows->FMain, "ComLed1")->isLit());
 }
 
 // A board that floods the line far beyond 57600 baud: each burst fills the receive queue past
@@ -265,12 +271,12 @@ TEST(DebugWindowWithBoard, floodedReceiveQueueIsPurgedWithoutAMessageAndPollingG
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(ramp.size(), 20);
     EXPECT_GE(t.board.bytesPurged(), 99 * 60000);  // every burst, unread
-    EXPECT_TRUE(t.debug().PDisplay->isEnabled());
+    EXPECT_TRUE(child<fk::RemoteDisplayPanel>(t.debug(), "PDisplay")->isEnabled());
     EXPECT_TRUE(t.dialogs.asked.empty());
     t.board.board().clearLogs();
     t.clock.advanceMs(1000);
     EXPECT_NE(t.board.board().outputLog().find("#aD"), std::string::npos);  // still polled
-    t.debug().BitBtn4->click();
+    child<QPushButton>(t.debug(), "BitBtn4")->click();
   });
   EXPECT_TRUE(t.dialogs.asked.empty());
 }
@@ -284,12 +290,13 @@ TEST(DebugWindowWithBoard, terminalShowsAFloodTheQueueHoldsAndNothingOfOnePast80
     t.board.board().knobs().floodRate = rate;
     t.run([&] {
       t.runUntil([&] { return t.value(4) == QStringLiteral("1234"); }, 3000);
-      t.debug().BitBtn4->click();
+      child<QPushButton>(t.debug(), "BitBtn4")->click();
     });
     t.clock.advanceMs(1000);
     QCoreApplication::processEvents();
     QString all;
-    for (int row = 0; row < 25; ++row) all += t.windows->FMain->ComTerminal1->rowText(row);
+    for (int row = 0; row < 25; ++row)
+      all += child<fk::TerminalPane>(*t.windows->FMain, "ComTerminal1")->rowText(row);
     const bool past80 = rate * 100 / 1000 >= sim::SimPortBackend::kReceiveQueueSize * 8 / 10;
     EXPECT_EQ(all.contains(QStringLiteral("Ueberlauf")), !past80) << all.toStdString();
     EXPECT_EQ(t.board.bytesPurged() > 0, past80);

@@ -112,9 +112,9 @@ TEST_F(FullDisk, csvExportKeepsItsContentAndSaysSo) {
   DebugRig rig;
   rig.showAndConnect();
   Scope& scope = rig.session.scope();
-  scope.BStartClick();
+  scope.startOrPause();
   for (int k = 0; k < 50; ++k) rig.reply('D', rig.debugRecord(std::vector<std::int16_t>(32, std::int16_t(k))));
-  scope.BStopClick();
+  scope.stop();
   ASSERT_GT(scope.sampleCount(), 0);
   ScopeFiles files(rig.dialogs, scope);
   const QString p = put("scope.csv");
@@ -122,7 +122,7 @@ TEST_F(FullDisk, csvExportKeepsItsContentAndSaysSo) {
   rig.dialogs.asked.clear();
   rig.dialogs.files << p;
   rig.dialogs.answers.push_back(DlgAnswer::No);  // all data
-  files.BExportCSVClick();
+  files.exportCsv();
   EXPECT_EQ(read(p), kBefore);
   EXPECT_EQ(entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("scope.csv")}));
   ASSERT_EQ(rig.dialogs.asked.size(), 2u);  // the question, then the failure

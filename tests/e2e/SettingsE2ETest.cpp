@@ -21,6 +21,7 @@
 #include "sim/SimPortBackend.h"
 
 using namespace fk;
+using fk::test::child;
 
 namespace {
 
@@ -54,28 +55,32 @@ TEST_F(SettingsFromDebugWindow, opensModallyAsksForTheDisplayModeAndReadsTheCurr
 
   bool inSettings = false;
   test::WhenShown(&debug, [&] {
-    ASSERT_TRUE(runUntil([&] { return debug.FK_WriteParam->isEnabled(); }, 3000));
+    ASSERT_TRUE(
+        runUntil([&] { return child<QPushButton>(debug, "FK_WriteParam")->isEnabled(); }, 3000));
     ASSERT_TRUE(runUntil([&] { return board.board().lastDisplayMode() == 5; }, 1000));
     test::WhenShown(&settings, [&] {
       inSettings = true;
       EXPECT_TRUE(settings.isModal());
-      EXPECT_TRUE(runUntil([&] { return settings.PageControl1->isVisible(); }, 1000));
-      EXPECT_EQ(settings.EName->text(), QStringLiteral("Sanft"));
+      EXPECT_TRUE(
+          runUntil([&] { return child<QTabWidget>(settings, "PageControl1")->isVisible(); }, 1000));
+      EXPECT_EQ(child<QLineEdit>(settings, "EName")->text(), QStringLiteral("Sanft"));
       EXPECT_EQ(settings.windowTitle(), QStringLiteral("Parametersatz 3 : Sanft"));
       EXPECT_TRUE(runUntil([&] { return board.board().lastDisplayMode() == 255; }, 1000));
-      EXPECT_TRUE(runUntil([&] { return settings.RxChannels->position(4) == -100; }, 1000));
+      EXPECT_TRUE(runUntil(
+          [&] { return child<fk::ChannelBars>(settings, "RxChannels")->position(4) == -100; },
+          1000));
       // Reading stops the tick around the request; it runs again afterwards.
-      settings.FK_ReadParam->click();
-      EXPECT_TRUE(debug.session().timerActive());
+      child<QPushButton>(settings, "FK_ReadParam")->click();
+      EXPECT_TRUE(debug.session().ticking());
       clock.advanceMs(1500);
       EXPECT_TRUE(dialogs.asked.empty());
-      settings.BOk->click();
+      child<QPushButton>(settings, "BOk")->click();
     });
-    debug.FK_WriteParam->click();
+    child<QPushButton>(debug, "FK_WriteParam")->click();
     EXPECT_FALSE(settings.isVisible());
     EXPECT_FALSE(settings.transfer().pageVisible());
     EXPECT_TRUE(runUntil([&] { return board.board().lastDisplayMode() == 5; }, 1000));
-    debug.BitBtn4->click();
+    child<QPushButton>(debug, "BitBtn4")->click();
   });
   windows->FMain->show();
   test::Pump();
@@ -102,14 +107,16 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
 
   bool ran = false;
   test::WhenShown(&debug, [&] {
-    ASSERT_TRUE(runUntil([&] { return debug.FK_WriteParam->isEnabled(); }, 3000));
+    ASSERT_TRUE(
+        runUntil([&] { return child<QPushButton>(debug, "FK_WriteParam")->isEnabled(); }, 3000));
     test::WhenShown(&settings, [&] {
       ran = true;
-      ASSERT_TRUE(runUntil([&] { return settings.PageControl1->isVisible(); }, 1000));
-      ASSERT_EQ(settings.EName->text(), QStringLiteral("Sanft"));
-      settings.EName->setText(QStringLiteral("Neu"));
-      if (c.write) settings.SE_ParamSet->setValue(3);
-      else settings.SE_ParamSet->setValue(2);
+      ASSERT_TRUE(
+          runUntil([&] { return child<QTabWidget>(settings, "PageControl1")->isVisible(); }, 1000));
+      ASSERT_EQ(child<QLineEdit>(settings, "EName")->text(), QStringLiteral("Sanft"));
+      child<QLineEdit>(settings, "EName")->setText(QStringLiteral("Neu"));
+      if (c.write) child<QSpinBox>(settings, "SE_ParamSet")->setValue(3);
+      else child<QSpinBox>(settings, "SE_ParamSet")->setValue(2);
       if (c.beforeTheClick) {
         board.board().knobs().loseAfterBytes = board.bytesWritten() + 1;  // the next poll
         ASSERT_TRUE(runUntil([&] { return !windows->port.isOpen(); }, 1000));
@@ -119,7 +126,9 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
         board.board().knobs().loseAfterBytes = board.bytesWritten() + 1;  // the request
       }
       board.board().clearLogs();
-      (c.write ? settings.FK_WriteParam : settings.FK_ReadParam)->click();
+      (c.write ? child<QPushButton>(settings, "FK_WriteParam")
+               : child<QPushButton>(settings, "FK_ReadParam"))
+          ->click();
       clock.advanceMs(1500);
 
       ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -127,13 +136,15 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
       EXPECT_EQ(dialogs.asked[0].text,
                 QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt / "
                                "the device was removed"));
-      EXPECT_TRUE(settings.PageControl1->isVisible());
-      EXPECT_TRUE(settings.PageControl1->isEnabled());
-      EXPECT_EQ(settings.EName->text(), QStringLiteral("Neu"));  // nothing was read over it
-      EXPECT_EQ(settings.SE_ParamSet->value(), c.write ? 3 : 2);
+      EXPECT_TRUE(child<QTabWidget>(settings, "PageControl1")->isVisible());
+      EXPECT_TRUE(child<QTabWidget>(settings, "PageControl1")->isEnabled());
+      EXPECT_EQ(child<QLineEdit>(settings, "EName")->text(),
+                QStringLiteral("Neu"));  // nothing was read over it
+      EXPECT_EQ(child<QSpinBox>(settings, "SE_ParamSet")->value(), c.write ? 3 : 2);
       EXPECT_TRUE(settings.windowTitle().startsWith(QLatin1Char('*')));  // still unwritten
       if (c.write) {
-        EXPECT_EQ(settings.LStatus->text(), QStringLiteral("FEHLER: Parametersatz 3 nicht geschrieben / not written"));
+        EXPECT_EQ(child<QLabel>(settings, "LStatus")->text(),
+                  QStringLiteral("FEHLER: Parametersatz 3 nicht geschrieben / not written"));
       }
       if (c.beforeTheClick) {
         EXPECT_EQ(board.board().inputLog(), std::string());  // nothing went out
@@ -143,16 +154,18 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
       // The adapter is back: the main window reopens the port, and a read shows set 2.
       board.board().knobs().loseAfterBytes = -1;
       ASSERT_TRUE(runUntil([&] { return windows->port.isOpen(); }, 2000));
-      settings.SE_ParamSet->setValue(2);
-      settings.FK_ReadParam->click();
-      EXPECT_TRUE(runUntil([&] { return settings.EName->text() == QStringLiteral("Standard"); }, 1000));
+      child<QSpinBox>(settings, "SE_ParamSet")->setValue(2);
+      child<QPushButton>(settings, "FK_ReadParam")->click();
+      EXPECT_TRUE(runUntil(
+          [&] { return child<QLineEdit>(settings, "EName")->text() == QStringLiteral("Standard"); },
+          1000));
       clock.advanceMs(1500);
       EXPECT_EQ(dialogs.asked.size(), 1u);
-      EXPECT_TRUE(settings.PageControl1->isEnabled());
-      settings.BOk->click();
+      EXPECT_TRUE(child<QTabWidget>(settings, "PageControl1")->isEnabled());
+      child<QPushButton>(settings, "BOk")->click();
     });
-    debug.FK_WriteParam->click();
-    debug.BitBtn4->click();
+    child<QPushButton>(debug, "FK_WriteParam")->click();
+    child<QPushButton>(debug, "BitBtn4")->click();
   });
   windows->FMain->show();
   test::Pump();

@@ -41,7 +41,7 @@ TEST(FirmwareUpdate, goodRunWritesTheFileAndReportsEveryStepInOrder) {
     rig.update.setVerify(verify);
     ASSERT_TRUE(rig.port.open());
 
-    EXPECT_EQ(rig.update.BFirmwareupdateClick(), FirmwareUpdateResult::Done);
+    EXPECT_EQ(rig.update.chooseFileAndUpdate(), FirmwareUpdateResult::Done);
 
     const QString verified = verify ? QStringLiteral("<G>\n\rVergleiche Daten.</G><Y>OK</Y>") : QString();
     EXPECT_EQ(Tagged(rig.terminal),
@@ -122,7 +122,7 @@ TEST(FirmwareUpdate, refusedBootloaderFileKeepsTheStartingFolder) {
   UpdateRig rig;
   rig.update.initialDir() = QStringLiteral("/firmware/last");
   rig.dialogs.files << WriteTempFile(QStringLiteral("Bootloader/main.hex"), HexText(Firmware(64)));
-  EXPECT_EQ(rig.update.BFirmwareupdateClick(), FirmwareUpdateResult::BootloaderFile);
+  EXPECT_EQ(rig.update.chooseFileAndUpdate(), FirmwareUpdateResult::BootloaderFile);
   EXPECT_EQ(rig.update.initialDir(), QStringLiteral("/firmware/last"));
 }
 

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   });
 
-  session.FormShow();
+  session.windowShown();
   std::size_t i = 0;
   while (i < size) {
     const std::uint8_t c = data[i++];
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clock.advanceMs(4000);
   FUZZ_CHECK(session.MissedTicks() <= fk::DebugSession::kMaxMissedTicks + 1);
   for (int n = 0; n < fk::RemoteDisplay::kLines; ++n) FUZZ_CHECK(session.display().line(n).size() <= 20);
-  session.FormCloseQuery();
-  session.FormClose(true);
+  session.windowClosing();
+  session.windowClosed(true);
   return 0;
 }

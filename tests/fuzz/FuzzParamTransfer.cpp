@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   transfer.setSetNumber(number);
   switch (request) {
     case 1:
-      transfer.FK_ReadParam();
+      transfer.read();
       FUZZ_CHECK(transfer.timeoutArmed() || transfer.pageEnabled());
       break;
     case 2: {

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include "Controls.h"
 #include "SettingsRig.h"
 #include "settings/EditorRules.h"
 #include "settings/IniFile.h"
@@ -30,6 +31,7 @@
 #include "sim/SimApplication.h"
 
 using namespace fk;
+using fk::test::child;
 
 namespace {
 
@@ -88,7 +90,7 @@ TEST_P(ValueFields, showTheReceivedByteAndWriteItBack) {
   if (c.received == 255) {
     EXPECT_EQ(r.window.store().working()[byte], 250);  // at once
   }
-  r.click(r.window.FK_WriteParam);
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   const ParameterSet written = r.boardSet(3);
   EXPECT_EQ(written[byte], c.written);
   s[byte] = c.written;
@@ -110,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The focused value field, reached as a person does: Tab selects its text, a click does not.
 QWidget* FocusField(Rig& r, const char* control, Qt::FocusReason reason = Qt::TabFocusReason) {
   ValueField* f = r.field(control);
-  r.window.PageControl1->setCurrentWidget(f->parentWidget());
+  child<QTabWidget>(r.window, "PageControl1")->setCurrentWidget(f->parentWidget());
   r.window.activateWindow();
   if (!QTest::qWaitForWindowActive(&r.window)) return nullptr;
   f->setFocus(reason);
@@ -150,7 +152,7 @@ TEST_P(TypedInput, takesDigitsOnlyAndRefusesWhatIsNoValueWhenTheFieldIsLeft) {
   EXPECT_EQ(r.field(c.control)->currentText(), QString::fromLatin1(c.left));
 
   r.boardCommands();
-  r.click(r.window.FK_WriteParam);
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   if (c.refused) {
     ASSERT_EQ(r.dialogs.asked.size(), 1u);
     EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
@@ -160,7 +162,7 @@ TEST_P(TypedInput, takesDigitsOnlyAndRefusesWhatIsNoValueWhenTheFieldIsLeft) {
                           EditorRules::ValueFields().begin());
     EXPECT_TRUE(r.dialogs.asked[0].text.contains(EditorRules::FieldName(index)));
     EXPECT_EQ(r.boardCommands(), "");  // nothing written
-    r.click(r.window.FK_WriteParam);  // now the field's last value
+    r.click(child<QPushButton>(r.window, "FK_WriteParam"));  // now the field's last value
   }
   EXPECT_EQ(r.dialogs.asked.size(), c.refused ? 1u : 0u);
   const ParameterSet written = r.boardSet(3);
@@ -203,7 +205,7 @@ TEST(ConfigWindow, pasteAndInputMethodsTakeNoMoreThanTyping) {
   QApplication::clipboard()->setText(QStringLiteral("12"));
   QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(r.field("CBNotSchub")->currentText(), QStringLiteral("12"));
-  r.click(r.window.FK_WriteParam);
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::NotSchub], 12);
   EXPECT_TRUE(r.dialogs.asked.empty());
 }
@@ -217,7 +219,7 @@ TEST(ConfigWindow, aPotiFieldStillTakesItsEntriesFromTheList) {
   QTest::keyClick(focused, Qt::Key_Down);
   QTest::keyClick(focused, Qt::Key_Tab);
   EXPECT_EQ(r.field("CBGyro_P")->currentText(), QStringLiteral("Poti 2"));
-  r.click(r.window.FK_WriteParam);
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::Gyro_P], 252);
   EXPECT_TRUE(r.dialogs.asked.empty());
 }
@@ -227,7 +229,8 @@ TEST(ConfigWindow, aTextStillInItsFieldIsCheckedBeforeWriteAndSave) {
   r.openWith(test::Distinct());
   QWidget* focused = FocusField(r, "CBSchubMax");
   ASSERT_NE(focused, nullptr);
-  const std::vector<QPushButton*> buttons = {r.window.FK_WriteParam, r.window.BParamSave};
+  const std::vector<QPushButton*> buttons = {child<QPushButton>(r.window, "FK_WriteParam"),
+                                             child<QPushButton>(r.window, "BParamSave")};
   for (QPushButton* b : buttons) {
     QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(focused, QStringLiteral("300"));
@@ -270,9 +273,10 @@ TEST_P(DependentOptions, areAskedBeforeTheWrite) {
   const QuestionCase& c = GetParam();
   Rig r;
   r.openWith(test::Distinct());
-  for (int i = 0; i < 8; ++i) r.window.CBGlobalConfig->setItemChecked(i, (c.checked >> i) & 1);
+  for (int i = 0; i < 8; ++i)
+    child<fk::CheckGroup>(r.window, "CBGlobalConfig")->setItemChecked(i, (c.checked >> i) & 1);
   r.dialogs.answers.assign(c.answers.begin(), c.answers.end());
-  r.click(r.window.FK_WriteParam);
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   ASSERT_EQ(r.dialogs.asked.size(), c.answers.size());
   for (const auto& a : r.dialogs.asked) {
     EXPECT_EQ(a.caption, QStringLiteral("Hinweis"));
@@ -294,8 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConfigWindow, theFirstQuestionNamesTheAltitudeControl) {
   Rig r;
   r.openWith(test::Distinct());
-  for (int i = 0; i < 8; ++i) r.window.CBGlobalConfig->setItemChecked(i, i == 1);
-  r.click(r.window.BParamSave);  // asked before the save dialog too; cancelled
+  for (int i = 0; i < 8; ++i)
+    child<fk::CheckGroup>(r.window, "CBGlobalConfig")->setItemChecked(i, i == 1);
+  r.click(child<QPushButton>(r.window, "BParamSave"));  // asked before the save dialog too; cancelled
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_TRUE(r.dialogs.asked[0].text.startsWith(
       QStringLiteral("'Höhenfunktion als Schalter' macht nur Sinn")));
@@ -307,16 +312,16 @@ TEST(ConfigWindow, loopArrowsTakeTheLowBitsAndWriteOnlyThem) {
   ParameterSet s = test::Distinct();
   s[ParameterSet::LoopConfig] = 0xF5;
   r.openWith(s);
-  EXPECT_TRUE(r.window.LoopUp->active());
-  EXPECT_FALSE(r.window.LoopDown->active());
-  EXPECT_TRUE(r.window.LoopLeft->active());
-  EXPECT_FALSE(r.window.LoopRight->active());
-  EXPECT_EQ(r.window.LoopUp->color(), QColor(Qt::red));
-  EXPECT_EQ(r.window.LoopDown->color(), QColor(192, 192, 192));
-  r.click(r.window.FK_WriteParam);
+  EXPECT_TRUE(child<fk::LoopArrow>(r.window, "LoopUp")->active());
+  EXPECT_FALSE(child<fk::LoopArrow>(r.window, "LoopDown")->active());
+  EXPECT_TRUE(child<fk::LoopArrow>(r.window, "LoopLeft")->active());
+  EXPECT_FALSE(child<fk::LoopArrow>(r.window, "LoopRight")->active());
+  EXPECT_EQ(child<fk::LoopArrow>(r.window, "LoopUp")->color(), QColor(Qt::red));
+  EXPECT_EQ(child<fk::LoopArrow>(r.window, "LoopDown")->color(), QColor(192, 192, 192));
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::LoopConfig], 0x05);
-  QTest::mouseClick(r.window.LoopRight, Qt::LeftButton);  // nothing is sent
-  r.click(r.window.FK_WriteParam);
+  QTest::mouseClick(child<fk::LoopArrow>(r.window, "LoopRight"), Qt::LeftButton);  // nothing is sent
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::LoopConfig], 0x0D);
 }
 
@@ -326,9 +331,9 @@ TEST(ConfigWindow, elevenCharacterNameWithoutZeroAndTheCaption) {
   for (std::size_t i = 0; i < 11; ++i) s[ParameterSet::Name + i] = std::uint8_t('A' + i);
   s[ParameterSet::NameEnd] = 'Z';
   r.openWith(s);
-  EXPECT_EQ(r.window.EName->text(), QStringLiteral("ABCDEFGHIJK"));
+  EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("ABCDEFGHIJK"));
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : ABCDEFGHIJK"));
-  r.click(r.window.FK_WriteParam);
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::NameEnd], 0);
 }
 
@@ -338,8 +343,8 @@ TEST(ConfigWindow, writeBeforeAnySetSendsTheStartValues) {
   r.open();
   r.board().knobs().silent = false;
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Flugkreisel Parametereinstellungen"));
-  EXPECT_FALSE(r.window.PageControl1->isVisible());
-  r.click(r.window.FK_WriteParam);
+  EXPECT_FALSE(child<QTabWidget>(r.window, "PageControl1")->isVisible());
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   const ParameterSet s = r.boardSet(1);
   EXPECT_EQ(s.name(), QStringLiteral("leer"));
   const std::uint8_t channels[8] = {3, 4, 1, 2, 5, 6, 7, 8};  // Nick, Roll, Gas, Gier, Poti 1-4
@@ -354,28 +359,28 @@ TEST(ConfigWindow, writeBeforeAnySetSendsTheStartValues) {
 TEST(ConfigWindow, readEditWriteReadBackThroughTheButtons) {
   Rig r;
   r.open();
-  r.window.SE_ParamSet->setValue(2);
-  r.click(r.window.FK_ReadParam);
-  EXPECT_EQ(r.window.EName->text(), QStringLiteral("Standard"));
-  r.window.SE_ParamSet->setValue(1);
-  r.click(r.window.FK_ReadParam);
-  EXPECT_EQ(r.window.EName->text(), QStringLiteral("Akro"));
-  r.window.SE_ParamSet->setValue(3);
-  r.click(r.window.FK_ReadParam);
-  ASSERT_EQ(r.window.EName->text(), QStringLiteral("Sanft"));
-  r.window.EName->setText(QStringLiteral("Geändert"));
+  child<QSpinBox>(r.window, "SE_ParamSet")->setValue(2);
+  r.click(child<QPushButton>(r.window, "FK_ReadParam"));
+  EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Standard"));
+  child<QSpinBox>(r.window, "SE_ParamSet")->setValue(1);
+  r.click(child<QPushButton>(r.window, "FK_ReadParam"));
+  EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Akro"));
+  child<QSpinBox>(r.window, "SE_ParamSet")->setValue(3);
+  r.click(child<QPushButton>(r.window, "FK_ReadParam"));
+  ASSERT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Sanft"));
+  child<QLineEdit>(r.window, "EName")->setText(QStringLiteral("Geändert"));
   r.field("CBStick_P")->setEditText(QStringLiteral("77"));
   r.field("CBKompassWirkung")->showPoti(3);
-  r.window.ChkServoNickInvert->setChecked(true);
-  r.window.ChannelFields[0]->setValue(6);
-  r.click(r.window.FK_WriteParam);
+  child<QCheckBox>(r.window, "ChkServoNickInvert")->setChecked(true);
+  child<QSpinBox>(r.window, "SE_Nick")->setValue(6);
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   r.field("CBStick_P")->setEditText(QStringLiteral("1"));
-  r.click(r.window.FK_ReadParam);
-  EXPECT_EQ(r.window.EName->text(), QStringLiteral("Geändert"));
+  r.click(child<QPushButton>(r.window, "FK_ReadParam"));
+  EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Geändert"));
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("77"));
   EXPECT_EQ(r.field("CBKompassWirkung")->currentText(), QStringLiteral("Poti 4"));
-  EXPECT_TRUE(r.window.ChkServoNickInvert->isChecked());
-  EXPECT_EQ(r.window.ChannelFields[0]->value(), 6);
+  EXPECT_TRUE(child<QCheckBox>(r.window, "ChkServoNickInvert")->isChecked());
+  EXPECT_EQ(child<QSpinBox>(r.window, "SE_Nick")->value(), 6);
   EXPECT_EQ(r.boardSet(3)[ParameterSet::KompassWirkung], 254);
   EXPECT_EQ(r.boardSet(2), test::FromSim(sim::SimApplication::DefaultSet(2)));
   EXPECT_TRUE(r.dialogs.asked.empty());
@@ -391,9 +396,9 @@ TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
     f.write("[Camera]\r\nServoNickMin=0\r\n");
   }
   r.dialogs.files << r.path("other");      // without extension: ".fkp" is added
-  r.click(r.window.BParamLoad);
-  EXPECT_EQ(r.window.EName->text(), QStringLiteral("<unbenannt>"));
-  r.click(r.window.FK_WriteParam);
+  r.click(child<QPushButton>(r.window, "BParamLoad"));
+  EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("<unbenannt>"));
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   const ParameterSet s = r.boardSet(3);
   for (std::size_t i = 0; i < 4; ++i)
     EXPECT_EQ(s[ParameterSet::Reserved + i], test::Distinct()[ParameterSet::Reserved + i]);
@@ -414,13 +419,13 @@ TEST(ConfigWindow, loadOfAFileThatIsNoParameterFileSaysSoAndKeepsTheRecord) {
     SCOPED_TRACE(file.toStdString());
     r.dialogs.asked.clear();
     r.dialogs.files << file;
-    r.click(r.window.BParamLoad);
+    r.click(child<QPushButton>(r.window, "BParamLoad"));
     ASSERT_EQ(r.dialogs.asked.size(), 1u);
     EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
     EXPECT_TRUE(r.dialogs.asked[0].text.contains(file)) << r.dialogs.asked[0].text.toStdString();
-    EXPECT_EQ(r.window.EName->text(), QStringLiteral("Brett"));
+    EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Brett"));
   }
-  r.click(r.window.FK_WriteParam);
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardSet(3).name(), QStringLiteral("Brett"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::Gyro_P], test::Distinct()[ParameterSet::Gyro_P]);
 }
@@ -442,7 +447,7 @@ TEST(ConfigWindow, saveIntoAFifoOrAFileOfAnotherKindSaysSoAndLeavesIt) {
     SCOPED_TRACE(file.toStdString());
     r.dialogs.asked.clear();
     r.dialogs.files << file;
-    r.click(r.window.BParamSave);
+    r.click(child<QPushButton>(r.window, "BParamSave"));
     ASSERT_FALSE(r.dialogs.asked.empty());
     EXPECT_EQ(r.dialogs.asked.back().caption, QStringLiteral("FEHLER"));
     EXPECT_TRUE(r.dialogs.asked.back().text.startsWith(file + QStringLiteral(" ist keine")))
@@ -460,15 +465,16 @@ TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
   Rig r;
   r.openWith(test::Distinct("Runde"));
   r.dialogs.files << r.path("a.fkp");
-  r.click(r.window.BParamSave);
+  r.click(child<QPushButton>(r.window, "BParamSave"));
   // No question to replace a file that is then updated in place.
   EXPECT_EQ(r.dialogs.saveModes, std::vector<DlgSave>{DlgSave::UpdateInPlace});
   r.field("CBGier_P")->setEditText(QStringLiteral("3"));
-  r.click(r.window.BParamLoad);  // cancelled: the controls show the working record again
+  r.click(child<QPushButton>(r.window,
+                             "BParamLoad"));  // cancelled: the controls show the working record again
   EXPECT_EQ(r.field("CBGier_P")->currentText(), QString::number(test::Distinct()[ParameterSet::Gier_P]));
   r.dialogs.files << r.path("a.fkp");
-  r.click(r.window.BParamLoad);
-  EXPECT_EQ(r.window.EName->text(), QStringLiteral("Runde"));
+  r.click(child<QPushButton>(r.window, "BParamLoad"));
+  EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Runde"));
 
   const QString longName = r.dir.path() + QLatin1Char('/') + QString(248, QLatin1Char('x')) + QStringLiteral(".fkp");
   QFile previous(longName);
@@ -476,7 +482,7 @@ TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
   previous.write("[Setup]\r\nName=vorher\r\n");
   previous.close();
   r.dialogs.files << longName;
-  r.click(r.window.BParamSave);
+  r.click(child<QPushButton>(r.window, "BParamSave"));
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
   ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
@@ -502,25 +508,27 @@ TEST(ConfigWindow, vergleichenListsTheDifferencesByPageAndLabel) {
   const ParameterSet shown = test::Distinct("Vergleich");  // Nick/Roll P 35, Gier P 37
   r.openWith(shown);
   r.dialogs.files << r.path("v.fkp");
-  r.press(r.window.BParamSave);
-  ASSERT_TRUE(r.window.BCompare->isVisible());
-  EXPECT_EQ(r.window.BCompare->text(), QStringLiteral("Vergleichen..."));
+  r.press(child<QPushButton>(r.window, "BParamSave"));
+  ASSERT_TRUE(child<QPushButton>(r.window, "BCompare")->isVisible());
+  EXPECT_EQ(child<QPushButton>(r.window, "BCompare")->text(), QStringLiteral("Vergleichen..."));
 
   r.dialogs.files << r.path("v.fkp");
-  r.press(r.window.BCompare);
-  EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("v.fkp: keine Unterschiede / no differences"));
+  r.press(child<QPushButton>(r.window, "BCompare"));
+  EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
+            QStringLiteral("v.fkp: keine Unterschiede / no differences"));
   EditFile(r.path("v.fkp"), {{"Stick/Nick_Roll-P", "20"}}, "Gier-P=37\r\n");
   r.dialogs.files << r.path("v.fkp");
-  r.press(r.window.BCompare);
-  EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("v.fkp: 2 Unterschiede / differences"));
+  r.press(child<QPushButton>(r.window, "BCompare"));
+  EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
+            QStringLiteral("v.fkp: 2 Unterschiede / differences"));
   // An edit: the window's side is no longer what the board holds.
   QWidget* focused = FocusField(r, "CBStick_P");
   ASSERT_NE(focused, nullptr);
   QTest::keyClicks(focused, QStringLiteral("14"));
   r.dialogs.files << r.path("v.fkp");
-  r.press(r.window.BCompare);
+  r.press(child<QPushButton>(r.window, "BCompare"));
   r.dialogs.files << r.path("nix.fkp");
-  r.press(r.window.BCompare);
+  r.press(child<QPushButton>(r.window, "BCompare"));
 
   EXPECT_EQ(r.dialogs.fileCaptions.mid(1), QStringList(4, QStringLiteral("Mit Parameterdatei vergleichen")));
   ASSERT_EQ(r.dialogs.asked.size(), 4u);
@@ -541,7 +549,7 @@ TEST(ConfigWindow, valuesALoadedFileHoldsOutOfRangeAreListedOnceBeforeTheyAreSho
   Rig r;
   r.openWith(test::Distinct("Datei"));
   r.dialogs.files << r.path("l.fkp");
-  r.press(r.window.BParamSave);
+  r.press(child<QPushButton>(r.window, "BParamSave"));
   EditFile(r.path("l.fkp"),
            {{"Channels/Gas", "999"}, {"Others/MaxGas", "300"}, {"Gyro/P", "viel"},
             {"Camera/ServoNickMin", "252"}, {"Loop/GasLimit", "0x10"}, {"Altitude/Setpoint", "253"}},
@@ -552,7 +560,7 @@ TEST(ConfigWindow, valuesALoadedFileHoldsOutOfRangeAreListedOnceBeforeTheyAreSho
       shownWhileAsked = r.field("CBSchubMax")->currentText();
   };
   r.dialogs.files << r.path("l.fkp");
-  r.press(r.window.BParamLoad);
+  r.press(child<QPushButton>(r.window, "BParamLoad"));
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Parameter laden"));
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Warning);
@@ -566,10 +574,11 @@ TEST(ConfigWindow, valuesALoadedFileHoldsOutOfRangeAreListedOnceBeforeTheyAreSho
                            "Stick / Gier P-Anteil 16\n"));
   EXPECT_EQ(shownWhileAsked, QString::number(test::Distinct()[ParameterSet::SchubMax]));
   EXPECT_EQ(r.field("CBSchubMax")->currentText(), QStringLiteral("44"));
-  EXPECT_EQ(r.window.ChannelFields[ParameterSet::ChannelNick]->value(), 8);
+  EXPECT_EQ(child<QSpinBox>(r.window, "SE_Nick")->value(), 8);
   EXPECT_EQ(r.field("CBMaxHoehe")->currentText(), QStringLiteral("Poti 3"));
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Datei"));
-  EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("l.fkp geladen / loaded, nicht geschrieben / not written"));
+  EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
+            QStringLiteral("l.fkp geladen / loaded, nicht geschrieben / not written"));
 }
 
 TEST(ConfigWindow, captionMarksUnwrittenEditsUntilWriteReadsThemBack) {
@@ -591,15 +600,16 @@ TEST(ConfigWindow, captionMarksUnwrittenEditsUntilWriteReadsThemBack) {
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : Marke"));
   QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(focused, QStringLiteral("14\t"));
-  QTest::mouseClick(r.window.LoopDown, Qt::LeftButton);
+  QTest::mouseClick(child<fk::LoopArrow>(r.window, "LoopDown"), Qt::LeftButton);
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Marke"));
 
   r.boardCommands();
-  r.press(r.window.FK_WriteParam);
+  r.press(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardCommands(), "nq");  // the write of set 3 ('k' + 3), then the read-back
   EXPECT_EQ(r.boardSet(3)[ParameterSet::Stick_P], 14);
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : Marke"));
-  EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
+  EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
+            QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
   EXPECT_TRUE(r.dialogs.asked.empty());
 }
 
@@ -610,9 +620,9 @@ TEST(ConfigWindow, aWriteTheBoardDoesNotKeepNamesTheFieldAndKeepsTheEdit) {
   QWidget* focused = FocusField(r, "CBStick_P");
   ASSERT_NE(focused, nullptr);
   QTest::keyClicks(focused, QStringLiteral("14\t"));
-  r.press(r.window.FK_WriteParam);
+  r.press(child<QPushButton>(r.window, "FK_WriteParam"));
   const QString line = QStringLiteral("Stick / Nick/Roll P-Anteil: geschrieben / written 14, gelesen / read 241");
-  EXPECT_EQ(r.window.LStatus->text(),
+  EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
             QStringLiteral("FEHLER: Parametersatz 3 weicht ab / read-back differs: ") + line);
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
@@ -623,9 +633,10 @@ TEST(ConfigWindow, aWriteTheBoardDoesNotKeepNamesTheFieldAndKeepsTheEdit) {
   // No answer to the read-back: sent, but not known to be kept.
   r.board().knobs().setStoreWornByte = -1;
   r.board().knobs().silent = true;
-  r.press(r.window.FK_WriteParam);
-  EXPECT_EQ(r.window.LStatus->text(),
-            QStringLiteral("FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
+  r.press(child<QPushButton>(r.window, "FK_WriteParam"));
+  EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
+            QStringLiteral(
+                "FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
   ASSERT_EQ(r.dialogs.asked.size(), 2u);
   EXPECT_EQ(r.dialogs.asked[1].text, ParameterTransfer::NoDataText());
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
@@ -660,7 +671,9 @@ TEST_P(ClosingWithUnwrittenEdits, asksToWriteDiscardOrCancel) {
   };
   r.boardCommands();
   switch (c.by) {
-    case CloseBy::OkButton: QTest::mouseClick(r.window.BOk, Qt::LeftButton); break;
+    case CloseBy::OkButton:
+      QTest::mouseClick(child<QPushButton>(r.window, "BOk"), Qt::LeftButton);
+      break;
     case CloseBy::Escape: QTest::keyClick(focused, Qt::Key_Escape); break;
     case CloseBy::CloseBox: r.window.close(); break;
   }
@@ -678,7 +691,8 @@ TEST_P(ClosingWithUnwrittenEdits, asksToWriteDiscardOrCancel) {
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QString::fromLatin1(c.shownAfter));
   EXPECT_EQ(r.window.windowTitle().startsWith(QLatin1Char('*')), !c.closed);
   if (c.pick == 0) {
-    EXPECT_EQ(r.window.LStatus->text(), QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
+    EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
+              QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
   }
   // Closed without a question once nothing is unwritten.
   if (!c.closed) {
@@ -707,19 +721,22 @@ TEST(ConfigWindow, schreibenOnClosingKeepsTheWindowOpenWhenTheBoardDoesNotKeepTh
   ASSERT_NE(focused, nullptr);
   QTest::keyClicks(focused, QStringLiteral("14"));
   r.dialogs.picks = {0};
-  QTest::mouseClick(r.window.BOk, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(r.window, "BOk"), Qt::LeftButton);
   EXPECT_TRUE(r.window.isVisible());
   ASSERT_EQ(r.dialogs.asked.size(), 2u);  // the question, then the failed read-back
   EXPECT_EQ(r.dialogs.asked[1].caption, QStringLiteral("FEHLER"));
-  EXPECT_TRUE(r.window.LStatus->text().startsWith(QStringLiteral("FEHLER: Parametersatz 3 weicht ab")));
+  EXPECT_TRUE(child<QLabel>(r.window, "LStatus")
+                  ->text()
+                  .startsWith(QStringLiteral("FEHLER: Parametersatz 3 weicht ab")));
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
 }
 
 TEST(ConfigWindow, aFieldThatIsNotAnIntegerIsReportedByItsIndex) {
   Rig r;
   r.openWith(test::Distinct());
-  r.window.CBAusrichtung->setEditText(QStringLiteral("Nord"));  // no filter on the hidden field
-  r.click(r.window.FK_WriteParam);
+  child<fk::ValueField>(r.window, "CBAusrichtung")
+      ->setEditText(QStringLiteral("Nord"));  // no filter on the hidden field
+  r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("18"));
   EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("Fehler in Wert"));
@@ -731,27 +748,33 @@ TEST(ConfigWindow, pagesInOrderAndThePlainFieldsLoseTheirLists) {
   Rig r;
   const QStringList pages = {"Configuration", "Channels", "Stick", "Ausrichtung", "Höhe (Altitude)",
                              "Gyro", "Looping", "Camera", "Sonstiges", "User", "Coupling"};
-  ASSERT_EQ(r.window.PageControl1->count(), pages.size());
+  ASSERT_EQ(child<QTabWidget>(r.window, "PageControl1")->count(), pages.size());
   for (int i = 0; i < pages.size(); ++i) {
-    EXPECT_EQ(r.window.PageControl1->tabText(i), pages[i]);
-    EXPECT_EQ(r.window.PageControl1->isTabVisible(i), i != TFFK_Config::kAusrichtungPage);
+    EXPECT_EQ(child<QTabWidget>(r.window, "PageControl1")->tabText(i), pages[i]);
+    EXPECT_EQ(child<QTabWidget>(r.window, "PageControl1")->isTabVisible(i),
+              i != TFFK_Config::kAusrichtungPage);
   }
-  EXPECT_EQ(r.window.PageControl1->tabToolTip(0), QStringLiteral("Grundkonfiguration"));
-  EXPECT_EQ(r.window.PageControl1->tabToolTip(1), QStringLiteral("Kanalbelegung"));
-  EXPECT_EQ(r.window.CBAusrichtung->count(), 3);  // its design list until the first opening
-  r.window.PageControl1->setCurrentIndex(5);
+  EXPECT_EQ(child<QTabWidget>(r.window, "PageControl1")->tabToolTip(0),
+            QStringLiteral("Grundkonfiguration"));
+  EXPECT_EQ(child<QTabWidget>(r.window, "PageControl1")->tabToolTip(1),
+            QStringLiteral("Kanalbelegung"));
+  EXPECT_EQ(child<fk::ValueField>(r.window, "CBAusrichtung")->count(),
+            3);  // its design list until the first opening
+  child<QTabWidget>(r.window, "PageControl1")->setCurrentIndex(5);
   r.open();
-  EXPECT_EQ(r.window.PageControl1->currentIndex(), 0);
+  EXPECT_EQ(child<QTabWidget>(r.window, "PageControl1")->currentIndex(), 0);
   int potis = 0;
-  for (ValueField* f : r.window.ValueFields) {
+  for (const auto& rule : EditorRules::ValueFields()) {
+    ValueField* f = child<ValueField>(r.window, rule.control);
     EXPECT_EQ(f->count(), f->poti() ? 4 : 0) << f->objectName().toStdString();
     EXPECT_EQ(f->property("tag").toInt(), f->poti() ? 1 : 0);
     potis += f->poti();
   }
   EXPECT_EQ(potis, 18);
   EXPECT_FALSE(r.field("CBDriftkomp")->isEnabled());
-  EXPECT_EQ(r.window.CBGlobalConfig->title(), QStringLiteral(" Active Components / Functions"));
-  EXPECT_EQ(r.window.CBGlobalConfig->item(7)->text(),
+  EXPECT_EQ(child<fk::CheckGroup>(r.window, "CBGlobalConfig")->title(),
+            QStringLiteral(" Active Components / Functions"));
+  EXPECT_EQ(child<fk::CheckGroup>(r.window, "CBGlobalConfig")->item(7)->text(),
             QStringLiteral("Drehratenbegrenzung / rotationrate limiter"));
 }
 
@@ -767,9 +790,9 @@ TEST(ConfigWindow, pageAreaFollowsOpeningClosingAndReceivedSets) {
     Rig r(c.argument);
     r.board().knobs().silent = true;
     r.open();
-    EXPECT_EQ(r.window.PageControl1->isVisible(), c.visibleAtFirstOpening);
-    EXPECT_EQ(r.window.LNoData->isVisible(), !c.visibleAtFirstOpening);
-    r.window.BOk->click();
+    EXPECT_EQ(child<QTabWidget>(r.window, "PageControl1")->isVisible(), c.visibleAtFirstOpening);
+    EXPECT_EQ(child<QLabel>(r.window, "LNoData")->isVisible(), !c.visibleAtFirstOpening);
+    child<QPushButton>(r.window, "BOk")->click();
     // A set received while the window is closed fills the controls.
     r.window.transfer().HandleParameterSet(4, [] {
       RxPayload p{};
@@ -777,11 +800,11 @@ TEST(ConfigWindow, pageAreaFollowsOpeningClosingAndReceivedSets) {
       std::copy(s.bytes.begin(), s.bytes.end(), p.begin());
       return p;
     }());
-    EXPECT_EQ(r.window.EName->text(), QStringLiteral("Zu"));
-    EXPECT_EQ(r.window.SE_ParamSet->value(), 4);
+    EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Zu"));
+    EXPECT_EQ(child<QSpinBox>(r.window, "SE_ParamSet")->value(), 4);
     EXPECT_TRUE(r.window.transfer().pageVisible());
     r.open();  // hidden again until the next set
-    EXPECT_EQ(r.window.PageControl1->isVisible(), c.visibleAtFirstOpening);
+    EXPECT_EQ(child<QTabWidget>(r.window, "PageControl1")->isVisible(), c.visibleAtFirstOpening);
   }
 }
 
@@ -793,12 +816,12 @@ TEST(ConfigWindow, channelBarsFollowTheBoardOnlyWhileTheWindowIsVisible) {
     r.clock.advanceMs(100);
   };
   askForChannels();
-  EXPECT_EQ(r.window.RxChannels->position(4), 0);  // hidden: ignored
+  EXPECT_EQ(child<fk::ChannelBars>(r.window, "RxChannels")->position(4), 0);  // hidden: ignored
   r.open();
   askForChannels();
-  EXPECT_EQ(r.window.RxChannels->position(4), -100);
-  EXPECT_EQ(r.window.RxChannels->position(6), 50);
-  EXPECT_EQ(r.window.RxChannels->position(7), 127);
+  EXPECT_EQ(child<fk::ChannelBars>(r.window, "RxChannels")->position(4), -100);
+  EXPECT_EQ(child<fk::ChannelBars>(r.window, "RxChannels")->position(6), 50);
+  EXPECT_EQ(child<fk::ChannelBars>(r.window, "RxChannels")->position(7), 127);
 }
 
 }  // namespace

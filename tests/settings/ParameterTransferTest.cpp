@@ -39,7 +39,7 @@ TEST(ParameterTransfer, readsEachSetByItsLetterAndWritesItBack) {
   Rig r;
   r.board().setParameterSet(3, test::ToSim(test::Distinct("Drei")));
   r.transfer.setSetNumber(3);
-  r.transfer.FK_ReadParam();
+  r.transfer.read();
   r.clock.advanceMs(100);
   EXPECT_EQ(r.store.working(), test::Distinct("Drei"));
   EXPECT_EQ(r.transfer.setNumber(), 3);
@@ -74,7 +74,7 @@ TEST(ParameterTransfer, pollingStaysStoppedFromBeforeTheRequestUntilAfterIt) {
   RecordingHook hook(r);
   r.transfer.setPollingHook(&hook);
   r.boardCommands();
-  r.transfer.FK_ReadParam();
+  r.transfer.read();
   ASSERT_EQ(hook.events.size(), 2u);
   EXPECT_EQ(hook.events[0].kind, 's');
   EXPECT_EQ(hook.events[0].pending, 0u);  // nothing sent before the stop
@@ -96,7 +96,7 @@ TEST(ParameterTransfer, pollingStaysStoppedFromBeforeTheRequestUntilAfterIt) {
 TEST(ParameterTransfer, noReplyShowsTheBoxAfterOneSecondAndEnablesThePagesAgain) {
   Rig r;
   r.board().knobs().silent = true;
-  r.transfer.FK_ReadParam();  // arms the timeout 100 ms in, returns at 200 ms
+  r.transfer.read();  // arms the timeout 100 ms in, returns at 200 ms
   EXPECT_FALSE(r.transfer.pageEnabled());
   r.clock.advanceMs(899);
   EXPECT_TRUE(r.dialogs.asked.empty());
@@ -127,9 +127,9 @@ TEST(ParameterTransfer, twoReadsHalfASecondApartGiveOneCheckAtTheFirstDeadline) 
     SCOPED_TRACE(c.name);
     Rig r;
     r.board().knobs().silent = true;
-    r.transfer.FK_ReadParam();  // at 0 ms; the timer starts 100 ms in
+    r.transfer.read();  // at 0 ms; the timer starts 100 ms in
     r.clock.advanceMs(300);
-    r.transfer.FK_ReadParam();  // at 500 ms
+    r.transfer.read();  // at 500 ms
     if (c.setArrives) {
       r.board().knobs().silent = false;
       r.transfer.readSet(1);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "Controls.h"
 #include "FakePort.h"
 #include "Recorders.h"
 #include "app/Umain.h"
@@ -57,6 +58,8 @@ class AppRig {
   }
 
   QSettings& store() { return *store_; }
+  // The scope's journals of every run of this rig.
+  QString journalFolder() const { return dir_.filePath(QStringLiteral("journal")); }
   // The store as a new run would find it; the windows keep using their own.
   std::unique_ptr<QSettings> stored() {
     store_->sync();
@@ -73,6 +76,7 @@ class AppRig {
              const WindowSet::LineOffer& offerLines = {}) {
     windows = std::make_unique<WindowSet>(backend, clock, dialogs, *store_, portOverride,
                                           offerLines);
+    windows->FDebug->setJournalFolder(journalFolder());
   }
   void build(const QString& portOverride = {}) { build(line, portOverride); }
   // The scripted line as the system's ports, beside the simulated board "SIM".
@@ -93,7 +97,7 @@ class AppRig {
   }
   // Starts and leaves the debug window for the terminal.
   void startToTerminal() {
-    start([this] { debug().BitBtn4->click(); });
+    start([this] { child<QPushButton>(debug(), "BitBtn4")->click(); });
   }
 
   VirtualClock clock;
