@@ -5,7 +5,8 @@
 # Usage: bench/debug/long_run_pty.sh [minutes, default 60] [output folder, default a new one]
 #   TOOL=path/to/flugkreisel-tool BOARDSIM=path/to/boardsim pick the programs (default: the
 #   newest build*/ of this tree).
-# Writes samples.tsv (minute, CPU % of one core over that minute, RSS KiB, boardsim's CPU %),
+# Writes samples.tsv (minute, CPU % of one core over that minute, RSS KiB, boardsim's CPU %,
+# KiB in the per-user data folder, where the scope's journal goes),
 # the tool's and boardsim's output and two screenshots of the debug window (after the first
 # minute and at the end) into the output folder, and prints the samples as they come.
 set -euo pipefail
@@ -53,14 +54,15 @@ hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
-printf 'minute\tcpu_percent\trss_kib\tboardsim_cpu_percent\n' | tee "$out/samples.tsv"
+printf 'minute\tcpu_percent\trss_kib\tboardsim_cpu_percent\tdata_kib\n' | tee "$out/samples.tsv"
 t0=$(ticks "$pid") s0=$(ticks "$simpid") w0=$(date +%s.%N)
 for ((m = 1; m <= minutes; m++)); do
   sleep 60
   t1=$(ticks "$pid") s1=$(ticks "$simpid") w1=$(date +%s.%N)
   awk -v m="$m" -v a="$t0" -v b="$t1" -v c="$s0" -v d="$s1" -v s="$w0" -v e="$w1" -v hz="$hz" \
-    -v r="$(rss "$pid")" 'BEGIN { w = e - s; printf "%d\t%.2f\t%d\t%.2f\n", m,
-      100 * (b - a) / hz / w, r, 100 * (d - c) / hz / w }' | tee -a "$out/samples.tsv"
+    -v r="$(rss "$pid")" -v j="$(du -sk "$XDG_DATA_HOME" 2>/dev/null | cut -f1)" \
+    'BEGIN { w = e - s; printf "%d\t%.2f\t%d\t%.2f\t%d\n", m,
+      100 * (b - a) / hz / w, r, 100 * (d - c) / hz / w, j }' | tee -a "$out/samples.tsv"
   t0=$t1 s0=$s1 w0=$w1
   [ "$m" = 1 ] && import -window "$debug" "$out/debug-1min.png"
 done

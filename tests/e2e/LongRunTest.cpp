@@ -1,4 +1,5 @@
-// An hour of the window set polling the simulated board with the scope recording, in
+// An hour of the window set polling the simulated board with the scope recording (and its
+// journal), in
 // virtual time: once the first minutes have filled the terminal's scroll-back and the chart's
 // buffers, nothing but the recording grows and no timer piles up. Eight hours are
 // bench/app/window_set_long_run.
@@ -18,6 +19,8 @@ TEST(LongRun, anHourOfRecordingGrowsOnlyByItsSamplesAndKeepsItsTimers) {
     SCOPED_TRACE(s.minute);
     EXPECT_TRUE(s.recording);
     EXPECT_TRUE(s.connected);
+    EXPECT_GT(s.journalBytes, 0);
+    EXPECT_EQ(s.journalStop, QString());
     EXPECT_LE(s.clockCalls, settled.clockCalls);
     // A leak of 30 bytes a record would be 1 MiB in the hour.
     EXPECT_LT(s.otherMiB() - settled.otherMiB(), 1.0)

@@ -7,7 +7,8 @@
 // into DIR/target (DIR/target.csv for an export); on the first run (no DIR/ref.a yet) they also leave a copy of each as
 // DIR/ref.a and DIR/ref.b. "backup" runs the parameter backup into DIR/backups again and
 // again and leaves the first one as DIR/ref. "log" feeds numbered lines, cut into batches at
-// random places, into the terminal log DIR/target. Every kind prints "ready" once its first
+// random places, into the terminal log DIR/target; "journal" records into the scope's journal
+// in DIR/journal. Every kind prints "ready" once its first
 // save in this run is done, and exits 1 with a line on standard error when a save fails.
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include "debug/LegendFile.h"
 #include "debug/Scope.h"
 #include "debug/ScopeFiles.h"
+#include "debug/ScopeJournal.h"
 #include "settings/ParameterBackup.h"
 #include "settings/ParameterFile.h"
 #include "terminal/SessionFile.h"
@@ -71,7 +73,7 @@ fk::ParameterSet Set(bool b) {
 void Record(fk::Scope& scope, int rows, bool b) {
   scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
   scope.setUpSeries();
-  scope.BStartClick();
+  scope.startOrPause();
   std::int16_t v[fk::kChannelCount];
   for (int k = 0; k < rows; ++k) {
     for (int i = 0; i < fk::kChannelCount; ++i)
@@ -119,6 +121,26 @@ int RunBackup(const QString& dir) {
   }
 }
 
+// A recording at 100 records a second of virtual time into the scope's journal in
+// DIR/journal, which hands a second's lines to the disk at once.
+int RunJournal(const QString& dir) {
+  fk::VirtualClock clock;
+  fk::Scope scope;
+  scope.setLegendPaths(QStringLiteral("/nonexistent/legend.txt"), QString());
+  scope.setUpSeries();
+  fk::ScopeJournal journal(clock, scope, QDir(dir).filePath(QStringLiteral("journal")));
+  scope.startOrPause();
+  std::int16_t v[fk::kChannelCount];
+  for (int k = 0;; ++k) {
+    for (int i = 0; i < fk::kChannelCount; ++i) v[i] = std::int16_t((k * 7919 + i * 31) % 2001 - 1000);
+    scope.AdvanceScope();
+    scope.addPoints(v);
+    clock.advanceMs(10);
+    if (!journal.stopText().isEmpty()) Fail(journal.stopText());
+    if (k == 200) Ready();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +175,7 @@ int main(int argc, char** argv) {
       // Both windows' sections; the main window's save writes the store out.
       QSettings store(target, QSettings::IniFormat);
       fk::DebugSettings debug;
-      debug.debugIntervall = b ? 250 : 100;
+      debug.debugInterval = b ? 250 : 100;
       debug.activeSeries = b ? 7 : 65535;
       debug.save(store);
       fk::MainSettings main;
@@ -178,7 +200,7 @@ int main(int argc, char** argv) {
       dialogs.files = {csv};
       dialogs.answers = {fk::DlgAnswer::No};  // all data
       dialogs.asked.clear();
-      (second ? filesB : filesA).BExportCSVClick();
+      (second ? filesB : filesA).exportCsv();
       for (const auto& a : dialogs.asked)
         if (a.caption == QLatin1String("FEHLER")) Fail(a.text);
     });
@@ -196,5 +218,6 @@ int main(int argc, char** argv) {
   }
   if (kind == QLatin1String("log")) return RunLog(dir, seed);
   if (kind == QLatin1String("backup")) return RunBackup(dir);
+  if (kind == QLatin1String("journal")) return RunJournal(dir);
   Fail(QStringLiteral("unknown kind ") + kind);
 }

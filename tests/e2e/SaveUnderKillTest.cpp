@@ -150,6 +150,36 @@ TEST(SaveUnderKill, theTerminalLogIsAlwaysTheFirstLinesWhole) {
   }
 }
 
+// The header and whole records numbered from 0, or a last record cut at a page boundary.
+void ExpectHeaderAndRecords(QByteArray text, int kill) {
+  ExpectWholeLines(text, "\r\n", kill);
+  text.truncate(text.lastIndexOf("\r\n") + 2);
+  const QByteArrayList lines = ScopeCsv::Lines(text);
+  ASSERT_FALSE(lines.isEmpty()) << "after kill " << kill << ": no header";
+  ASSERT_EQ(ScopeCsv::Tokens(lines[0]).size(), 1 + Scope::kSeries) << lines[0].constData();
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArrayList tokens = ScopeCsv::Tokens(lines[i]);
+    ASSERT_EQ(tokens.size(), 1 + Scope::kSeries) << "after kill " << kill << ": " << lines[i].constData();
+    ASSERT_EQ(tokens[0].toLongLong(), i - 1) << "after kill " << kill;
+  }
+}
+
+// The scope's journal, killed while it records: the journal it leaves for the next start.
+TEST(SaveUnderKill, theScopesJournalIsAlwaysTheHeaderAndWholeRecords) {
+  QTemporaryDir dir;
+  std::mt19937 random(5);
+  for (int k = 0; k < kKills; ++k) {
+    const QString run = dir.filePath(QString::number(k));
+    QDir().mkpath(run);
+    const QString failed = SaveLoop(QStringLiteral("journal"), run, random, 30000);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const QDir journals(run + QStringLiteral("/journal"));
+    const QStringList open = journals.entryList({QStringLiteral("*.open.csv")}, QDir::Files);
+    ASSERT_EQ(open.size(), 1) << "after kill " << k;
+    ExpectHeaderAndRecords(Contents(journals.filePath(open[0])), k);
+  }
+}
+
 // --record, killed: the header and whole records, numbered from 0.
 TEST(SaveUnderKill, aRecordingIsAlwaysTheHeaderAndWholeRecords) {
   QTemporaryDir dir;
@@ -162,17 +192,7 @@ TEST(SaveUnderKill, aRecordingIsAlwaysTheHeaderAndWholeRecords) {
                     QStringLiteral("--interval"), QStringLiteral("50")},
                    dir.path(), random, 300000, [&](QProcess&) { return QFileInfo(file).size() > 0; });
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    QByteArray text = Contents(file);
-    ExpectWholeLines(text, "\r\n", k);
-    text.truncate(text.lastIndexOf("\r\n") + 2);
-    const QByteArrayList lines = ScopeCsv::Lines(text);
-    ASSERT_FALSE(lines.isEmpty()) << "after kill " << k << ": no header";
-    ASSERT_EQ(ScopeCsv::Tokens(lines[0]).size(), 1 + Scope::kSeries) << lines[0].constData();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-      const QByteArrayList tokens = ScopeCsv::Tokens(lines[i]);
-      ASSERT_EQ(tokens.size(), 1 + Scope::kSeries) << "after kill " << k << ": " << lines[i].constData();
-      ASSERT_EQ(tokens[0].toLongLong(), i - 1) << "after kill " << k;
-    }
+    ExpectHeaderAndRecords(Contents(file), k);
   }
 }
 
