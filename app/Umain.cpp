@@ -17,16 +17,13 @@
 #include "app/BootloaderIsp.h"
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
-#include "bootloader/BootloaderLink.h"
-#include "bootloader/EepromInit.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "debug/ui/Udebug.h"
-#include "firmware/FirmwareUpdate.h"
 #include "link/AdapterWatch.h"
 #include "link/BoardPort.h"
 #include "link/PortReconnect.h"
-#include "settings/ParameterBackup.h"
+#include "settings/BoardProcedures.h"
 #include "terminal/ui/TerminalPane.h"
 
 namespace fk {
@@ -59,30 +56,30 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   showPortState();
   connect(ComTerminal1, &TerminalPane::typed, &session_, &fk::MainSession::sendTyped);
 
-  firmwareImage_ = std::make_unique<fk::FirmwareImage>();
-  bootloader_ = std::make_unique<fk::BootloaderLink>(services_, *this, firmwareImage_->flash);
-  // EEPROM reset and firmware update both start here: the sets are saved first.
-  bootloader_->setBeforeReset([this] { return backUpParameters(); });
-  firmwareUpdate_ = std::make_unique<fk::FirmwareUpdate>(services_, *bootloader_, *firmwareImage_);
+  // A refused disk asks; a pulled adapter comes back under its name.
+  procedures_ = std::make_unique<fk::BoardProcedures>(
+      services_, *this,
+      fk::BoardProcedures::Setup{.backup = fk::BoardProcedures::Backup::AskWhenRefused,
+                                 .reconnect = true});
   isp_ = std::make_unique<BootloaderIsp>(services_, *Button1, settings_.bootloaderDir,
                                          [this] { return session_.connectTerminal(); });
   connect(isp_.get(), &BootloaderIsp::runningChanged, this, &TFMain::setIspRunning);
   isp_->setBeforeFlash([this] {
     // The backup lets events run: no second operation may start in the middle of it.
     setMaintenanceButtonsEnabled(false);
-    const bool goOn = backUpParameters();
+    const bool goOn = procedures_->backUpParameters();
     setMaintenanceButtonsEnabled(true);
     return goOn;
   });
 
-  // A pulled adapter comes back under its name; avrdude's run keeps the line to itself.
-  reconnect_ = std::make_unique<fk::PortReconnect>(services_.port, services_.clock);
-  reconnect_->setHold([this] { return isp_->job().running(); });
-  connect(reconnect_.get(), &fk::PortReconnect::reopened, &session_, &fk::MainSession::sayReopened);
+  // avrdude's run keeps the line to itself.
+  fk::PortReconnect& reconnect = *procedures_->reconnect();
+  reconnect.setHold([this] { return isp_->job().running(); });
+  connect(&reconnect, &fk::PortReconnect::reopened, &session_, &fk::MainSession::sayReopened);
 
   adapterWatch_ = std::make_unique<fk::AdapterWatch>(services_.port, services_.clock);
   adapterWatch_->setHold([this] { return isp_->job().running() || session_.debugShown() || closing_; });
-  adapterWatch_->setAwaited([this] { return reconnect_->awaitedName(); });
+  adapterWatch_->setAwaited([this] { return procedures_->reconnect()->awaitedName(); });
   connect(adapterWatch_.get(), &fk::AdapterWatch::appeared, this, &TFMain::offerAdapter);
 }
 
@@ -91,10 +88,6 @@ TFMain::~TFMain() {
   // The field loses its focus while QWidget's destructor closes the window, when this is no
   // TFMain any more.
   ComComboBox1->lineEdit()->disconnect(this);
-}
-
-bool TFMain::backUpParameters() {
-  return fk::ParameterBackup(services_).runBeforeRisk(fk::ParameterBackup::WhenDiskRefuses::Ask);
 }
 
 void TFMain::nameControls() {
@@ -252,16 +245,17 @@ void TFMain::BDebugClick() {
 
 void TFMain::BFirmwareupdateClick() {
   if (isp_->holdsPort()) return;
-  firmwareUpdate_->setVerify(settings_.verify);
-  firmwareUpdate_->setKeys(fk::HcxKeys::FromSettings(store_));
-  firmwareUpdate_->initialDir() = settings_.firmwareDir;
-  firmwareUpdate_->chooseFileAndUpdate();
-  settings_.firmwareDir = firmwareUpdate_->initialDir();
+  const fk::FirmwareUpdateRun run = procedures_->firmwareUpdate().chooseFileAndUpdate(
+      {.verify = settings_.verify,
+       .keys = fk::HcxKeys::FromSettings(store_),
+       .suspicious = fk::SuspiciousFiles::Ask,
+       .startDir = settings_.firmwareDir});
+  settings_.firmwareDir = run.nextStartDir;
 }
 
 void TFMain::InitEeprom() {
   if (isp_->holdsPort()) return;
-  fk::InitEeprom(services_, *bootloader_);
+  procedures_->initEeprom();
 }
 
 void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t total) {
@@ -308,7 +302,7 @@ void TFMain::ComLed1Click() {
   if (isp_->holdsPort()) return;
   const bool wasOpen = services_.port.isOpen();
   session_.toggleConnection();
-  if (wasOpen && !services_.port.isOpen()) reconnect_->stop();  // closed on purpose: it stays closed
+  if (wasOpen && !services_.port.isOpen()) procedures_->reconnect()->stop();  // closed on purpose: it stays closed
 }
 
 void TFMain::ComComboBox1Change(int index) {
@@ -374,7 +368,7 @@ void TFMain::FormClose() {
   if (closing_) return;
   closing_ = true;
   isp_->shutdown();
-  reconnect_->stop();
+  procedures_->reconnect()->stop();
   adapterWatch_->stop();
   saveSettings(true);
   session_.releasePort();

@@ -16,12 +16,9 @@ class QSettings;
 
 namespace fk {
 
-class BootloaderLink;
-class FirmwareUpdate;
 class AdapterWatch;
-class PortReconnect;
+class BoardProcedures;
 struct PortEntry;
-struct FirmwareImage;
 
 // The application's title, the caption of the box for errors no handler reports itself. It
 // is not made Qt's display name, which the window system would append to every title.
@@ -62,7 +59,6 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   // Options and folders kept between runs.
   bool verifyOption() const { return settings_.verify; }                    // CBVerify
   QString firmwareDir() const { return settings_.firmwareDir; }             // OpenDialog2
-  void setFirmwareDir(const QString& dir) { settings_.firmwareDir = dir; }
   QString bootloaderDir() const { return settings_.bootloaderDir; }         // OpenDialog1
   void setBootloaderDir(const QString& dir) { settings_.bootloaderDir = dir; }
   const MainSettings& settings() const { return settings_; }
@@ -77,6 +73,7 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
 
   fk::Services& services() { return services_; }
   fk::MainSession& session() { return session_; }
+  fk::BoardProcedures& procedures() { return *procedures_; }
 
   // Set until the first show has set the window up.
   bool FirstPaint = true;
@@ -124,8 +121,6 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void FormClose();
   void restoreSettings();
   void saveSettings(bool reportFailure);
-  // Before the bootloader or avrdude: false when the person stops the work.
-  bool backUpParameters();
   void applyPortName(const QString& name);
   void showPortName();
   // The button's text and the LED's hint follow the port.
@@ -141,12 +136,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   QString portOverride_;
   bool restored_ = false;
   bool closing_ = false;
-  // The flash image lives as long as the window; the bootloader dialogue reads it.
-  std::unique_ptr<fk::FirmwareImage> firmwareImage_;
-  std::unique_ptr<fk::BootloaderLink> bootloader_;
-  std::unique_ptr<fk::FirmwareUpdate> firmwareUpdate_;
+  std::unique_ptr<fk::BoardProcedures> procedures_;
   std::unique_ptr<BootloaderIsp> isp_;
-  std::unique_ptr<fk::PortReconnect> reconnect_;
   std::unique_ptr<fk::AdapterWatch> adapterWatch_;
 };
 

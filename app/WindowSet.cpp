@@ -2,12 +2,13 @@
 
 #include <QSettings>
 
-#include "app/DebugPollingHook.h"
 #include "app/HelpWindow.h"
 #include "app/Umain.h"
 #include "debug/DebugSession.h"
 #include "debug/LegendFile.h"
 #include "debug/ui/Udebug.h"
+#include "settings/BoardProcedures.h"
+#include "settings/PollingHook.h"
 #include "settings/ParameterBackup.h"
 #include "settings/ui/Ufk_config.h"
 #include "terminal/ui/TerminalPane.h"
@@ -29,7 +30,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
   FDebug = new TFDebug(services, *FMain, FMain);
   FMain->setDebugWindow(FDebug);
   FFK_Config = new TFFK_Config(services, FMain);
-  pollingHook_ = std::make_unique<fk::DebugPollingHook>(FDebug->session());
+  pollingHook_ = fk::BoardProcedures::PollingOf(FDebug->session());
   FFK_Config->setPollingHook(pollingHook_.get());
   FDebug->setSettingsWindow(FFK_Config);
 

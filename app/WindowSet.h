@@ -16,7 +16,7 @@ namespace fk {
 class HelpWindow;
 
 class Clock;
-class DebugPollingHook;
+class PollingHook;
 class Dialogs;
 class PortBackend;
 
@@ -50,7 +50,7 @@ class WindowSet {
 
  private:
   // Where the settings window stops the debug window's polling; outlives the windows.
-  std::unique_ptr<fk::DebugPollingHook> pollingHook_;
+  std::unique_ptr<fk::PollingHook> pollingHook_;
   std::unique_ptr<TFMain> main_;
 };
 

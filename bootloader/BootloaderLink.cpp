@@ -71,10 +71,11 @@ bool BootloaderLink::ConnectBootloader() {
                  QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + openError);
     return false;
   }
-  if (beforeReset_ && !beforeReset_()) {
-    stoppedBeforeReset_ = true;
-    return false;
-  }
+  // Counted as stopped until the hook lets the work go on: a hook that throws has sent no
+  // reset frame either, and an 'E' would reach the application as a stray byte.
+  stoppedBeforeReset_ = true;
+  if (beforeReset_ && !beforeReset_()) return false;
+  stoppedBeforeReset_ = false;
   port.attachReceiver(false);
 
   clock.pause(100);

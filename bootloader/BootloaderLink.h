@@ -35,8 +35,8 @@ class BootloaderLink {
   void setBeforeReset(std::function<bool()> hook) { beforeReset_ = std::move(hook); }
   bool StoppedBeforeReset() const { return stoppedBeforeReset_; }
 
-  // Always followed by LeaveBootloader, whatever it returned; after a stop before the reset
-  // that only gives the buttons back.
+  // Always followed by LeaveBootloader, whatever it returned (a BootloaderVisit sees to it);
+  // after a stop before the reset that only gives the buttons back.
   bool ConnectBootloader();
   bool EraseFlash();
   bool WriteFlash(std::uint32_t length);

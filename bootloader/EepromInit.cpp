@@ -1,5 +1,6 @@
 #include "EepromInit.h"
 
+#include "bootloader/BootloaderVisit.h"
 #include "core/Dialogs.h"
 #include "core/TerminalSink.h"
 
@@ -18,8 +19,9 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
   if (s.port.isOpen()) s.terminal.writeText(QStringLiteral("EEPROM neu initalisieren:"));
   s.terminal.setColor(TermColor::White);
 
+  BootloaderVisit visit(link);
   EepromInitResult result = EepromInitResult::NotConnected;
-  if (link.ConnectBootloader()) {
+  if (visit.connect()) {
     if (link.WriteEepromInitBlock()) {
       WriteColored(s.terminal, TermColor::Yellow, QStringLiteral("OK"));
       result = EepromInitResult::Done;
@@ -28,14 +30,13 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
       link.ReportStepFailure();
     }
   } else if (link.StoppedBeforeReset()) {
-    link.LeaveBootloader();
-    return EepromInitResult::BackupRefused;
+    return EepromInitResult::BackupRefused;  // the visit gives the buttons back, sends nothing
   } else {
     // The loss is the reason the connection failed: told once, the step stays the connection.
     link.ReportPortLost();
   }
   WriteColored(s.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
-  link.LeaveBootloader();
+  visit.leave();
   return result;
 }
 

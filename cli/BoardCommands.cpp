@@ -1,13 +1,8 @@
 #include "BoardCommands.h"
 
-#include <memory>
-
-#include "bootloader/BootloaderLink.h"
-#include "bootloader/EepromInit.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
-#include "firmware/FirmwareUpdate.h"
-#include "settings/ParameterBackup.h"
+#include "settings/BoardProcedures.h"
 
 namespace fk::cli {
 
@@ -82,20 +77,18 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
   Services& services = board.services;
   ConsoleTerminal& terminal = board.terminal;
 
-  BootloaderLink link(services, terminal);
-  if (req.backup)
-    link.setBeforeReset([&services] {
-      return ParameterBackup(services).runBeforeRisk(ParameterBackup::WhenDiskRefuses::Stop);
-    });
+  BoardProcedures procedures(
+      services, terminal,
+      {.backup = req.backup ? BoardProcedures::Backup::StopWhenRefused : BoardProcedures::Backup::None,
+       .reconnect = false});
   int code = kExitOk;
   bool tooLarge = false;  // the bootloader was reached: the step is the image, not the connection
   if (req.kind == Request::Kind::Flash) {
-    auto image = std::make_unique<FirmwareImage>();
-    FirmwareUpdate update(services, link, *image);
-    update.setVerify(req.verify);
-    update.setKeys(keys);
-    update.setSuspiciousFiles(req.force ? SuspiciousFiles::Send : SuspiciousFiles::Refuse);
-    const FirmwareUpdateResult result = update.updateFromFile(req.file);
+    const FirmwareUpdateResult result = procedures.firmwareUpdate().updateFromFile(
+        req.file, {.verify = req.verify,
+                   .keys = keys,
+                   .suspicious = req.force ? SuspiciousFiles::Send : SuspiciousFiles::Refuse,
+                   .startDir = {}});
     code = ExitFor(result);
     tooLarge = result == FirmwareUpdateResult::TooLarge;
     if (result == FirmwareUpdateResult::SuspiciousFile) {
@@ -103,7 +96,7 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
       terminal.printError(QStringLiteral("--force sendet sie trotzdem / --force sends it anyway"));
     }
   } else {
-    switch (InitEeprom(services, link)) {
+    switch (procedures.initEeprom()) {
       case EepromInitResult::Done: code = kExitOk; break;
       case EepromInitResult::NotConnected: code = kExitConnect; break;
       case EepromInitResult::BackupRefused: code = kExitFile; break;
@@ -113,7 +106,7 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
     }
   }
   terminal.finish();
-  if (link.StoppedBeforeReset())
+  if (procedures.bootloader().StoppedBeforeReset())
     terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der "
                                        "Parameter / saving the parameters "
                                        "(--no-backup goes on without)"));

@@ -19,7 +19,6 @@
 #include "settings/ParameterHistory.h"
 #include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
-#include "settings/SettingsFrameAdapter.h"
 #include "settings/VersionProbe.h"
 
 namespace fk::cli {
@@ -77,7 +76,7 @@ class ParamsRun {
  public:
   ParamsRun(const Request& req, const HeadlessSetup& setup)
       : req_(req), link_(req.port, setup), transfer_(link_.services, store_),
-        frames_(link_.dispatcher, transfer_), probe_(link_.services),
+        probe_(link_.services),
         history_(setup.historyRoot.isEmpty() ? ParameterHistory::DefaultRoot() : setup.historyRoot,
                  setup.historyCount < 0 ? ParameterHistory::StoredCount() : setup.historyCount) {}
 
@@ -261,7 +260,6 @@ class ParamsRun {
   HeadlessLink link_;
   ParameterStore store_;
   ParameterTransfer transfer_;
-  SettingsFrameAdapter frames_;
   VersionProbe probe_;
   ParameterHistory history_;
 };

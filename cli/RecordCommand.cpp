@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
@@ -14,6 +15,8 @@
 #include "debug/ScopeCsv.h"
 #include "debug/ScopeFiles.h"
 #include "link/BoardPort.h"
+#include "link/CommandCatalogue.h"
+#include "link/PacketDispatcher.h"
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -149,7 +152,7 @@ class StopSignals {
 };
 #endif
 
-class RecordRun : public DebugFrameConsumer {
+class RecordRun {
  public:
   RecordRun(const Request& req, int interval, const HeadlessSetup& setup)
       : req_(req),
@@ -159,11 +162,13 @@ class RecordRun : public DebugFrameConsumer {
         progress_(IsTerminal(setup.err)),
         err_(setup.err) {
     session_.setDebugInterval(interval);
-    link_.dispatcher.setDebugConsumer(this);
+    // Over the session's own: the newest registration gets the frames.
+    frames_.push_back(link_.dispatcher.on(cmd::DebugRecord, [this](const Frame& f) { HandleDebugRecord(f); }));
+    frames_.push_back(link_.dispatcher.on(cmd::VersionReply, [this](const Frame& f) { HandleVersionReply(f); }));
   }
-  ~RecordRun() override {
+  ~RecordRun() {
+    frames_.clear();
     QObject::disconnect(lostWatch_);
-    link_.dispatcher.setDebugConsumer(nullptr);
   }
 
   int run(bool catchSignals) {
@@ -208,8 +213,8 @@ class RecordRun : public DebugFrameConsumer {
   void finish() { link_.terminal.finish(); }
 
   // The window's session sees every frame; a record is also written.
-  void HandleDebugRecord(const RxPayload& payload) override {
-    session_.HandleDebugRecord(payload);
+  void HandleDebugRecord(const Frame& frame) {
+    session_.HandleDebugRecord(frame);
     if (result_ >= 0 || !session_.VersionChecked() || !session_.settingsEnabled()) return;
     if (!file_.isOpen() && !openFile()) return;
     std::array<std::int16_t, DebugSession::ChannelCount> values{};
@@ -223,16 +228,10 @@ class RecordRun : public DebugFrameConsumer {
     }
     ++records_;
   }
-  void HandleDisplayLine(int line, const RxPayload& payload) override {
-    session_.HandleDisplayLine(line, payload);
-  }
-  void HandleConnectAck() override { session_.HandleConnectAck(); }
-  void HandleVersionReply(const RxPayload& payload) override {
-    session_.HandleVersionReply(payload);
+  void HandleVersionReply(const Frame& frame) {
+    session_.HandleVersionReply(frame);
     if (session_.VersionChecked() && !session_.settingsEnabled()) end(kRecordIncompatible);
   }
-  void HandleRunState(const RxPayload& payload) override { session_.HandleRunState(payload); }
-  void ResetMissedTicks() override { session_.ResetMissedTicks(); }
 
  private:
   // The old file is emptied only once the board is known to be compatible.
@@ -287,6 +286,7 @@ class RecordRun : public DebugFrameConsumer {
   const Request& req_;
   HeadlessLink link_;
   DebugSession session_;
+  std::vector<FrameRegistration> frames_;
   ClockTimer second_;
   QMetaObject::Connection lostWatch_;
   QFile file_;

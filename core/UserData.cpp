@@ -1,9 +1,11 @@
 #include "UserData.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +45,17 @@ bool SyncToDisk(QFileDevice& file, QString* error) {
   }
 #endif
   return true;
+}
+
+void SyncFolderToDisk(const QString& folder) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+#else
+  Q_UNUSED(folder);
+#endif
 }
 
 }  // namespace fk::userdata

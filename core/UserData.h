@@ -14,4 +14,7 @@ QString Folder(const QString& sub);
 // FlushFileBuffers). False with the system's reason.
 bool SyncToDisk(QFileDevice& file, QString* error);
 
+// The same for a folder's entries (a file made or renamed in it); Windows keeps them itself.
+void SyncFolderToDisk(const QString& folder);
+
 }  // namespace fk::userdata

@@ -22,16 +22,26 @@ DebugSession::DebugSession(Services& services, QObject* parent)
       status_(services.clock) {
   valueTexts_.fill(QStringLiteral("??"));
   refreshNames();
-  services_.dispatcher.setDebugConsumer(this);
+  PacketDispatcher& d = services_.dispatcher;
+  frames_.push_back(d.on(cmd::DebugRecord, [this](const Frame& f) {
+    if (scope_.Recording()) scope_.AdvanceScope();
+    HandleDebugRecord(f);
+  }));
+  frames_.push_back(d.on({cmd::DisplayLine(0), cmd::DisplayLine(1), cmd::DisplayLine(2), cmd::DisplayLine(3)},
+                         [this](const Frame& f) { HandleDisplayLine(f); }));
+  frames_.push_back(d.on(cmd::ConnectAck, [this](const Frame&) { HandleConnectAck(); }));
+  frames_.push_back(d.on(cmd::VersionReply, [this](const Frame& f) { HandleVersionReply(f); }));
+  frames_.push_back(d.on(cmd::RunState, [this](const Frame& f) { HandleRunState(f); }));
+  frames_.push_back(d.onSignOfLife([this] { ResetMissedTicks(); }));
   // Titles change by the series list, a load and a START after a load.
   connect(&scope_, &Scope::seriesChanged, this, &DebugSession::refreshNames);
   connect(&services_.port, &BoardPort::openChanged, this, &DebugSession::portOpenChanged);
 }
 
 DebugSession::~DebugSession() {
+  frames_.clear();
   timer_.stop();
   statusTimer_.stop();
-  services_.dispatcher.setDebugConsumer(nullptr);
 }
 
 // --- Settings ---
@@ -264,12 +274,9 @@ void DebugSession::setValueText(int row, std::int16_t value) {
 
 // --- Frames from the board ---
 
-void DebugSession::HandleDebugRecord(const RxPayload& payload) {
-  HandleDebugRecord(payload, services_.dispatcher.decodedLength());
-}
-
-void DebugSession::HandleDebugRecord(const RxPayload& p, std::uint32_t length) {
-  const std::uint32_t carried = std::min<std::uint32_t>(length, 2 + 2 * kChannelCount);
+void DebugSession::HandleDebugRecord(const Frame& frame) {
+  const RxPayload& p = frame.payload;
+  const std::uint32_t carried = std::min<std::uint32_t>(frame.length, 2 + 2 * kChannelCount);
   const std::size_t first = upperHalf_ != 0 ? kVisibleRows : 0;
   for (std::size_t i = 0; i < std::size_t(kChannelCount); ++i) {
     if (3 + 2 * i < carried)
@@ -284,8 +291,9 @@ void DebugSession::HandleDebugRecord(const RxPayload& p, std::uint32_t length) {
   emit indicatorChanged(indicator_);
 }
 
-void DebugSession::HandleDisplayLine(int line, const RxPayload& payload) {
-  if (display_.HandleDisplayLine(line, payload)) emit displayLineChanged(line);
+void DebugSession::HandleDisplayLine(const Frame& frame) {
+  const int line = frame.command - cmd::DisplayLine(0);
+  if (display_.HandleDisplayLine(line, frame.payload)) emit displayLineChanged(line);
 }
 
 void DebugSession::HandleConnectAck() {
@@ -299,7 +307,8 @@ void DebugSession::ResetMissedTicks() {
   status_.answer();
 }
 
-void DebugSession::HandleVersionReply(const RxPayload& payload) {
+void DebugSession::HandleVersionReply(const Frame& frame) {
+  const RxPayload& payload = frame.payload;
   const unsigned major = payload[0];
   const unsigned minor = payload[1];
   const unsigned compat = payload[2];
@@ -327,7 +336,7 @@ void DebugSession::HandleVersionReply(const RxPayload& payload) {
   services_.dialogs.message(QStringLiteral("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
 }
 
-void DebugSession::HandleRunState(const RxPayload&) {}
+void DebugSession::HandleRunState(const Frame&) {}
 
 // --- Remote display and keys ---
 

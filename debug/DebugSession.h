@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "DebugSettings.h"
 #include "LegendFile.h"
@@ -21,7 +22,7 @@
 
 namespace fk {
 
-class DebugSession : public QObject, public DebugFrameConsumer {
+class DebugSession : public QObject {
   Q_OBJECT
  public:
   static constexpr int kTickMs = 50;
@@ -30,7 +31,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   static constexpr int kVisibleRows = 16;
   static constexpr std::uint32_t ChannelCount = kChannelCount;
 
-  // Registers itself as the dispatcher's debug consumer.
+  // Registers itself with the dispatcher for its frames and the sign of life.
   explicit DebugSession(Services& services, QObject* parent = nullptr);
   ~DebugSession() override;
 
@@ -132,17 +133,14 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   bool settingsEnabled() const { return settingsEnabled_; }
 
   // --- Frames from the dispatcher ---
-  bool ScopeRecording() const override { return scope_.Recording(); }
-  void AdvanceScope() override { scope_.AdvanceScope(); }
-  void HandleDebugRecord(const RxPayload& payload) override;
-  // length: the bytes the frame carried. Channels the frame did not carry keep the value
-  // of the last record that did.
-  void HandleDebugRecord(const RxPayload& payload, std::uint32_t length);
-  void HandleDisplayLine(int line, const RxPayload& payload) override;
-  void HandleConnectAck() override;
-  void HandleVersionReply(const RxPayload& payload) override;
-  void HandleRunState(const RxPayload& payload) override;
-  void ResetMissedTicks() override;
+  // Channels the frame did not carry keep the value of the last record that did.
+  void HandleDebugRecord(const Frame& frame);
+  void HandleDisplayLine(const Frame& frame);
+  void HandleConnectAck();
+  void HandleVersionReply(const Frame& frame);
+  void HandleRunState(const Frame& frame);
+  // The sign of life.
+  void ResetMissedTicks();
 
  signals:
   void valueChanged(int row);
@@ -213,6 +211,7 @@ class DebugSession : public QObject, public DebugFrameConsumer {
   RemoteDisplay display_;
   MotorTest motor_;
   LinkStatus status_;
+  std::vector<FrameRegistration> frames_;
 };
 
 }  // namespace fk

@@ -156,6 +156,7 @@ bool ScopeJournal::begin() {
     started_ = at;
     openPath_ = file_.fileName();
     pending_ = ScopeCsv::HeaderLine(scope_.titles());
+    userdata::SyncFolderToDisk(folder_);  // the new name survives a power cut too
     tick_.start(kWriteThroughMs, [this] { writeThrough(); });
     prune();
     if (hadText) emit stateChanged();
@@ -233,7 +234,7 @@ void ScopeJournal::endJournal() {
   if (lock_) {
     // Finished: the next start does not offer it. A journal that cannot be renamed stays
     // unfinished and is offered, which loses nothing.
-    QFile::rename(openPath_, pathOf(FinishedName(started_)));
+    if (QFile::rename(openPath_, pathOf(FinishedName(started_)))) userdata::SyncFolderToDisk(folder_);
     lock_.reset();
   }
   openPath_.clear();
@@ -293,8 +294,8 @@ bool ScopeJournal::offerRecovery(Dialogs& dialogs) {
     if (u.records > 0 && !loaded &&
         dialogs.message(QStringLiteral("Hinweis"), RecoveryQuestion(u.started, u.records),
                         DlgIcon::Question, DlgButtons::YesNo) == DlgAnswer::Yes) {
-      ScopeTable table = ScopeCsv::Read(text, QLocale());
-      if (table.lines >= 2) {
+      ScopeTable table = ScopeCsv::Read(text, QLocale(), progress_ ? progress_() : ScopeCsv::Progress());
+      if (!table.cancelled && table.lines >= 2) {
         scope_.takeTable(std::move(table));
         loaded = true;
       }

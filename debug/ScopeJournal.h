@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Scope.h"
+#include "ScopeCsv.h"
 #include "core/Clock.h"
 
 class QLockFile;
@@ -42,6 +44,10 @@ class ScopeJournal : public QObject, public RecordingSink {
   ScopeJournal& operator=(const ScopeJournal&) = delete;
 
   void setFolder(const QString& folder) { folder_ = folder; }
+  // The progress report of a recovered journal's load, made after its question (as
+  // ScopeFiles makes it); a cancelled load leaves the scope as it was.
+  using ProgressMaker = std::function<ScopeCsv::Progress()>;
+  void setProgress(ProgressMaker maker) { progress_ = std::move(maker); }
   const QString& folder() const { return folder_; }
   // limitMiB 0 keeps no journal; kept: how many journals stay, the newest.
   void setLimits(int limitMiB, int kept);
@@ -95,6 +101,7 @@ class ScopeJournal : public QObject, public RecordingSink {
 
   Scope& scope_;
   QString folder_;
+  ProgressMaker progress_;
   qint64 limitBytes_ = qint64(kDefaultLimitMiB) << 20;
   int kept_ = kDefaultKept;
 

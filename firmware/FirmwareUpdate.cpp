@@ -29,24 +29,33 @@ bool FirmwareUpdate::writeIfOpen(TermColor color, const QString& text) {
   return true;
 }
 
-FirmwareUpdateResult FirmwareUpdate::chooseFileAndUpdate() {
-  // A copy: the folder of a refused bootloader file must not become the starting folder.
-  QString dir = initialDir_;
+namespace {
+// Case matters and folder names count: a "Bootloader" folder refuses every file in it, also
+// when the path was given relative to it.
+bool NamesBootloader(const QString& path) {
+  return QFileInfo(path).absoluteFilePath().contains(QStringLiteral("Boot"), Qt::CaseSensitive);
+}
+}  // namespace
+
+FirmwareUpdateRun FirmwareUpdate::chooseFileAndUpdate(const FirmwareUpdateOptions& options) {
+  // A copy: the dialog may change its folder, and only a file the update takes moves it.
+  QString dir = options.startDir;
   const QString path = s_.dialogs.openFile(dialogCaption(), dir, dialogFilter());
-  if (path.isEmpty()) return FirmwareUpdateResult::Cancelled;
-  return updateFromFile(path);
+  if (path.isEmpty()) return {FirmwareUpdateResult::Cancelled, options.startDir};
+  const FirmwareUpdateResult result = updateFromFile(path, options);
+  // The folder of a refused bootloader file must not become the starting folder.
+  if (result == FirmwareUpdateResult::BootloaderFile) return {result, options.startDir};
+  return {result, QFileInfo(path).absolutePath()};
 }
 
-FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
-  // Case matters and folder names count: a "Bootloader" folder refuses every file in it,
-  // also when the path was given relative to it.
-  if (QFileInfo(path).absoluteFilePath().contains(QStringLiteral("Boot"), Qt::CaseSensitive)) {
+FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path,
+                                                    const FirmwareUpdateOptions& options) {
+  if (NamesBootloader(path)) {
     s_.dialogs.message(QStringLiteral("FEHLER"),
                        QStringLiteral("Ein Bootloader muss mit einem ISP-Programm übertragen werden!"),
                        DlgIcon::Error, DlgButtons::Ok);
     return FirmwareUpdateResult::BootloaderFile;
   }
-  initialDir_ = QFileInfo(path).absolutePath();
 
   s_.terminal.clear();
   s_.terminal.setColor(TermColor::LightRed);
@@ -56,21 +65,25 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path) {
   }
   s_.terminal.setColor(TermColor::White);
 
-  if (IsHcxPath(path) && !keys_.notice.isEmpty() && keys_.notice != keyNoticeShown_) {
-    WriteColored(s_.terminal, TermColor::Yellow, keys_.notice);
-    keyNoticeShown_ = keys_.notice;
+  const HcxKeys& keys = options.keys;
+  if (IsHcxPath(path) && !keys.notice.isEmpty() && keys.notice != keyNoticeShown_) {
+    WriteColored(s_.terminal, TermColor::Yellow, keys.notice);
+    keyNoticeShown_ = keys.notice;
   }
-  if (!ReadHexFile(path, image_, s_.terminal, s_.port.isOpen(), keys_))
+  if (!ReadHexFile(path, image_, s_.terminal, s_.port.isOpen(), keys))
     return FirmwareUpdateResult::FileError;
   WriteColored(s_.terminal, TermColor::Green,
                QStringLiteral("\n\rProgrammgröße: %1 Bytes").arg(image_.ProgramSize));
-  if (!acceptSuspicious()) return FirmwareUpdateResult::SuspiciousFile;
+  if (!acceptSuspicious(options.suspicious)) return FirmwareUpdateResult::SuspiciousFile;
 
   blockTiming_ = {};
-  const FirmwareUpdateResult result = talkToBootloader();
-  if (result != FirmwareUpdateResult::BackupRefused)
-    WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
-  link_.LeaveBootloader();
+  FirmwareUpdateResult result = FirmwareUpdateResult::NotConnected;
+  {
+    BootloaderVisit visit(link_);
+    result = talkToBootloader(visit, options.verify);
+    if (result != FirmwareUpdateResult::BackupRefused)
+      WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
+  }
   judgeBlockTiming();
   return result;
 }
@@ -88,15 +101,15 @@ void FirmwareUpdate::judgeBlockTiming() {
   latencyHintShown_ = true;
 }
 
-bool FirmwareUpdate::acceptSuspicious() {
+bool FirmwareUpdate::acceptSuspicious(SuspiciousFiles policy) {
   QString what;
   if (image_.ProgramSize == 0)
     what = QStringLiteral("Die Datei enthält keine Daten.\nThe file holds no data.");
   else if (!image_.EndRecordSeen)
     what = QStringLiteral("Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig.\n"
                           "The file has no end-of-file record; it may be cut off.");
-  if (what.isEmpty() || suspicious_ == SuspiciousFiles::Send) return true;
-  if (suspicious_ == SuspiciousFiles::Ask) {
+  if (what.isEmpty() || policy == SuspiciousFiles::Send) return true;
+  if (policy == SuspiciousFiles::Ask) {
     const DlgAnswer answer = s_.dialogs.message(
         QStringLiteral("Hinweis"),
         what + QStringLiteral("\n\nTrotzdem übertragen?\nSend it to the board anyway?"),
@@ -110,9 +123,9 @@ bool FirmwareUpdate::acceptSuspicious() {
   return false;
 }
 
-FirmwareUpdateResult FirmwareUpdate::talkToBootloader() {
+FirmwareUpdateResult FirmwareUpdate::talkToBootloader(BootloaderVisit& visit, bool verify) {
   link_.setFlashImage(image_.flash);
-  if (!link_.ConnectBootloader()) {
+  if (!visit.connect()) {
     if (link_.StoppedBeforeReset()) return FirmwareUpdateResult::BackupRefused;
     link_.ReportPortLost();
     return FirmwareUpdateResult::NotConnected;
@@ -146,7 +159,7 @@ FirmwareUpdateResult FirmwareUpdate::talkToBootloader() {
   blockTiming_ += WritePhase(blocks, size, s_.clock.nowUs() - start);
   writeIfOpen(TermColor::Yellow, QStringLiteral("OK"));
 
-  if (verify_) {
+  if (verify) {
     start = s_.clock.nowUs();
     if (!link_.VerifyFlash(image_.ProgramSize)) {
       link_.ReportStepFailure();

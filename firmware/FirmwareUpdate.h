@@ -4,6 +4,8 @@
 #include <QString>
 
 #include "bootloader/BootloaderLink.h"
+#include "bootloader/BootloaderVisit.h"
+#include "firmware/HcxKeys.h"
 #include "firmware/HexFile.h"
 #include "firmware/LatencyHint.h"
 
@@ -31,43 +33,46 @@ enum class SuspiciousFiles {
   Send,    // headless with --force
 };
 
+// How one update runs: the window fills it from its settings at each click, the command line
+// from its arguments.
+struct FirmwareUpdateOptions {
+  bool verify = true;  // CBVerify: read back and compare after writing
+  HcxKeys keys = HcxKeys::BuildDefaults();  // the key strings of .hcx files
+  SuspiciousFiles suspicious = SuspiciousFiles::Ask;
+  QString startDir{};  // OpenDialog2.InitialDir: where the file dialog opens
+};
+
+// An update started from the file dialog, and the folder the next dialog opens in: the chosen
+// file's once the update took it, else the one it opened in.
+struct FirmwareUpdateRun {
+  FirmwareUpdateResult result;
+  QString nextStartDir;
+};
+
 class FirmwareUpdate {
  public:
   // image is also the one the link sends and compares.
   FirmwareUpdate(Services& services, BootloaderLink& link, FirmwareImage& image);
 
-  // CBVerify: read back and compare after writing.
-  void setVerify(bool on) { verify_ = on; }
-  bool verify() const { return verify_; }
-  // OpenDialog2.InitialDir: the folder of the last file accepted.
-  QString& initialDir() { return initialDir_; }
-  // The key strings of .hcx files, from the program's settings store.
-  void setKeys(const HcxKeys& keys) { keys_ = keys; }
-  void setSuspiciousFiles(SuspiciousFiles policy) { suspicious_ = policy; }
-
   // Asks for the file, then runs the update.
-  FirmwareUpdateResult chooseFileAndUpdate();
-  FirmwareUpdateResult updateFromFile(const QString& path);
+  FirmwareUpdateRun chooseFileAndUpdate(const FirmwareUpdateOptions& options);
+  FirmwareUpdateResult updateFromFile(const QString& path, const FirmwareUpdateOptions& options = {});
 
   static const QString& dialogCaption();
   static const QString& dialogFilter();
 
  private:
   bool writeIfOpen(TermColor color, const QString& text);
-  FirmwareUpdateResult talkToBootloader();
+  FirmwareUpdateResult talkToBootloader(BootloaderVisit& visit, bool verify);
   // False when a file without an end record or without data is not to be sent.
-  bool acceptSuspicious();
+  bool acceptSuspicious(SuspiciousFiles policy);
   // The blocks of the update as they went: told once when an FTDI adapter held them back.
   void judgeBlockTiming();
 
   Services& s_;
   BootloaderLink& link_;
   FirmwareImage& image_;
-  QString initialDir_;
-  HcxKeys keys_ = HcxKeys::BuildDefaults();
   QString keyNoticeShown_;  // a refused stored key is told once, not at every update
-  SuspiciousFiles suspicious_ = SuspiciousFiles::Ask;
-  bool verify_ = true;
   BlockTiming blockTiming_;  // of the phases that ran to their end
   bool latencyHintShown_ = false;
 };

@@ -8,7 +8,7 @@ BoardConnection::BoardConnection(PortBackend& system, Clock& clock, Dialogs& dia
       port_(lines_, clock, dialogs),
       services_{port_, dispatcher_, clock, dialogs, terminal} {
   port_.setTerminal(&terminal);
-  port_.setPacketHandler([this](std::string_view packet) { dispatcher_.ComDataPacket1Packet(packet); });
+  port_.setPacketHandler([this](std::string_view packet) { dispatcher_.dispatch(packet); });
 }
 
 }  // namespace fk

@@ -16,7 +16,7 @@ QString PortLostText(const QString& reason) {
 BoardPort::BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObject* parent)
     : QObject(parent), backend_(backend), clock_(clock), dialogs_(dialogs) {
   connect(&backend_, &PortBackend::readyRead, this, &BoardPort::onReadyRead);
-  connect(&backend_, &PortBackend::inputNearlyFull, this, &BoardPort::ComPort1Rx80Full);
+  connect(&backend_, &PortBackend::inputNearlyFull, this, &BoardPort::dropInputNearlyFull);
   connect(&backend_, &PortBackend::closedByError, this, [this](const QString& reason) {
     lostReason_ = reason.isEmpty() ? QStringLiteral("?") : reason;
     notifyOpen();
@@ -105,7 +105,7 @@ void BoardPort::writeTyped(const QByteArray& bytes, const QString& errorCaption)
   writeWhileOpen(bytes.constData(), bytes.size(), errorCaption);
 }
 
-void BoardPort::ComPort1Rx80Full() { purge(true, false); }
+void BoardPort::dropInputNearlyFull() { purge(true, false); }
 
 void BoardPort::onReadyRead() {
   // A packet handler that lets events run (a reply, a message box) can see further bytes
@@ -119,7 +119,7 @@ void BoardPort::onReadyRead() {
     }
     if (backend_.bytesAvailable() <= 0) return;
     if (!linked()) {
-      ComPort1RxChar(backend_.bytesAvailable());
+      readRaw(backend_.bytesAvailable());
       return;
     }
     // Linked: read each batch once and give the same bytes to every attached link.
@@ -147,7 +147,7 @@ void BoardPort::feedBatch() {
   receiver_.feed(start, n);
 }
 
-void BoardPort::ComPort1RxChar(qint64 count) {
+void BoardPort::readRaw(qint64 count) {
   while (count > 0) {
     const qint64 n = backend_.read(readChunk_.data(),
                                    std::min<qint64>(count, static_cast<qint64>(readChunk_.size())));

@@ -83,7 +83,8 @@ class BoardPort : public QObject {
   // errorCaption.
   void writeTyped(const QByteArray& bytes, const QString& errorCaption);
 
-  void ComPort1Rx80Full();
+  // The driver's input buffer is 80 % full: what it holds is dropped.
+  void dropInputNearlyFull();
 
   // Raw receive buffer: up to 1000 bytes, always followed by a zero byte.
   const std::array<std::uint8_t, kRxBufferData + 1>& RxBuffer() const { return rxBuffer_; }
@@ -102,7 +103,8 @@ class BoardPort : public QObject {
  private:
   void onReadyRead();
   void feedBatch();
-  void ComPort1RxChar(qint64 count);
+  // No link attached: the bytes go into RxBuffer for the bootloader dialogue.
+  void readRaw(qint64 count);
   void notifyOpen();
   // The write rule: only while open; a failed write closes the port and shows the error box.
   void writeWhileOpen(const char* bytes, qint64 count, const QString& errorCaption);

@@ -1,10 +1,11 @@
 #pragma once
-// Every received packet enters here: tested, decoded into RxPayload and handed to the one
-// consumer registered for its command character. Commands missing from the catalogue are
-// dropped undecoded; the catalogue also says when a frame counts as a sign of life.
-#include <array>
+// Every received packet enters here: tested, decoded into RxPayload and handed to the handler
+// registered for its command character. Commands missing from the catalogue are dropped
+// undecoded; the catalogue also says when a frame counts as a sign of life.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "CommandCatalogue.h"
@@ -12,63 +13,73 @@
 
 namespace fk {
 
-// The debug window's consumer as one interface; registered through setDebugConsumer.
-class DebugFrameConsumer {
- public:
-  virtual ~DebugFrameConsumer() = default;
-  virtual bool ScopeRecording() const { return false; }
-  virtual void AdvanceScope() {}
-  virtual void HandleDebugRecord(const RxPayload& payload) = 0;
-  virtual void HandleDisplayLine(int line, const RxPayload& payload) = 0;
-  virtual void HandleConnectAck() = 0;
-  virtual void HandleVersionReply(const RxPayload& payload) = 0;
-  virtual void HandleRunState(const RxPayload& payload) = 0;
-  virtual void ResetMissedTicks() = 0;
+// One received frame after decoding.
+struct Frame {
+  char command;
+  std::uint8_t address;  // the address character less 'a'; no consumer depends on it
+  // The whole buffer: bytes behind the ones this frame carried keep what earlier frames left.
+  const RxPayload& payload;
+  std::uint32_t length;  // bytes this frame carried
 };
 
-// The settings window's consumer as one interface; registered through setSettingsConsumer.
-class SettingsFrameConsumer {
+namespace detail {
+struct FrameHandlers;
+}
+
+// Frames reach a handler for as long as its registration lives: a consumer keeps it as a
+// member, so a destroyed consumer is never called. Ending it twice, or after the dispatcher
+// is gone, does nothing.
+class [[nodiscard]] FrameRegistration {
  public:
-  virtual ~SettingsFrameConsumer() = default;
-  virtual void HandleChannelValues(const RxPayload& payload) = 0;
-  // set: 1 to 5
-  virtual void HandleParameterSet(int set, const RxPayload& payload) = 0;
+  FrameRegistration() = default;
+  ~FrameRegistration() { end(); }
+  FrameRegistration(FrameRegistration&& other) noexcept;
+  FrameRegistration& operator=(FrameRegistration&& other) noexcept;
+  FrameRegistration(const FrameRegistration&) = delete;
+  FrameRegistration& operator=(const FrameRegistration&) = delete;
+
+  void end();
+  bool active() const;
+
+ private:
+  friend class PacketDispatcher;
+  FrameRegistration(std::weak_ptr<detail::FrameHandlers> handlers, std::uint64_t id)
+      : handlers_(std::move(handlers)), id_(id) {}
+
+  std::weak_ptr<detail::FrameHandlers> handlers_;
+  std::uint64_t id_ = 0;
 };
 
 class PacketDispatcher {
  public:
-  // Called with the command character and RxPayload after decoding.
-  using Handler = std::function<void(char command, const RxPayload& payload)>;
+  using Handler = std::function<void(const Frame& frame)>;
 
-  // One consumer per command of the catalogue's board-to-program side; a later call
-  // replaces the earlier one, an empty handler removes it. Not from inside a handler.
-  void on(char command, Handler handler);
-  void off(char command) { on(command, nullptr); }
-  // The handler registered now, so that a passing consumer can put it back.
-  Handler handler(char command) const {
-    const auto c = static_cast<unsigned char>(command);
-    return c < handlers_.size() ? handlers_[c] : Handler{};
-  }
-  // Runs for every frame the catalogue counts as a sign of life, before or after its
-  // consumer as the catalogue says.
-  void onSignOfLife(std::function<void()> handler) { signOfLife_ = std::move(handler); }
+  PacketDispatcher();
+  ~PacketDispatcher();
+  PacketDispatcher(const PacketDispatcher&) = delete;
+  PacketDispatcher& operator=(const PacketDispatcher&) = delete;
 
-  // Register (or, with nullptr, remove) a whole window's consumer: 'D', '0'..'3', 'G', 'V',
-  // 'I' and the sign of life for the debug window, '4' and 'L'..'P' for the settings window.
-  void setDebugConsumer(DebugFrameConsumer* d);
-  void setSettingsConsumer(SettingsFrameConsumer* s);
+  // The newest live registration of a command gets its frames; when it ends, the one before
+  // it gets them again, so a consumer that passes through (a version probe, a backup) lends
+  // the command without knowing who held it. Only commands the catalogue lists from the board
+  // ever arrive. Registering and ending are allowed inside a handler.
+  FrameRegistration on(char command, Handler handler);
+  // One handler for several commands (the display lines, the parameter sets).
+  FrameRegistration on(std::initializer_list<char> commands, Handler handler);
+  // Every listener runs, in the order they registered, for each frame the catalogue counts as
+  // a sign of life, before or after the frame's handler as the catalogue says.
+  FrameRegistration onSignOfLife(std::function<void()> listener);
 
-  void ComDataPacket1Packet(std::string_view packet);
+  // packet: the text between '#' and the carriage return.
+  void dispatch(std::string_view packet);
 
   const RxPayload& rxPayload() const { return rxPayload_; }
-  // Bytes the last decoded frame carried.
-  std::uint32_t decodedLength() const { return decoded_; }
 
  private:
+  void signOfLife();
+
   RxPayload rxPayload_{};
-  std::uint32_t decoded_ = 0;
-  std::array<Handler, 128> handlers_{};
-  std::function<void()> signOfLife_;
+  std::shared_ptr<detail::FrameHandlers> handlers_;
 };
 
 }  // namespace fk

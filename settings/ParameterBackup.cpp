@@ -11,31 +11,9 @@
 #include "settings/EditorRules.h"
 #include "settings/ParameterFile.h"
 #include "settings/ParameterTransfer.h"
-#include "settings/SettingsFrameAdapter.h"
 #include "settings/VersionProbe.h"
 
 namespace fk {
-namespace {
-
-// The settings window's set and channel consumers, put back when the backup is done.
-class SavedSettingsHandlers {
- public:
-  explicit SavedSettingsHandlers(PacketDispatcher& d) : d_(d) {
-    for (int i = 0; i < 6; ++i) saved_[i] = d_.handler(command(i));
-  }
-  ~SavedSettingsHandlers() {
-    for (int i = 0; i < 6; ++i) d_.on(command(i), saved_[i]);
-  }
-  SavedSettingsHandlers(const SavedSettingsHandlers&) = delete;
-  SavedSettingsHandlers& operator=(const SavedSettingsHandlers&) = delete;
-
- private:
-  static char command(int i) { return i == 0 ? cmd::ChannelValues : cmd::ParameterSet(i); }
-  PacketDispatcher& d_;
-  PacketDispatcher::Handler saved_[6];
-};
-
-}  // namespace
 
 ParameterBackup::SetResult ParameterBackup::ReadSetToFile(ParameterTransfer& transfer, int number,
                                                           const QString& path, int attempts,
@@ -110,7 +88,6 @@ bool ParameterBackup::runBeforeRisk(WhenDiskRefuses policy, Result* out) {
 
 ParameterBackup::Result ParameterBackup::run() {
   if (!s_.port.isOpen()) return noBoard(QStringLiteral("Port geschlossen"));
-  SavedSettingsHandlers saved(s_.dispatcher);
   // The replies are frames, not text for the terminal: shown, they would overwrite its lines.
   struct TerminalOff {
     BoardPort& port;
@@ -119,8 +96,8 @@ ParameterBackup::Result ParameterBackup::run() {
     ~TerminalOff() { port.attachTerminal(was); }
   } terminalOff{s_.port};
   ParameterStore store;
+  // Takes the sets and channel values over from the settings window while it lives.
   ParameterTransfer transfer(s_, store);
-  SettingsFrameAdapter frames(s_.dispatcher, transfer);
   {
     VersionProbe probe(s_);
     const auto compat = probe.compatibility(kProbeAttempts);

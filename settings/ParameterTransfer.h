@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/Clock.h"
 #include "link/FrameCodec.h"
+#include "link/PacketDispatcher.h"
 #include "link/Services.h"
 #include "settings/ParameterStore.h"
 
@@ -26,6 +28,7 @@ class ParameterTransfer : public QObject {
   static constexpr int kChannels = 8;
   using ChannelValues = std::array<std::int16_t, kChannels>;
 
+  // Takes the channel values and the parameter sets from the dispatcher while it lives.
   ParameterTransfer(Services& services, ParameterStore& store, QObject* parent = nullptr);
   ~ParameterTransfer() override;
 
@@ -98,6 +101,7 @@ class ParameterTransfer : public QObject {
   QString lostReason_;
   QString lastLost_;  // kept when the port comes back, for the write that met the loss
   std::uint64_t losses_ = 0;
+  std::vector<FrameRegistration> frames_;
 };
 
 }  // namespace fk

@@ -7,12 +7,11 @@
 namespace fk {
 
 VersionProbe::VersionProbe(Services& services)
-    : services_(services), previous_(services.dispatcher.handler(cmd::VersionReply)) {
-  services_.dispatcher.on(cmd::VersionReply, [this](char, const RxPayload& payload) { HandleVersionReply(payload); });
-}
+    : services_(services),
+      reply_(services.dispatcher.on(cmd::VersionReply,
+                                    [this](const Frame& f) { HandleVersionReply(f.payload); })) {}
 
-// The debug window's consumer gets its replies again.
-VersionProbe::~VersionProbe() { services_.dispatcher.on(cmd::VersionReply, previous_); }
+VersionProbe::~VersionProbe() = default;
 
 std::optional<std::uint8_t> VersionProbe::compatibility(int attempts) {
   // Over a closed port no answer can come.

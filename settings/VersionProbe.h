@@ -15,7 +15,7 @@ class VersionProbe {
   static constexpr std::uint8_t kCompatibility = 6;
   static constexpr int kReplyMs = 1000;
 
-  // Takes the dispatcher's version replies while it lives; then hands them back.
+  // Takes the dispatcher's version replies while it lives; then they go where they went before.
   explicit VersionProbe(Services& services);
   ~VersionProbe();
   VersionProbe(const VersionProbe&) = delete;
@@ -29,7 +29,7 @@ class VersionProbe {
   void HandleVersionReply(const RxPayload& payload);
 
   Services& services_;
-  PacketDispatcher::Handler previous_;
+  FrameRegistration reply_;
   bool answered_ = false;
   std::uint8_t version_[3] = {};
 };

@@ -36,7 +36,7 @@ void BM_DebugRecordToValuePanel(benchmark::State& state) {
   const auto records = Records();
   std::size_t i = 0;
   for (auto _ : state) {
-    rig.dispatcher.ComDataPacket1Packet(records[i++ & 1]);
+    rig.dispatcher.dispatch(records[i++ & 1]);
     benchmark::ClobberMemory();
   }
   rig.window.hide();
@@ -49,7 +49,7 @@ void BM_DebugRecordIncludingRepaint(benchmark::State& state) {
   const auto records = Records();
   std::size_t i = 0;
   for (auto _ : state) {
-    rig.dispatcher.ComDataPacket1Packet(records[i++ & 1]);
+    rig.dispatcher.dispatch(records[i++ & 1]);
     QCoreApplication::processEvents();
   }
   rig.window.hide();
@@ -62,7 +62,7 @@ void BM_DisplayLine(benchmark::State& state) {
   for (int c = 0; c < 21; ++c) a[c] = std::uint8_t('A' + c), b[c] = std::uint8_t('a' + c);
   const std::string lines[2] = {Packet('1', a, 21), Packet('1', b, 21)};
   std::size_t i = 0;
-  for (auto _ : state) rig.dispatcher.ComDataPacket1Packet(lines[i++ & 1]);
+  for (auto _ : state) rig.dispatcher.dispatch(lines[i++ & 1]);
 }
 BENCHMARK(BM_DisplayLine);
 

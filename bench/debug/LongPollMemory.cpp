@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   // The dispatcher, counting the records on the way.
   port.setPacketHandler([&](std::string_view p) {
     if (p.size() > 1 && p[1] == 'D') ++records;
-    dispatcher.ComDataPacket1Packet(p);
+    dispatcher.dispatch(p);
   });
   port.setPortName(QStringLiteral("SIM"));
   fk::Services& services = connection.services();

@@ -120,7 +120,7 @@ void BM_DebugRecordWhileRecording(benchmark::State& state) {
   }
   std::size_t i = 0;
   for (auto _ : state) {
-    rig.dispatcher.ComDataPacket1Packet(packets[i++ & 1]);
+    rig.dispatcher.dispatch(packets[i++ & 1]);
     benchmark::ClobberMemory();
   }
   state.counters["samples"] = double(window.session().scope().sampleCount());

@@ -218,10 +218,9 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   for (int i = 0; i < Scope::kSeries; ++i) envelope_->setColor(i, graph(i)->pen().color());
   refreshSeries();
 
-  BFullScreen = new QPushButton(QStringLiteral("BACK"), this);
-  BFullScreen->setObjectName(QStringLiteral("BFullScreen"));
-  BFullScreen->setAutoDefault(false);
-  BFullScreen->hide();
+  back_ = new QPushButton(QStringLiteral("BACK"), this);
+  back_->setAutoDefault(false);
+  back_->hide();
   band_ = new QRubberBand(QRubberBand::Rectangle, this);
   sampleTicker_ = xAxis->ticker();
   secondsTicker_ = QSharedPointer<SecondsTicker>::create(scope_);
@@ -512,8 +511,8 @@ void ScopeChart::paintEvent(QPaintEvent* event) {
 void ScopeChart::resizeEvent(QResizeEvent* event) {
   arrangeLegend();
   QCustomPlot::resizeEvent(event);
-  const QSize s = BFullScreen->sizeHint();
-  BFullScreen->setGeometry(width() - s.width() - 4, height() - s.height() - 4, s.width(), s.height());
+  const QSize s = back_->sizeHint();
+  back_->setGeometry(width() - s.width() - 4, height() - s.height() - 4, s.width(), s.height());
   scheduleRefresh();
 }
 

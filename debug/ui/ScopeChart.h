@@ -29,7 +29,7 @@ class ScopeChart : public QCustomPlot {
   QCPGraph* series(int i) const { return graph(i); }
   Scope& scope() const { return scope_; }
   // "BACK": leaves the full chart view; shown by the window.
-  QPushButton* BFullScreen = nullptr;
+  QPushButton* backButton() const { return back_; }
 
   // Feeds the visible window and draws now (the window calls it through a queued refresh).
   void refresh();
@@ -88,6 +88,7 @@ class ScopeChart : public QCustomPlot {
   QPoint lastPos_;
   int legendPress_ = -1;
   int legendRows_ = -1;  // entries a legend column holds
+  QPushButton* back_ = nullptr;
   bool layoutChanged_ = true;  // the series whose entry the left button went down on
   // Series hidden by a click on their entry: still listed, greyed, to be shown again.
   std::array<bool, 32> hiddenByClick_{};

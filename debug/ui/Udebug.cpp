@@ -76,7 +76,7 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
 
   Chart1 = new fk::ScopeChart(session_->scope(), this);
   Chart1->setMinimumHeight(200);
-  BFullScreen = Chart1->BFullScreen;
+  BFullScreen = Chart1->backButton();
   new fk::ScopeChartMenu(services.dialogs, *Chart1);  // owned by the chart
   ChartScrollBar1 = new QScrollBar(Qt::Horizontal, this);
   ChartScrollBar1->setObjectName(QStringLiteral("ChartScrollBar1"));
@@ -100,6 +100,7 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
   LJournal->setAccessibleName(QStringLiteral("Journal"));
   LJournal->setContentsMargins(6, 0, 6, 3);
   LJournal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LJournal->setWordWrap(true);  // a long path must not widen the window
   LJournal->setStyleSheet(QStringLiteral("color: #b00000;"));
   LJournal->hide();
   layout->addWidget(LJournal);
@@ -348,7 +349,9 @@ void TFDebug::showEvent(QShowEvent* event) {
     if (!recoveryOffered_) {
       // A recording a crash left behind is offered once, over the window just shown.
       recoveryOffered_ = true;
-      QTimer::singleShot(0, this, [this] { journal_->offerRecovery(services_.dialogs); });
+      QTimer::singleShot(0, this, [this] {
+        withProgress(QStringLiteral("Load (.csv)"), [this] { journal_->offerRecovery(services_.dialogs); });
+      });
     }
   }
   QDialog::showEvent(event);
@@ -559,7 +562,7 @@ void TFDebug::withProgress(const QString& label, const std::function<void()>& ru
   // it is written or read, never over the dialogs before or the report after. While it is
   // up the link keeps polling.
   constexpr std::int64_t kDelayUs = 500'000;
-  files_->setProgress([this, label]() -> fk::ScopeCsv::Progress {
+  const auto maker = [this, label]() -> fk::ScopeCsv::Progress {
     struct Box {
       std::int64_t startUs;
       std::unique_ptr<QProgressDialog> dialog;
@@ -577,9 +580,12 @@ void TFDebug::withProgress(const QString& label, const std::function<void()>& ru
       box->dialog->setValue(total > 0 ? int(done * 100 / total) : 0);
       return !box->dialog->wasCanceled();
     };
-  });
+  };
+  files_->setProgress(maker);
+  journal_->setProgress(maker);
   run();
   files_->setProgress({});
+  journal_->setProgress({});
 }
 
 void TFDebug::BExportCSVClick() {

@@ -25,7 +25,6 @@
 #include "settings/ParameterFile.h"
 #include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
-#include "settings/SettingsFrameAdapter.h"
 #include "settings/ui/ChannelBars.h"
 #include "settings/ui/CheckGroup.h"
 #include "settings/ui/LoopArrow.h"
@@ -61,7 +60,6 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
     : QDialog(parent),
       services_(services),
       transfer_(std::make_unique<fk::ParameterTransfer>(services, store_)),
-      frames_(std::make_unique<fk::SettingsFrameAdapter>(services.dispatcher, *transfer_)),
       firstArgument_(QCoreApplication::arguments().value(1)) {
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -151,10 +149,8 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   resize(720, 540);
 }
 
-TFFK_Config::~TFFK_Config() {
-  // The adapter goes first: no frame may reach the logic while it is torn down.
-  frames_.reset();
-}
+// The transfer's frames end with it, before the widgets go.
+TFFK_Config::~TFFK_Config() = default;
 
 void TFFK_Config::setPollingHook(fk::PollingHook* hook) { transfer_->setPollingHook(hook); }
 

@@ -26,7 +26,6 @@ class CheckGroup;
 class LoopArrow;
 class ParameterTransfer;
 class PollingHook;
-class SettingsFrameAdapter;
 class ValueField;
 
 class TFFK_Config : public QDialog {
@@ -134,7 +133,6 @@ class TFFK_Config : public QDialog {
   fk::Services& services_;
   fk::ParameterStore store_;
   std::unique_ptr<fk::ParameterTransfer> transfer_;
-  std::unique_ptr<fk::SettingsFrameAdapter> frames_;
   QString firstArgument_;
   // What the board holds as far as the window knows, and that set as the controls show it.
   fk::ParameterSet boardRecord_;

@@ -1,7 +1,10 @@
 // The bootloader dialogue against the simulated board, in virtual time.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "BootTestKit.h"
+#include "bootloader/BootloaderVisit.h"
 
 namespace fk::test {
 namespace {
@@ -102,6 +105,24 @@ const ConnectCase kConnectCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConnectTest, ::testing::ValuesIn(kConnectCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The backup runs before the reset frame: when it throws, the application was never left, so
+// leaving sends no 'E' (it would reach the application as a stray byte); the buttons come back.
+TEST(BootloaderVisit, aBackupThatThrowsLeavesTheBoardUntouched) {
+  LinkRig rig;
+  rig.link.setBeforeReset([]() -> bool { throw std::runtime_error("backup failed"); });
+  ASSERT_TRUE(rig.port.open());
+  EXPECT_THROW(
+      {
+        BootloaderVisit visit(rig.link);
+        visit.connect();
+      },
+      std::runtime_error);
+  EXPECT_TRUE(rig.toBoard().empty());
+  EXPECT_TRUE(rig.line.writes.empty());
+  EXPECT_TRUE(rig.host.buttons == (std::vector<bool>{false, true}));
+  EXPECT_TRUE(rig.port.linked());
+}
 
 TEST(ConnectBootloader, silentBoardIsProbed51TimesAndTimesOut) {
   LinkRig rig;

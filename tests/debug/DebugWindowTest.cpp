@@ -753,9 +753,12 @@ TEST(ScopeJournalWindow, aJournalThatCannotBeWrittenSaysSoInOneLineUnderTheStatu
   auto* line = child<QLabel>(*r.window, "LJournal");
   auto* start = child<QPushButton>(*r.window, "BStart");
   EXPECT_TRUE(line->isHidden());
+  const int width = r.window->width();
   start->click();
   for (int k = 0; k < 3; ++k) r.reply('D', Record(std::int16_t(k)));
+  QCoreApplication::processEvents();
   EXPECT_FALSE(line->isHidden());
+  EXPECT_EQ(r.window->width(), width);  // the long path wraps instead
   EXPECT_EQ(line->text(),
             QStringLiteral("Journal angehalten / journal stopped: %1: Ordner nicht anlegbar / cannot "
                            "create the folder – die Aufzeichnung läuft im Speicher weiter / recording "
@@ -773,4 +776,39 @@ TEST(ScopeJournalWindow, aJournalThatCannotBeWrittenSaysSoInOneLineUnderTheStatu
   EXPECT_TRUE(line->isHidden());
   EXPECT_FALSE(r.window->journal().path().isEmpty());
   child<QPushButton>(*r.window, "BitBtn5")->click();
+}
+
+// A handler registered before the window gets what the window does not take, and after the
+// window is gone everything: a closed window is never called. The sign of life has more
+// listeners than the window's.
+TEST(DebugWindow, takesTheDebugFramesOnlyWhileItLives) {
+  WindowRig r;
+  PacketDispatcher& d = r.connection.dispatcher();
+  r.window.reset();
+  const std::string fromBoard = "D01234GVLMNOPI";
+  std::string unclaimed;
+  std::vector<FrameRegistration> below;
+  for (char c : fromBoard) below.push_back(d.on(c, [&](const Frame& f) { unclaimed += f.command; }));
+  int signsOfLife = 0;
+  const FrameRegistration alive = d.onSignOfLife([&] { ++signsOfLife; });
+  const auto sendAll = [&] {
+    unclaimed.clear();
+    signsOfLife = 0;
+    for (char c : fromBoard) {
+      const QByteArray frame = BoardFrame(c, std::vector<std::uint8_t>(66, 6));
+      d.dispatch(std::string_view(frame.constData() + 1, std::size_t(frame.size() - 2)));
+    }
+    return unclaimed;
+  };
+
+  r.makeWindow();
+  EXPECT_EQ(sendAll(), "4LMNOP");
+  EXPECT_EQ(signsOfLife, 7) << "D, 0 to 4, I";
+  EXPECT_EQ(r.window->session().valueText(0), QStringLiteral("1542"));
+  EXPECT_TRUE(r.window->session().VersionChecked());
+  EXPECT_EQ(r.window->session().MissedTicks(), 0u);
+
+  r.window.reset();
+  EXPECT_EQ(sendAll(), fromBoard);
+  EXPECT_EQ(signsOfLife, 7);
 }

@@ -58,7 +58,7 @@ TEST(ReconnectPty, boardsimStoppedAndStartedOnTheSameNameIsReopenedAndValuesFlow
   PacketDispatcher dispatcher;
   Services services{port, dispatcher, clock, dialogs, terminal};
   port.setTerminal(&terminal);
-  port.setPacketHandler([&](std::string_view p) { dispatcher.ComDataPacket1Packet(p); });
+  port.setPacketHandler([&](std::string_view p) { dispatcher.dispatch(p); });
   PortReconnect reconnect(port, clock);
   DebugSession session(services);
   int values = 0;

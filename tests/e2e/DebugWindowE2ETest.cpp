@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -55,9 +56,16 @@ struct Tool {
     legend.open(QIODevice::WriteOnly);
     legend.write("Nick\r\nRoll\r\nRampe\r\nRauschen\r\nKonstante\r\n");
     legend.close();
+    start();
+  }
+  // The program's start (again, on the same folders).
+  void start() {
+    windows.reset();
     windows = std::make_unique<WindowSet>(board, clock, dialogs, store, QStringLiteral("SIM"));
     debug().session().setLegendPath(dir.filePath("legend.txt"));
+    debug().setJournalFolder(journalFolder());
   }
+  QString journalFolder() const { return dir.filePath("journal"); }
   ~Tool() { windows.reset(); }
 
   TFDebug& debug() { return *windows->FDebug; }
@@ -302,4 +310,38 @@ TEST(DebugWindowWithBoard, terminalShowsAFloodTheQueueHoldsAndNothingOfOnePast80
     EXPECT_EQ(t.board.bytesPurged() > 0, past80);
     EXPECT_TRUE(t.dialogs.asked.empty());
   }
+}
+
+TEST(DebugWindowWithBoard, aRecordingKeepsOneJournalOverTheTerminalFinishedWhenTheProgramEnds) {
+  Tool t;
+  t.run([&] {
+    t.runUntil([&] { return child<QPushButton>(t.debug(), "FK_WriteParam")->isEnabled(); }, 2000);
+    child<QPushButton>(t.debug(), "BStart")->click();
+    t.clock.advanceMs(2000);
+    child<QPushButton>(t.debug(), "BitBtn4")->click();  // to the terminal; the scope records on
+  });
+  const QStringList atTerminal = QDir(t.journalFolder()).entryList(QDir::Files);
+  ASSERT_EQ(atTerminal.size(), 1);
+  EXPECT_FALSE(atTerminal[0].contains(QStringLiteral(".open")));
+
+  fk::test::WhenShown(t.windows->FDebug, [&] {
+    t.clock.advanceMs(2000);
+    child<QPushButton>(t.debug(), "BitBtn5")->click();  // Exit ends the program
+  });
+  child<QPushButton>(*t.windows->FMain, "BDebug")->click();
+  const std::int64_t samples = t.debug().session().scope().sampleCount();
+  EXPECT_GE(samples, 30);
+  EXPECT_EQ(QDir(t.journalFolder()).entryList(QDir::Files), atTerminal);
+  QFile journal(QDir(t.journalFolder()).filePath(atTerminal[0]));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_EQ(journal.readAll().count('\n'), samples + 1);
+
+  // The next start asks nothing.
+  t.start();
+  t.dialogs.asked.clear();
+  t.run([&] {
+    QCoreApplication::processEvents();
+    child<QPushButton>(t.debug(), "BitBtn5")->click();
+  });
+  EXPECT_TRUE(t.dialogs.asked.empty());
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <optional>
+#include <stdexcept>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -18,6 +20,7 @@ struct UpdateRig : SimRig {
   std::unique_ptr<FirmwareImage> image = std::make_unique<FirmwareImage>();
   BootloaderLink link{services, host};
   FirmwareUpdate update{services, link, *image};
+  FirmwareUpdateOptions options;
 
   bool flashHolds(const QByteArray& bytes) const {
     const auto& f = sim.board().flash();
@@ -37,11 +40,13 @@ TEST(FirmwareUpdate, goodRunWritesTheFileAndReportsEveryStepInOrder) {
     SCOPED_TRACE(verify ? "with verification" : "without verification");
     UpdateRig rig;
     const QByteArray firmware = Firmware(600);
-    rig.dialogs.files << WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware));
-    rig.update.setVerify(verify);
+    const QString file = WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware));
+    rig.dialogs.files << file;
+    rig.options.verify = verify;
     ASSERT_TRUE(rig.port.open());
 
-    EXPECT_EQ(rig.update.chooseFileAndUpdate(), FirmwareUpdateResult::Done);
+    const FirmwareUpdateRun run = rig.update.chooseFileAndUpdate(rig.options);
+    EXPECT_EQ(run.result, FirmwareUpdateResult::Done);
 
     const QString verified = verify ? QStringLiteral("<G>\n\rVergleiche Daten.</G><Y>OK</Y>") : QString();
     EXPECT_EQ(Tagged(rig.terminal),
@@ -56,14 +61,14 @@ TEST(FirmwareUpdate, goodRunWritesTheFileAndReportsEveryStepInOrder) {
     EXPECT_TRUE(rig.host.buttons == (std::vector<bool>{false, true}));
     EXPECT_TRUE(rig.port.isOpen());
     EXPECT_TRUE(rig.port.linked());
-    EXPECT_FALSE(rig.update.initialDir().isEmpty());
+    EXPECT_EQ(run.nextStartDir, QFileInfo(file).absolutePath());
   }
 }
 
 TEST(FirmwareUpdate, portClosedBeforehandIsOpenedWithoutTheHeaderLines) {
   UpdateRig rig;
   const QByteArray firmware = Firmware(300);
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware))),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware)), rig.options),
             FirmwareUpdateResult::Done);
   EXPECT_TRUE(Tagged(rig.terminal).startsWith(QStringLiteral("<G>\n\rLese Datei...\n\rProgrammgröße: 300 Bytes")));
   EXPECT_TRUE(rig.flashHolds(firmware));
@@ -99,7 +104,7 @@ TEST(FirmwareUpdate, refusedFilesNeverReachTheBoard) {
     UpdateRig rig;
     const auto flashBefore = rig.board().flash();
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(c.file, c.text)), c.result);
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(c.file, c.text), rig.options), c.result);
     EXPECT_TRUE(rig.line.writes.empty());
     EXPECT_TRUE(rig.toBoard().empty());
     EXPECT_EQ(rig.board().flash(), flashBefore);
@@ -120,10 +125,11 @@ TEST(FirmwareUpdate, refusedFilesNeverReachTheBoard) {
 
 TEST(FirmwareUpdate, refusedBootloaderFileKeepsTheStartingFolder) {
   UpdateRig rig;
-  rig.update.initialDir() = QStringLiteral("/firmware/last");
+  rig.options.startDir = QStringLiteral("/firmware/last");
   rig.dialogs.files << WriteTempFile(QStringLiteral("Bootloader/main.hex"), HexText(Firmware(64)));
-  EXPECT_EQ(rig.update.chooseFileAndUpdate(), FirmwareUpdateResult::BootloaderFile);
-  EXPECT_EQ(rig.update.initialDir(), QStringLiteral("/firmware/last"));
+  const FirmwareUpdateRun run = rig.update.chooseFileAndUpdate(rig.options);
+  EXPECT_EQ(run.result, FirmwareUpdateResult::BootloaderFile);
+  EXPECT_EQ(run.nextStartDir, QStringLiteral("/firmware/last"));
 }
 
 TEST(FirmwareUpdate, hcxFileIsDecipheredWithTheKeysItWasGiven) {
@@ -133,12 +139,12 @@ TEST(FirmwareUpdate, hcxFileIsDecipheredWithTheKeysItWasGiven) {
       WriteTempFile(QStringLiteral("fw.hcx"), *EncodeHcxText(HexText(firmware), storeKeys));
   {
     UpdateRig rig;  // the build's keys do not fit this file
-    EXPECT_EQ(rig.update.updateFromFile(file), FirmwareUpdateResult::FileError);
+    EXPECT_EQ(rig.update.updateFromFile(file, rig.options), FirmwareUpdateResult::FileError);
     EXPECT_TRUE(rig.line.writes.empty());
   }
   UpdateRig rig;
-  rig.update.setKeys(storeKeys);
-  EXPECT_EQ(rig.update.updateFromFile(file), FirmwareUpdateResult::Done);
+  rig.options.keys = storeKeys;
+  EXPECT_EQ(rig.update.updateFromFile(file, rig.options), FirmwareUpdateResult::Done);
   EXPECT_TRUE(rig.flashHolds(firmware));
 }
 
@@ -170,7 +176,7 @@ TEST(FirmwareUpdate, readBackMustComeInTimeAndMatch) {
     }
     ASSERT_TRUE(rig.port.open());
     const QByteArray firmware = Firmware(600);
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware))),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware)), rig.options),
               c.result);
     const QString tail = c.result == FirmwareUpdateResult::Done
                              ? QStringLiteral("<G>\n\rVergleiche Daten.</G><Y>OK</Y><G>\n\rReset...</G>")
@@ -195,7 +201,7 @@ TEST(FirmwareUpdate, portFailingInTheMiddleOfTheWriteEndsCleanlyAndTheToolGoesOn
     }
   };
   ASSERT_TRUE(rig.port.open());
-  EXPECT_EQ(rig.update.updateFromFile(file), FirmwareUpdateResult::WriteFailed);
+  EXPECT_EQ(rig.update.updateFromFile(file, rig.options), FirmwareUpdateResult::WriteFailed);
 
   ASSERT_EQ(rig.dialogs.asked.size(), 1u);
   EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
@@ -216,7 +222,7 @@ TEST(FirmwareUpdate, portFailingInTheMiddleOfTheWriteEndsCleanlyAndTheToolGoesOn
   rig.board().knobs().failAfterBytes = -1;
   rig.board().powerOn(false);
   rig.terminal.pieces.clear();
-  EXPECT_EQ(rig.update.updateFromFile(file), FirmwareUpdateResult::Done);
+  EXPECT_EQ(rig.update.updateFromFile(file, rig.options), FirmwareUpdateResult::Done);
   EXPECT_TRUE(rig.flashHolds(firmware));
   EXPECT_EQ(rig.dialogs.asked.size(), 1u);
   EXPECT_TRUE(rig.terminal.text().endsWith(QStringLiteral("OK\n\rReset...")));
@@ -226,7 +232,7 @@ TEST(FirmwareUpdate, fileWithoutDataErasesAndSendsOnlyTheAddressWhenTheUserSaysY
   UpdateRig rig;
   rig.dialogs.answers.push_back(DlgAnswer::Yes);
   ASSERT_TRUE(rig.port.open());
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("empty.hex"), ":00000001FF\r\n")),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("empty.hex"), ":00000001FF\r\n"), rig.options),
             FirmwareUpdateResult::Done);
   EXPECT_TRUE(rig.terminal.text().contains(QStringLiteral("\n\rProgrammgröße: 0 Bytes")));
   const std::string wire = rig.toBoard();
@@ -255,7 +261,7 @@ TEST(FirmwareUpdate, suspiciousFilesAreAskedAboutFirst) {
       rig.dialogs.answers.push_back(answer);
       ASSERT_TRUE(rig.port.open());
       const FirmwareUpdateResult r =
-          rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), c.text));
+          rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), c.text), rig.options);
       ASSERT_EQ(rig.dialogs.asked.size(), 1u);
       const auto& box = rig.dialogs.asked[0];
       EXPECT_EQ(box.caption, QStringLiteral("Hinweis"));
@@ -280,9 +286,9 @@ TEST(FirmwareUpdate, suspiciousFilesHeadlessAreRefusedOrSentAsTold) {
   const QString file = WriteTempFile(QStringLiteral("fw.hex"), "");
   for (const SuspiciousFiles policy : {SuspiciousFiles::Refuse, SuspiciousFiles::Send}) {
     UpdateRig rig;
-    rig.update.setSuspiciousFiles(policy);
+    rig.options.suspicious = policy;
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(file), policy == SuspiciousFiles::Send
+    EXPECT_EQ(rig.update.updateFromFile(file, rig.options), policy == SuspiciousFiles::Send
                                                     ? FirmwareUpdateResult::Done
                                                     : FirmwareUpdateResult::SuspiciousFile);
     EXPECT_TRUE(rig.dialogs.asked.empty());
@@ -306,7 +312,7 @@ TEST(FirmwareUpdate, slowEraseIsWaitedForWithinItsLimit) {
     o.pageTimeUs = c.pageTimeUs;
     UpdateRig rig(o);
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600)))),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600))), rig.options),
               c.result);
     EXPECT_EQ(Tagged(rig.terminal).contains(QStringLiteral("Lösche Flash...</G><R>FEHLER</R>")),
               c.result == FirmwareUpdateResult::EraseFailed);
@@ -330,11 +336,11 @@ TEST(FirmwareUpdate, imageLargerThanTheControllersFlashIsRefusedBeforeErasing) {
     sim::SimOptions o;
     o.controller = c.controller;
     UpdateRig rig(o);
-    rig.update.setVerify(false);
+    rig.options.verify = false;
     const auto flashBefore = rig.board().flash();
     ASSERT_TRUE(rig.port.open());
     EXPECT_EQ(rig.update.updateFromFile(
-                  WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(c.size)))),
+                  WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(c.size))), rig.options),
               c.result);
     if (c.result == FirmwareUpdateResult::TooLarge) {
       EXPECT_EQ(rig.board().flash(), flashBefore);
@@ -355,7 +361,7 @@ TEST(FirmwareUpdate, oddBlockSizeIsRefusedBeforeErasing) {
     UpdateRig rig(o);
     const auto flashBefore = rig.board().flash();
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600)))),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600))), rig.options),
               FirmwareUpdateResult::NotConnected);
     EXPECT_EQ(rig.board().flash(), flashBefore);
     EXPECT_TRUE(rig.terminal.text().endsWith(
@@ -364,12 +370,71 @@ TEST(FirmwareUpdate, oddBlockSizeIsRefusedBeforeErasing) {
   }
 }
 
+// A window whose progress display fails at the third block of one phase.
+class FailingProgressHost : public RecordingHost {
+ public:
+  explicit FailingProgressHost(std::optional<BootPhase> phase) : phase_(phase) {}
+  void progress(BootPhase phase, std::uint32_t done, std::uint32_t total) override {
+    RecordingHost::progress(phase, done, total);
+    if (phase == phase_ && done == 3) throw std::runtime_error("progress display failed");
+  }
+
+ private:
+  std::optional<BootPhase> phase_;
+};
+
+// However the update ends once the bootloader was reached, the board gets its 'E' and starts
+// its firmware, and the buttons come back.
+TEST(FirmwareUpdate, theBoardLeavesItsBootloaderHoweverTheUpdateEnds) {
+  sim::SimOptions slowErase;
+  slowErase.pageTimeUs = 40000;
+  sim::SimOptions mega8;
+  mega8.controller = sim::Controller::Mega8;
+  struct Case {
+    const char* name;
+    sim::SimOptions board;
+    int size;
+    std::optional<BootPhase> throwIn;
+    FirmwareUpdateResult result;  // when nothing throws
+    bool startsFirmware;           // the board has a firmware to start
+  } cases[] = {
+      {"exceptionWhileWriting", {}, 2000, BootPhase::Write, {}, true},
+      {"exceptionWhileVerifying", {}, 2000, BootPhase::Verify, {}, true},
+      {"eraseNotAcknowledged", slowErase, 600, {}, FirmwareUpdateResult::EraseFailed, false},
+      {"returnBeforeErasing", mega8, 7169, {}, FirmwareUpdateResult::TooLarge, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig(c.board);
+    FailingProgressHost host(c.throwIn);
+    BootloaderLink link{rig.services, host};
+    FirmwareUpdate update{rig.services, link, *rig.image};
+    const QString file = WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(c.size)));
+    ASSERT_TRUE(rig.port.open());
+
+    if (c.throwIn) {
+      EXPECT_THROW(update.updateFromFile(file, rig.options), std::runtime_error);
+    } else {
+      EXPECT_EQ(update.updateFromFile(file, rig.options), c.result);
+    }
+
+    ASSERT_FALSE(rig.toBoard().empty());
+    EXPECT_EQ(rig.toBoard().back(), 'E');
+    // An erased board has no firmware to start: its bootloader stays, as a real one does.
+    EXPECT_EQ(rig.board().inBootloader(), !c.startsFirmware);
+    EXPECT_TRUE(host.buttons == (std::vector<bool>{false, true}));
+    EXPECT_EQ(host.steps.back().phase, BootPhase::Idle);
+    EXPECT_TRUE(rig.port.isOpen());
+    EXPECT_TRUE(rig.port.linked()) << "the frame receiver is attached again";
+  }
+}
+
 TEST(FirmwareUpdate, bootloaderFolderCountsAlsoForARelativePath) {
   const QString file = WriteTempFile(QStringLiteral("Bootloader/fw.hex"), HexText(Firmware(64)));
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QFileInfo(file).absolutePath()));
   UpdateRig rig;
-  const FirmwareUpdateResult r = rig.update.updateFromFile(QStringLiteral("fw.hex"));
+  const FirmwareUpdateResult r = rig.update.updateFromFile(QStringLiteral("fw.hex"), rig.options);
   QDir::setCurrent(before);
   EXPECT_EQ(r, FirmwareUpdateResult::BootloaderFile);
   EXPECT_TRUE(rig.line.writes.empty());
@@ -383,14 +448,14 @@ TEST(FirmwareUpdate, refusedStoredKeyIsToldOnceForHcxFiles) {
   const QString hcx = WriteTempFile(QStringLiteral("fw.hcx"),
                                     *EncodeHcxText(HexText(Firmware(64)), HcxKeys::BuildDefaults()));
   UpdateRig rig;
-  rig.update.setKeys(keys);
+  rig.options.keys = keys;
   ASSERT_TRUE(rig.port.open());
-  EXPECT_EQ(rig.update.updateFromFile(hcx), FirmwareUpdateResult::Done);
+  EXPECT_EQ(rig.update.updateFromFile(hcx, rig.options), FirmwareUpdateResult::Done);
   const QString first = rig.terminal.text();
   EXPECT_EQ(first.count(QStringLiteral("HcxKey1")), 2) << first.toStdString();  // German, English
   EXPECT_TRUE(first.contains(QStringLiteral("der eingebaute Schlüssel wird benutzt")));
   EXPECT_FALSE(first.contains(QStringLiteral("tooShort")));
-  EXPECT_EQ(rig.update.updateFromFile(hcx), FirmwareUpdateResult::Done);
+  EXPECT_EQ(rig.update.updateFromFile(hcx, rig.options), FirmwareUpdateResult::Done);
   EXPECT_FALSE(rig.terminal.text().contains(QStringLiteral("HcxKey1")));
 }
 
@@ -401,7 +466,7 @@ TEST(FirmwareUpdate, portPulledInTheMiddleIsReportedOnceWithItsReason) {
     if (b.startsWith("B\x01\x00" "F") && ++blocks == 2) rig.board().knobs().loseAfterBytes = 0;
   };
   ASSERT_TRUE(rig.port.open());
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000)))),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000))), rig.options),
             FirmwareUpdateResult::WriteFailed);
   EXPECT_TRUE(Tagged(rig.terminal).endsWith(QStringLiteral(
       "<G>\n\rÜbertrage Daten..</G><R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät "
@@ -432,7 +497,7 @@ TEST(FirmwareUpdate, aPortLostDuringTheWriteIsNotReopenedBeforeTheConnectionIsOv
     if (open) buttonChangesAtReopen.push_back(rig.host.buttons.size());
   });
 
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000)))),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000))), rig.options),
             FirmwareUpdateResult::WriteFailed);
   EXPECT_TRUE(rig.terminal.text().contains(QStringLiteral("FEHLER\n\rSchnittstelle verloren")));
   EXPECT_TRUE(buttonChangesAtReopen.empty()) << "reopened during the bootloader connection";
@@ -469,7 +534,7 @@ TEST(FirmwareUpdate, aPortLostInAnyStepIsToldAtOnce) {
     std::int64_t lostAtUs = -1;
     QObject::connect(&rig.port, &BoardPort::lost, [&] { lostAtUs = rig.clock.nowUs(); });
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600)))),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600))), rig.options),
               c.result);
     EXPECT_TRUE(Tagged(rig.terminal).endsWith(
         QString::fromUtf8(c.step) +

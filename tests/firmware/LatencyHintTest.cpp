@@ -84,6 +84,7 @@ struct HintRig : SimRig {
   std::unique_ptr<FirmwareImage> image = std::make_unique<FirmwareImage>();
   BootloaderLink link{services, host};
   FirmwareUpdate update{services, link, *image};
+  FirmwareUpdateOptions options;
 };
 
 // The simulated board behind an FTDI adapter whose timer the system cannot lower, with the
@@ -96,9 +97,9 @@ TEST(LatencyHint, anUpdateHeldBackBySixteenMillisecondsTellsItOnceAndOneMillisec
       SCOPED_TRACE(testing::Message() << sim::InfoOf(controller).name << ", " << ms
                                       << " ms, verify " << verify);
       HintRig rig(ms, controller);
-      rig.update.setVerify(verify);
+      rig.options.verify = verify;
       ASSERT_TRUE(rig.port.open());
-      ASSERT_EQ(rig.update.updateFromFile(path), FirmwareUpdateResult::Done);
+      ASSERT_EQ(rig.update.updateFromFile(path, rig.options), FirmwareUpdateResult::Done);
       const QString tagged = Tagged(rig.terminal);
       const QString hint = QStringLiteral("<Y>\n\rHinweis: Der Latenz-Timer des USB-Adapters (16 ms) hielt");
       EXPECT_EQ(tagged.contains(hint), ms == 16) << tagged.toStdString();
@@ -106,7 +107,7 @@ TEST(LatencyHint, anUpdateHeldBackBySixteenMillisecondsTellsItOnceAndOneMillisec
         EXPECT_TRUE(tagged.indexOf(hint) > tagged.indexOf(QStringLiteral("Reset...")));
       }
 
-      ASSERT_EQ(rig.update.updateFromFile(path), FirmwareUpdateResult::Done);
+      ASSERT_EQ(rig.update.updateFromFile(path, rig.options), FirmwareUpdateResult::Done);
       EXPECT_FALSE(Tagged(rig.terminal).contains(QStringLiteral("Latenz-Timer"))) << "told once";
     }
   }

@@ -18,15 +18,23 @@
 
 namespace {
 
-struct SettingsRecorder : fk::SettingsFrameConsumer {
-  void HandleChannelValues(const fk::RxPayload& p) override {
+struct SettingsRecorder {
+  explicit SettingsRecorder(fk::PacketDispatcher& d)
+      : channels(d.on(fk::cmd::ChannelValues, [this](const fk::Frame& f) { HandleChannelValues(f); })),
+        sets(d.on({'L', 'M', 'N', 'O', 'P'}, [this](const fk::Frame& f) {
+          FUZZ_CHECK(f.command >= 'L' && f.command <= 'P');
+          length = f.length;
+        })) {}
+  void HandleChannelValues(const fk::Frame& f) {
     // Bytes 2..17: eight values, low byte first.
+    const fk::RxPayload& p = f.payload;
     for (int k = 0; k < 8; ++k) sum += std::int16_t(p[2 + 2 * k] | (p[3 + 2 * k] << 8));
-  }
-  void HandleParameterSet(int set, const fk::RxPayload&) override {
-    FUZZ_CHECK(set >= 1 && set <= 5);
+    length = f.length;
   }
   long sum = 0;
+  std::uint32_t length = 0;
+  fk::FrameRegistration channels;
+  fk::FrameRegistration sets;
 };
 
 bool SevenBitAlphabet(std::string_view p) {
@@ -54,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::BoardPort& port = connection.port();
   fk::PacketDispatcher& dispatcher = connection.dispatcher();
   fk::Services& services = connection.services();
-  SettingsRecorder settings;
-  dispatcher.setSettingsConsumer(&settings);
+  SettingsRecorder settings(dispatcher);
   fk::DebugSession session(services);
   session.setLegendPath(QStringLiteral("/nonexistent/fk-fuzz/legend.txt"));
   port.setPortName(QStringLiteral("ttyUSB0"));
@@ -67,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fk::RxPayload before = dispatcher.rxPayload();
     const std::uint32_t missed = session.MissedTicks();
     const bool valid = fk::CheckFrame(p);
-    dispatcher.ComDataPacket1Packet(p);
+    dispatcher.dispatch(p);
     if (!valid || !Dispatched(p[1])) {
       // Dropped without a trace.
       FUZZ_CHECK(dispatcher.rxPayload() == before);
@@ -75,8 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return;
     }
     const std::uint32_t groups = p.size() >= 6 ? std::uint32_t(p.size() - 2) / 4 : 0;
-    FUZZ_CHECK(dispatcher.decodedLength() == 3 * groups);
-    FUZZ_CHECK(dispatcher.decodedLength() <= 147);
+    if (p[1] == '4' || (p[1] >= 'L' && p[1] <= 'P')) {
+      FUZZ_CHECK(settings.length == 3 * groups);
+      FUZZ_CHECK(settings.length <= 147);
+    }
     if (p[1] >= '0' && p[1] <= '3') FUZZ_CHECK(session.display().line(p[1] - '0').size() == 20);
     if (SevenBitAlphabet(p) && p.size() % 4 == 0) {
       // A well-formed frame (address, command, groups of four, two check characters)

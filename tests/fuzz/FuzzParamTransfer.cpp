@@ -1,5 +1,5 @@
 // Bytes from the board through the frame receiver and the dispatcher into the settings
-// logic (ParameterTransfer behind its SettingsFrameAdapter), while the tool reads or writes
+// logic (ParameterTransfer, registered for its frames), while the tool reads or writes
 // a set, on the virtual clock.
 //
 // Input: byte 0 picks the request (bits 0-1: none, "Read", a headless read, a write) and
@@ -22,7 +22,6 @@
 #include "link/PacketDispatcher.h"
 #include "link/Services.h"
 #include "settings/ParameterTransfer.h"
-#include "settings/SettingsFrameAdapter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -40,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fk::Services& services = connection.services();
   fk::ParameterStore store;
   fk::ParameterTransfer transfer(services, store);
-  fk::SettingsFrameAdapter adapter(dispatcher, transfer);
   transfer.setWindowVisibleQuery([visible] { return visible; });
   port.setPortName(QStringLiteral("ttyUSB0"));
   FUZZ_CHECK(port.open());
@@ -53,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   port.setPacketHandler([&](std::string_view p) {
     shown.reset();
-    dispatcher.ComDataPacket1Packet(p);
+    dispatcher.dispatch(p);
     if (!fk::CheckFrame(p)) {
       FUZZ_CHECK(!shown);
       return;

@@ -15,7 +15,7 @@ using fk::test::FakePort;
 
 namespace {
 
-QByteArray Frame(char command, std::vector<std::uint8_t> payload) {
+QByteArray FrameBytes(char command, std::vector<std::uint8_t> payload) {
   TxBuffer tx{};
   const std::uint32_t n = EncodeFrame(tx, std::uint8_t(command), 0, payload.data(),
                                       std::uint32_t(payload.size()));
@@ -87,19 +87,19 @@ TEST(BoardConnection, aRegisteredNameGetsItsOwnLineMadeAtItsFirstOpening) {
 TEST(BoardConnection, framesReachTheDispatcherAndTheTerminalFromEitherLine) {
   Rig r;
   std::vector<int> versions;
-  r.connection.dispatcher().on(cmd::VersionReply,
-                               [&](char, const RxPayload& p) { versions.push_back(p[2]); });
+  const FrameRegistration versionReplies = r.connection.dispatcher().on(
+      cmd::VersionReply, [&](const Frame& f) { versions.push_back(f.payload[2]); });
   BoardPort& port = r.connection.port();
   port.setPortName(QStringLiteral("ttyUSB0"));
   ASSERT_TRUE(port.open());
-  r.system.deliver(Frame(cmd::VersionReply, {0, 99, 6}));
+  r.system.deliver(FrameBytes(cmd::VersionReply, {0, 99, 6}));
 
   port.setPortName(QStringLiteral("SIM"));
-  r.simulated->deliver(Frame(cmd::VersionReply, {0, 99, 7}));
-  r.system.deliver(Frame(cmd::VersionReply, {0, 99, 8}));  // a closed line says nothing
+  r.simulated->deliver(FrameBytes(cmd::VersionReply, {0, 99, 7}));
+  r.system.deliver(FrameBytes(cmd::VersionReply, {0, 99, 8}));  // a closed line says nothing
 
   EXPECT_EQ(versions, (std::vector<int>{6, 7}));
-  EXPECT_EQ(r.terminal.received, Frame(cmd::VersionReply, {0, 99, 6}) +
-                                     Frame(cmd::VersionReply, {0, 99, 7}));
+  EXPECT_EQ(r.terminal.received, FrameBytes(cmd::VersionReply, {0, 99, 6}) +
+                                     FrameBytes(cmd::VersionReply, {0, 99, 7}));
   EXPECT_EQ(&r.connection.services().terminal, &r.terminal);
 }

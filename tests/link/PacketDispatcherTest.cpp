@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,29 +11,6 @@ using namespace fk;
 
 namespace {
 
-struct RecordingDebug : DebugFrameConsumer {
-  std::vector<std::string> calls;
-  bool recording = false;
-  bool ScopeRecording() const override { return recording; }
-  void AdvanceScope() override { calls.push_back("scope"); }
-  void HandleDebugRecord(const RxPayload& p) override { calls.push_back("D" + std::to_string(p[0])); }
-  void HandleDisplayLine(int line, const RxPayload& p) override {
-    calls.push_back("line" + std::to_string(line) + ":" + std::to_string(p[0]));
-  }
-  void HandleConnectAck() override { calls.push_back("G"); }
-  void HandleVersionReply(const RxPayload& p) override { calls.push_back("V" + std::to_string(p[2])); }
-  void HandleRunState(const RxPayload& p) override { calls.push_back("I" + std::to_string(p[0])); }
-  void ResetMissedTicks() override { calls.push_back("reset"); }
-};
-
-struct RecordingSettings : SettingsFrameConsumer {
-  std::vector<std::string> calls;
-  void HandleChannelValues(const RxPayload& p) override { calls.push_back("4:" + std::to_string(p[2])); }
-  void HandleParameterSet(int set, const RxPayload& p) override {
-    calls.push_back("set" + std::to_string(set) + ":" + std::to_string(p[64]));
-  }
-};
-
 // The packet text (no '#', no CR) of a frame.
 std::string Packet(char cmd, std::vector<std::uint8_t> payload, std::uint8_t addr = 0) {
   TxBuffer tx{};
@@ -41,122 +19,226 @@ std::string Packet(char cmd, std::vector<std::uint8_t> payload, std::uint8_t add
   return std::string(reinterpret_cast<const char*>(tx.data()) + 1, n - 2);
 }
 
-struct Rig {
-  RecordingDebug debug;
-  RecordingSettings settings;
-  PacketDispatcher dispatcher;
-  Rig() {
-    dispatcher.setDebugConsumer(&debug);
-    dispatcher.setSettingsConsumer(&settings);
+// Handlers that write down what reached them, as "<command>" or "<name>:<command>".
+struct Log {
+  std::vector<std::string> calls;
+  PacketDispatcher::Handler handler(std::string name = {}) {
+    return [this, name](const Frame& f) {
+      calls.push_back(name.empty() ? std::string(1, f.command) : name + ":" + f.command);
+    };
   }
+  std::function<void()> listener(std::string name = "alive") {
+    return [this, name] { calls.push_back(name); };
+  }
+  std::vector<std::string> take() { return std::exchange(calls, {}); }
 };
+
+using Calls = std::vector<std::string>;
 
 }  // namespace
 
-TEST(PacketDispatcher, routesByCommandWithMissedTicksRule) {
-  struct Case {
+TEST(PacketDispatcher, onlyRegisteredCatalogueCommandsArriveWithTheSignOfLifeWhereItBelongs) {
+  PacketDispatcher d;
+  Log log;
+  // Registered for every character; the catalogue decides what arrives.
+  std::vector<FrameRegistration> all;
+  for (int c = 0; c < 128; ++c) all.push_back(d.on(char(c), log.handler()));
+  const FrameRegistration alive = d.onSignOfLife(log.listener());
+
+  const struct {
     char cmd;
-    std::vector<std::string> debug;
-    std::vector<std::string> settings;
-  };
-  std::vector<std::uint8_t> payload(66, 0);
-  payload[0] = 7;
-  payload[2] = 6;
-  payload[64] = 9;
-  const std::vector<Case> cases = {
-      {'D', {"D7", "reset"}, {}},
-      {'0', {"line0:7", "reset"}, {}},
-      {'2', {"line2:7", "reset"}, {}},
-      {'3', {"line3:7", "reset"}, {}},
-      {'4', {"reset"}, {"4:6"}},
-      {'G', {"G"}, {}},
-      {'V', {"V6"}, {}},
-      {'I', {"reset", "I7"}, {}},
-      {'L', {}, {"set1:9"}},
-      {'P', {}, {"set5:9"}},
-      {'d', {}, {}},
-      {'K', {}, {}},
-      {'Q', {}, {}},
-      {'5', {}, {}},
+    Calls calls;
+  } cases[] = {
+      {'D', {"D", "alive"}}, {'0', {"0", "alive"}}, {'3', {"3", "alive"}},
+      {'4', {"4", "alive"}}, {'I', {"alive", "I"}}, {'G', {"G"}},
+      {'V', {"V"}},          {'L', {"L"}},          {'P', {"P"}},
+      {'d', {}},             {'K', {}},             {'Q', {}},
+      {'5', {}},             {'v', {}},
   };
   for (const auto& c : cases) {
-    Rig r;
-    r.dispatcher.ComDataPacket1Packet(Packet(c.cmd, payload));
-    EXPECT_EQ(r.debug.calls, c.debug) << c.cmd;
-    EXPECT_EQ(r.settings.calls, c.settings) << c.cmd;
+    d.dispatch(Packet(c.cmd, std::vector<std::uint8_t>(66, 1)));
+    EXPECT_EQ(log.take(), c.calls) << c.cmd;
   }
+
+  // Unregistered, a listed command only counts as a sign of life.
+  all.clear();
+  d.dispatch(Packet('4', std::vector<std::uint8_t>(18, 7)));
+  d.dispatch(Packet('V', {0, 99, 6}));
+  EXPECT_EQ(log.take(), Calls{"alive"});
 }
 
-TEST(PacketDispatcher, scopeAdvancesBeforeRecordWhileRecording) {
-  Rig r;
-  r.debug.recording = true;
-  r.dispatcher.ComDataPacket1Packet(Packet('D', {1, 2, 3}));
-  EXPECT_EQ(r.debug.calls, (std::vector<std::string>{"scope", "D1", "reset"}));
+TEST(PacketDispatcher, frameCarriesCommandAddressPayloadAndDecodedLength) {
+  PacketDispatcher d;
+  std::vector<std::uint8_t> full(66);
+  for (int i = 0; i < 66; ++i) full[std::size_t(i)] = static_cast<std::uint8_t>(i + 1);
+  struct Seen {
+    char command;
+    std::uint8_t address;
+    std::uint32_t length;
+    std::uint8_t bytes[4];
+  };
+  std::vector<Seen> seen;
+  const FrameRegistration r = d.on({cmd::DebugRecord, cmd::ConnectAck}, [&](const Frame& f) {
+    seen.push_back({f.command, f.address, f.length, {f.payload[0], f.payload[2], f.payload[3], f.payload[65]}});
+  });
+
+  d.dispatch(Packet('D', full, 5));
+  d.dispatch(Packet('D', {0xAA, 0xBB, 0xCC}, 26));  // a short record over the full one
+  d.dispatch(Packet('G', {}, 200));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].command, 'D');
+  EXPECT_EQ(seen[0].address, 5);
+  EXPECT_EQ(seen[0].length, 66u);
+  EXPECT_EQ(seen[1].address, 26);
+  EXPECT_EQ(seen[1].length, 3u);
+  // Behind the three bytes it carried, the buffer keeps the full record's.
+  EXPECT_EQ(seen[1].bytes[0], 0xAA);
+  EXPECT_EQ(seen[1].bytes[1], 0xCC);
+  EXPECT_EQ(seen[1].bytes[2], 4);
+  EXPECT_EQ(seen[1].bytes[3], 66);
+  EXPECT_EQ(seen[2].command, 'G');
+  EXPECT_EQ(seen[2].address, 200);
+  EXPECT_EQ(seen[2].length, 0u);
 }
 
 TEST(PacketDispatcher, invalidPacketChangesNothing) {
-  Rig r;
-  r.dispatcher.ComDataPacket1Packet(Packet('D', {5, 5, 5}));
-  r.debug.calls.clear();
+  PacketDispatcher d;
+  Log log;
+  const FrameRegistration r = d.on(cmd::DebugRecord, log.handler());
+  const FrameRegistration alive = d.onSignOfLife(log.listener());
+  d.dispatch(Packet('D', {5, 5, 5}));
+  log.take();
   std::string bad = Packet('D', {9, 9, 9});
   bad.back() = bad.back() == 'A' ? 'B' : 'A';
-  r.dispatcher.ComDataPacket1Packet(bad);
-  EXPECT_TRUE(r.debug.calls.empty());
-  EXPECT_EQ(r.dispatcher.rxPayload()[0], 5) << "RxPayload untouched";
+  d.dispatch(bad);
+  EXPECT_TRUE(log.calls.empty());
+  EXPECT_EQ(d.rxPayload()[0], 5) << "RxPayload untouched";
 }
 
-TEST(PacketDispatcher, anyAddressIsDispatchedAlike) {
-  for (std::uint8_t addr : {0, 5, 26, 200}) {
-    Rig r;
-    r.dispatcher.ComDataPacket1Packet(Packet('G', {}, addr));
-    EXPECT_EQ(r.debug.calls, std::vector<std::string>{"G"}) << int(addr);
+TEST(PacketDispatcher, aRegistrationThatEndsStopsDelivery) {
+  PacketDispatcher d;
+  Log log;
+  const std::string v = Packet('V', {0, 99, 6});
+
+  {
+    const FrameRegistration scoped = d.on(cmd::VersionReply, log.handler("scoped"));
+    d.dispatch(v);
   }
+  d.dispatch(v);
+  EXPECT_EQ(log.take(), Calls{"scoped:V"}) << "ends with its owner";
+
+  FrameRegistration r = d.on(cmd::VersionReply, log.handler("ended"));
+  EXPECT_TRUE(r.active());
+  r.end();
+  EXPECT_FALSE(r.active());
+  r.end();  // twice is harmless
+  d.dispatch(v);
+  EXPECT_TRUE(log.take().empty());
+
+  // Moved, the registration goes on; assigned over, the one it held ends.
+  FrameRegistration moved = d.on(cmd::VersionReply, log.handler("moved"));
+  FrameRegistration target = std::move(moved);
+  EXPECT_FALSE(moved.active());  // NOLINT(bugprone-use-after-move): moved from, it holds nothing
+  d.dispatch(v);
+  target = d.on(cmd::ConnectAck, log.handler("other"));
+  d.dispatch(v);
+  d.dispatch(Packet('G', {}));
+  EXPECT_EQ(log.take(), (Calls{"moved:V", "other:G"}));
+
+  // One registration for several commands ends for all of them.
+  FrameRegistration lines = d.on({cmd::DisplayLine(0), cmd::DisplayLine(3)}, log.handler());
+  d.dispatch(Packet('0', {1}));
+  d.dispatch(Packet('3', {1}));
+  lines.end();
+  d.dispatch(Packet('0', {1}));
+  d.dispatch(Packet('3', {1}));
+  EXPECT_EQ(log.take(), (Calls{"0", "3"}));
 }
 
-TEST(PacketDispatcher, shortRecordLeavesOlderBytesBehindIt) {
-  Rig r;
-  std::vector<std::uint8_t> full(66);
-  for (int i = 0; i < 66; ++i) full[i] = static_cast<std::uint8_t>(i + 1);
-  r.dispatcher.ComDataPacket1Packet(Packet('D', full));
-  r.dispatcher.ComDataPacket1Packet(Packet('D', {0xAA, 0xBB, 0xCC}));
-  EXPECT_EQ(r.dispatcher.rxPayload()[0], 0xAA);
-  EXPECT_EQ(r.dispatcher.rxPayload()[2], 0xCC);
-  EXPECT_EQ(r.dispatcher.rxPayload()[3], 4);
-  EXPECT_EQ(r.dispatcher.rxPayload()[65], 66);
-  EXPECT_EQ(r.dispatcher.decodedLength(), 3u);
+TEST(PacketDispatcher, theNewestRegistrationOfACommandTakesItAndTheOneBeforeComesBack) {
+  PacketDispatcher d;
+  Log log;
+  const std::string v = Packet('V', {0, 99, 6});
+  auto window = std::make_unique<FrameRegistration>(d.on(cmd::VersionReply, log.handler("window")));
+  d.dispatch(v);
+  {
+    const FrameRegistration probe = d.on(cmd::VersionReply, log.handler("probe"));
+    d.dispatch(v);
+  }
+  d.dispatch(v);
+  EXPECT_EQ(log.take(), (Calls{"window:V", "probe:V", "window:V"}));
+
+  // The older one ends while lent: the newer keeps the command, and after it nobody has it.
+  auto probe = std::make_unique<FrameRegistration>(d.on(cmd::VersionReply, log.handler("probe")));
+  window.reset();
+  d.dispatch(v);
+  probe.reset();
+  d.dispatch(v);
+  EXPECT_EQ(log.take(), Calls{"probe:V"});
+
+  // Registered again, a consumer gets its frames again.
+  window = std::make_unique<FrameRegistration>(d.on(cmd::VersionReply, log.handler("window")));
+  d.dispatch(v);
+  EXPECT_EQ(log.take(), Calls{"window:V"});
 }
 
-TEST(PacketDispatcher, consumersRegisterPerCommandAndSignOfLifeFollowsTheCatalogue) {
-  PacketDispatcher dispatcher;
-  std::vector<std::string> calls;
-  dispatcher.on(cmd::ChannelValues, [&](char c, const RxPayload& p) {
-    calls.push_back(std::string(1, c) + ":" + std::to_string(p[2]));
+TEST(PacketDispatcher, everySignOfLifeListenerRunsInTheOrderItRegistered) {
+  PacketDispatcher d;
+  Log log;
+  const std::string record = Packet('D', std::vector<std::uint8_t>(66, 0));
+  const FrameRegistration handler = d.on(cmd::DebugRecord, log.handler());
+  const FrameRegistration first = d.onSignOfLife(log.listener("first"));
+  FrameRegistration second = d.onSignOfLife(log.listener("second"));
+  const FrameRegistration third = d.onSignOfLife(log.listener("third"));
+  d.dispatch(record);
+  second.end();
+  d.dispatch(record);
+  EXPECT_EQ(log.take(), (Calls{"D", "first", "second", "third", "D", "first", "third"}));
+}
+
+TEST(PacketDispatcher, registrationsMayStartAndEndWhileAFrameIsHandled) {
+  PacketDispatcher d;
+  Log log;
+  const std::string v = Packet('V', {0, 99, 6});
+  const std::string g = Packet('G', {});
+  const FrameRegistration below = d.on(cmd::VersionReply, log.handler("below"));
+
+  // A handler that ends itself and registers another command; a listener that ends the one
+  // after it and starts a new one: the ended one is not called, the new one from the next
+  // frame on.
+  FrameRegistration once;
+  FrameRegistration started;
+  once = d.on(cmd::VersionReply, [&](const Frame& f) {
+    once.end();
+    started = d.on(cmd::ConnectAck, log.handler("started"));
+    log.calls.push_back(std::string("once:") + f.command);
   });
-  dispatcher.on(cmd::RunState, [&](char c, const RxPayload&) { calls.push_back(std::string(1, c)); });
-  dispatcher.onSignOfLife([&] { calls.push_back("alive"); });
+  FrameRegistration later;
+  FrameRegistration added;
+  const FrameRegistration ender = d.onSignOfLife([&] {
+    log.calls.push_back("ender");
+    later.end();
+    if (!added.active()) added = d.onSignOfLife(log.listener("added"));
+  });
+  later = d.onSignOfLife(log.listener("later"));
 
-  dispatcher.ComDataPacket1Packet(Packet('4', std::vector<std::uint8_t>(18, 7)));
-  dispatcher.ComDataPacket1Packet(Packet('I', {1}));
-  dispatcher.ComDataPacket1Packet(Packet('D', std::vector<std::uint8_t>(66, 1)));  // no consumer
-  dispatcher.ComDataPacket1Packet(Packet('G', {}));                                 // no sign of life
-  dispatcher.ComDataPacket1Packet(Packet('d', {9}));                                // not catalogued
-  EXPECT_EQ(calls, (std::vector<std::string>{"4:7", "alive", "alive", "I", "alive"}));
-
-  // Taken off again, the settings window's command only counts as a sign of life.
-  calls.clear();
-  dispatcher.off(cmd::ChannelValues);
-  dispatcher.ComDataPacket1Packet(Packet('4', std::vector<std::uint8_t>(18, 7)));
-  EXPECT_EQ(calls, (std::vector<std::string>{"alive"}));
+  d.dispatch(v);
+  d.dispatch(v);
+  d.dispatch(g);
+  d.dispatch(Packet('I', {0}));
+  d.dispatch(Packet('I', {0}));
+  EXPECT_EQ(log.take(), (Calls{"once:V", "below:V", "started:G", "ender", "ender", "added"}));
 }
 
-TEST(PacketDispatcher, removedWindowConsumersReceiveNothing) {
-  Rig r;
-  r.dispatcher.setDebugConsumer(nullptr);
-  r.dispatcher.setSettingsConsumer(nullptr);
-  for (char c : std::string("D0123GVI4LMNOP"))
-    r.dispatcher.ComDataPacket1Packet(Packet(c, std::vector<std::uint8_t>(66, 1)));
-  EXPECT_TRUE(r.debug.calls.empty());
-  EXPECT_TRUE(r.settings.calls.empty());
+TEST(PacketDispatcher, aRegistrationMayOutliveItsDispatcher) {
+  FrameRegistration r;
+  {
+    PacketDispatcher d;
+    r = d.on(cmd::VersionReply, [](const Frame&) {});
+    EXPECT_TRUE(r.active());
+  }
+  EXPECT_FALSE(r.active());
+  r.end();
 }
 
 TEST(CommandCatalogue, namesEachCommandOnceInItsDirection) {

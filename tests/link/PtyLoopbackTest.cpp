@@ -22,16 +22,6 @@ using namespace fk;
 #ifdef __unix__
 namespace {
 
-struct VersionConsumer : DebugFrameConsumer {
-  std::vector<int> versions;
-  void HandleDebugRecord(const RxPayload&) override {}
-  void HandleDisplayLine(int, const RxPayload&) override {}
-  void HandleConnectAck() override {}
-  void HandleVersionReply(const RxPayload& p) override { versions.push_back(p[2]); }
-  void HandleRunState(const RxPayload&) override {}
-  void ResetMissedTicks() override {}
-};
-
 std::string ReadAvailable(int fd, std::size_t want, int timeoutMs) {
   std::string got;
   while (got.size() < want) {
@@ -58,8 +48,9 @@ TEST(PtyLoopback, framesCrossARealSerialPortBothWays) {
   test::RecordingTerminal terminal;
   BoardConnection connection(backend, clock, dialogs, terminal);
   BoardPort& port = connection.port();
-  VersionConsumer consumer;
-  connection.dispatcher().setDebugConsumer(&consumer);
+  std::vector<int> versions;
+  const FrameRegistration versionReplies = connection.dispatcher().on(
+      cmd::VersionReply, [&](const Frame& f) { versions.push_back(f.payload[2]); });
   port.setPortName(QString::fromLocal8Bit(name));
   QString error;
   ASSERT_TRUE(port.open(&error)) << error.toStdString();
@@ -69,8 +60,8 @@ TEST(PtyLoopback, framesCrossARealSerialPortBothWays) {
   const std::uint8_t version[3] = {0, 99, 6};
   const auto n = EncodeFrame(tx, 'V', 0, version, 3);
   ASSERT_EQ(write(master, tx.data(), n), static_cast<ssize_t>(n));
-  EXPECT_TRUE(clock.waitUntil([&] { return !consumer.versions.empty(); }, 3000));
-  EXPECT_EQ(consumer.versions, std::vector<int>{6});
+  EXPECT_TRUE(clock.waitUntil([&] { return !versions.empty(); }, 3000));
+  EXPECT_EQ(versions, std::vector<int>{6});
   EXPECT_EQ(terminal.received, QByteArray(reinterpret_cast<const char*>(tx.data()), n));
 
   const std::uint8_t set = 3;

@@ -824,4 +824,32 @@ TEST(ConfigWindow, channelBarsFollowTheBoardOnlyWhileTheWindowIsVisible) {
   EXPECT_EQ(child<fk::ChannelBars>(r.window, "RxChannels")->position(7), 127);
 }
 
+// A handler registered before the window gets what the window does not take, and after the
+// window is gone everything: a closed window is never called.
+TEST(ConfigWindow, takesTheSetsAndChannelValuesOnlyWhileItLives) {
+  test::SimLink link;
+  const std::string fromBoard = "D01234GVLMNOPI";
+  std::string unclaimed;
+  std::vector<FrameRegistration> below;
+  for (char c : fromBoard)
+    below.push_back(link.dispatcher.on(c, [&](const Frame& f) { unclaimed += f.command; }));
+  const auto sendAll = [&] {
+    unclaimed.clear();
+    for (char c : fromBoard) {
+      TxBuffer tx{};
+      const std::vector<std::uint8_t> payload(66, 0);
+      const auto n = EncodeFrame(tx, std::uint8_t(c), 0, payload.data(), std::uint32_t(payload.size()));
+      link.dispatcher.dispatch(std::string_view(reinterpret_cast<const char*>(tx.data()) + 1, n - 2));
+    }
+    return unclaimed;
+  };
+
+  auto window = std::make_unique<TFFK_Config>(link.services);
+  window->transfer().setSetNumber(1);
+  EXPECT_EQ(sendAll(), "D0123GVI");
+  EXPECT_EQ(window->transfer().setNumber(), 5) << "the last set frame was 'P'";
+  window.reset();
+  EXPECT_EQ(sendAll(), fromBoard);
+}
+
 }  // namespace

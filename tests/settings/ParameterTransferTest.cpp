@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "settings/PollingHook.h"
 #include "sim/SimApplication.h"
@@ -29,10 +32,16 @@ class RecordingHook : public PollingHook {
   test::SimLink& link_;
 };
 
+// The packet text (no '#', no CR) of a board frame.
+std::string Packet(char command, std::vector<std::uint8_t> payload) {
+  TxBuffer tx{};
+  const auto n = EncodeFrame(tx, std::uint8_t(command), 0, payload.data(), std::uint32_t(payload.size()));
+  return std::string(reinterpret_cast<const char*>(tx.data()) + 1, n - 2);
+}
+
 struct Rig : test::SimLink {
   ParameterStore store;
   ParameterTransfer transfer{services, store};
-  SettingsFrameAdapter frames{dispatcher, transfer};
 };
 
 TEST(ParameterTransfer, readsEachSetByItsLetterAndWritesItBack) {
@@ -177,13 +186,47 @@ TEST(ParameterTransfer, channelValuesOnlyWhileTheWindowIsVisible) {
     p[2 + 2 * i] = std::uint8_t(values[i] & 0xFF);
     p[3 + 2 * i] = std::uint8_t((values[i] >> 8) & 0xFF);
   }
-  r.frames.HandleChannelValues(p);
+  r.transfer.HandleChannelValues(p);
   EXPECT_EQ(spy.count(), 0);
   visible = true;
-  r.frames.HandleChannelValues(p);
+  r.transfer.HandleChannelValues(p);
   ASSERT_EQ(spy.count(), 1);
   const auto got = spy.at(0).at(0).value<ParameterTransfer::ChannelValues>();
   for (int i = 0; i < 8; ++i) EXPECT_EQ(got[std::size_t(i)], values[i]);
+}
+
+// Which frames reach a transfer, and that they stop with it: a handler registered first for
+// every command the board sends gets what no transfer takes.
+TEST(ParameterTransfer, takesTheSetsAndChannelValuesWhileItLivesAndLendsThemToAnother) {
+  test::SimLink link;
+  std::string unclaimed;
+  std::vector<FrameRegistration> below;
+  for (char c : std::string("D01234GVLMNOPI"))
+    below.push_back(link.dispatcher.on(c, [&](const Frame& f) { unclaimed += f.command; }));
+  const auto sendAll = [&] {
+    unclaimed.clear();
+    for (char c : std::string("D01234GVLMNOPI")) link.dispatcher.dispatch(Packet(c, std::vector<std::uint8_t>(66, 0)));
+    return unclaimed;
+  };
+  ParameterStore windowStore;
+  auto window = std::make_unique<ParameterTransfer>(link.services, windowStore);
+  EXPECT_EQ(sendAll(), "D0123GVI");
+  EXPECT_EQ(window->setNumber(), 5) << "'P' was the last set";
+
+  // A backup's transfer takes the sets for its run; then the window's gets them again.
+  {
+    ParameterStore backupStore;
+    ParameterTransfer backup(link.services, backupStore);
+    window->setSetNumber(1);
+    link.dispatcher.dispatch(Packet('N', std::vector<std::uint8_t>(66, 0)));
+    EXPECT_EQ(backup.setNumber(), 3);
+    EXPECT_EQ(window->setNumber(), 1);
+  }
+  link.dispatcher.dispatch(Packet('M', std::vector<std::uint8_t>(66, 0)));
+  EXPECT_EQ(window->setNumber(), 2);
+
+  window.reset();
+  EXPECT_EQ(sendAll(), "D01234GVLMNOPI");
 }
 
 }  // namespace

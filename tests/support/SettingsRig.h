@@ -8,7 +8,6 @@
 #include "core/VirtualClock.h"
 #include "link/BoardConnection.h"
 #include "settings/ParameterTransfer.h"
-#include "settings/SettingsFrameAdapter.h"
 #include "sim/SimPortBackend.h"
 
 namespace fk::test {
