@@ -1,8 +1,5 @@
 #include "MainSettings.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 namespace fk {
 
@@ -55,26 +52,6 @@ void MainSettings::save(QSettings& store) const {
   }
   store.endGroup();
   store.sync();
-}
-
-std::unique_ptr<QSettings> OpenProgramSettings() {
-#ifdef Q_OS_WIN
-  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-  return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + program,
-                                     QSettings::NativeFormat);
-#else
-  auto store = std::make_unique<QSettings>();
-  ReleaseTornLock(*store);
-  return store;
-#endif
-}
-
-void ReleaseTornLock(const QSettings& store) {
-  // The lock is made empty and then filled in one write: empty, it was left by a writer that
-  // was killed in between, and Qt takes it for held until it is 30 s old. (A store in the
-  // registry has no lock file.)
-  const QFileInfo lock(store.fileName() + QStringLiteral(".lock"));
-  if (lock.isFile() && lock.size() == 0) QFile::remove(lock.filePath());
 }
 
 }  // namespace fk

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/ProgramSettings.h"
+
 namespace fk {
 
 struct MainSettings {
@@ -22,14 +24,5 @@ struct MainSettings {
   static MainSettings Load(QSettings& store, const QString& defaultPort);
   void save(QSettings& store) const;
 };
-
-// The per-user store of the program. On Windows it is the registry key
-// HKEY_CURRENT_USER\Software\<program file name>.
-std::unique_ptr<QSettings> OpenProgramSettings();
-
-// A store file's lock left empty by a program killed while it took the lock would hold up
-// the next save for 30 s (the window hangs when it closes); it is removed. OpenProgramSettings
-// does this; nothing else may be writing the store at that moment but another start.
-void ReleaseTornLock(const QSettings& store);
 
 }  // namespace fk

@@ -60,7 +60,6 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   bool verifyOption() const { return settings_.verify; }                    // CBVerify
   QString firmwareDir() const { return settings_.firmwareDir; }             // OpenDialog2
   QString bootloaderDir() const { return settings_.bootloaderDir; }         // OpenDialog1
-  void setBootloaderDir(const QString& dir) { settings_.bootloaderDir = dir; }
   const MainSettings& settings() const { return settings_; }
 
   // BDebug, BReset, Button1 and Button2 are off while a bootloader connection runs.

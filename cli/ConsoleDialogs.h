@@ -18,11 +18,8 @@ class ConsoleDialogs : public Dialogs {
     return {};
   }
 
-  int boxesShown() const { return boxes_; }
-
  private:
   ConsoleTerminal& terminal_;
-  int boxes_ = 0;
 };
 
 }  // namespace fk::cli

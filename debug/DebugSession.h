@@ -43,7 +43,6 @@ class DebugSession : public QObject {
   int address() const { return address_; }
   // A different address reconnects.
   void setAddress(int address);
-  int busDeviceCount() const { return busDeviceCount_; }
   void setBusDeviceCount(int count);
   // Applies a restored store; the window does this before it is shown.
   void applySettings(const DebugSettings& s);
@@ -95,7 +94,6 @@ class DebugSession : public QObject {
   std::int16_t channelValue(int channel) const { return values_[static_cast<std::size_t>(channel)]; }
   const SeriesTitles& seriesTitles() const { return scope_.titles(); }
   void setSeriesTitle(int channel, const QString& title) { scope_.setTitle(channel, title); }
-  bool titlesFromLegend() const { return scope_.TitlesFromLegend(); }
 
   // --- Scope ---
   Scope& scope() { return scope_; }
@@ -129,7 +127,6 @@ class DebugSession : public QObject {
   bool VersionChecked() const { return versionChecked_; }
   std::uint32_t MissedTicks() const { return missedTicks_; }
   std::uint32_t TickCount() const { return tickCount_; }
-  std::uint32_t BusPollAddress() const { return busPollAddress_; }
   bool settingsEnabled() const { return settingsEnabled_; }
 
   // --- Frames from the dispatcher ---

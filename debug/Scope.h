@@ -96,7 +96,6 @@ class Scope : public QObject {
   bool shownInLegend(int series) const { return inLegend_[std::size_t(series)]; }
   int activeMask() const;
   // The stored mask (ActiveSeries) that the set-up and a START after a load apply.
-  int storedMask() const { return storedMask_; }
   void setStoredMask(int mask) { storedMask_ = mask; }
 
   // Once, at the window's first paint: titles from the legend, active flags from the
@@ -124,7 +123,6 @@ class Scope : public QObject {
   bool range(int series, std::int64_t from, std::int64_t to, double& lo, double& hi) const;
   // Every series at once: lo[i] > hi[i] where series i has no value.
   void ranges(std::int64_t from, std::int64_t to, double* lo, double* hi) const;
-  bool holdsLoadedValues() const { return loaded_; }
   std::size_t sampleBytes() const { return ints_.bytes() + floats_.bytes(); }
 
   // Told of every sample a recording adds; none by default.

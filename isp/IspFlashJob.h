@@ -49,7 +49,6 @@ class IspFlashJob : public QObject {
   // before is no longer shown, and no verdict follows: the caller says the run was stopped.
   void stop();
 
-  const IspCommandLine& commandLine() const { return line_; }
   // The working folder of the last run; gone once it has ended.
   QString workFolder() const { return workFolderPath_; }
 

@@ -184,6 +184,5 @@ std::array<std::uint8_t, 4> SimBoard::motorValues() const { return app_->motorVa
 std::uint8_t SimBoard::lastDisplayMode() const { return app_->lastDisplayMode(); }
 std::uint64_t SimBoard::framesAccepted() const { return app_->framesAccepted(); }
 std::uint64_t SimBoard::framesRejected() const { return app_->framesRejected(); }
-std::int64_t SimBoard::bootloaderBusyUntilUs() const { return boot_->busyUntilUs(); }
 
 }  // namespace fk::sim

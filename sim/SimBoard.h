@@ -72,7 +72,6 @@ class SimBoard {
   std::uint8_t lastDisplayMode() const;
   std::uint64_t framesAccepted() const;  // valid frames the application took
   std::uint64_t framesRejected() const;  // frames it dropped (bad check characters, too long)
-  std::int64_t bootloaderBusyUntilUs() const;
 
   // Every byte that reached the board, and every byte it put on the line, in order.
   const std::string& inputLog() const { return inputLog_; }

@@ -31,19 +31,13 @@ std::uint32_t SimBootloader::bufferSize() const {
 
 void SimBootloader::onByte(std::int64_t atUs, std::uint8_t byte) {
   if (atUs < busyUntilUs_) {
-    if (uart_.size() < kUartKeeps)
-      uart_.push_back(byte);
-    else
-      ++overruns_;
+    if (uart_.size() < kUartKeeps) uart_.push_back(byte);  // beyond, the byte is lost
     return;
   }
   drainUart(atUs);
   if (atUs < busyUntilUs_ || !uart_.empty()) {
     // Still busy with what the UART held: this byte waits behind it.
-    if (uart_.size() < kUartKeeps)
-      uart_.push_back(byte);
-    else
-      ++overruns_;
+    if (uart_.size() < kUartKeeps) uart_.push_back(byte);  // beyond, the byte is lost
     return;
   }
   process(atUs, byte);

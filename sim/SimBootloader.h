@@ -24,9 +24,7 @@ class SimBootloader {
 
   void start(std::int64_t atUs);
   void onByte(std::int64_t atUs, std::uint8_t byte);
-  std::int64_t busyUntilUs() const { return busyUntilUs_; }
   std::uint32_t address() const { return address_; }
-  std::uint64_t overruns() const { return overruns_; }
   // Bytes a block load may carry.
   std::uint32_t bufferSize() const;
 
@@ -69,7 +67,6 @@ class SimBootloader {
   std::int64_t busyUntilUs_ = 0;
   std::deque<std::uint8_t> uart_;
   Clock::TimerId busyTimer_ = 0;
-  std::uint64_t overruns_ = 0;
 };
 
 }  // namespace fk::sim

@@ -12,7 +12,6 @@ class ArrowKey : public QAbstractButton {
 
   ArrowKey(Direction direction, int tag, QWidget* parent = nullptr);
 
-  int tag() const { return tag_; }
   Direction direction() const { return direction_; }
   QSize sizeHint() const override { return {30, 30}; }
 

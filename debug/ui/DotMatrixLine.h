@@ -18,10 +18,6 @@ class DotMatrixLine : public QWidget {
   // Shown as given: no trimming, no padding; characters past the last cell are not shown.
   void setText(const QString& text);
   const QString& text() const { return text_; }
-  int cells() const { return cells_; }
-
-  QColor litColor() const { return lit_; }
-  QColor unlitColor() const { return unlit_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

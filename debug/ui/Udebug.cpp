@@ -350,7 +350,8 @@ void TFDebug::showEvent(QShowEvent* event) {
       // A recording a crash left behind is offered once, over the window just shown.
       recoveryOffered_ = true;
       QTimer::singleShot(0, this, [this] {
-        withProgress(QStringLiteral("Load (.csv)"), [this] { journal_->offerRecovery(services_.dialogs); });
+        withProgress(QStringLiteral("Load (.csv)"),
+                     [this] { journal_->offerRecovery(services_.dialogs); });
       });
     }
   }

@@ -23,10 +23,12 @@
 #include "settings/EditorRules.h"
 #include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
+#include "settings/ParameterHistory.h"
 #include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/ui/ChannelBars.h"
 #include "settings/ui/CheckGroup.h"
+#include "settings/ui/HistoryDialog.h"
 #include "settings/ui/LoopArrow.h"
 #include "settings/ui/ValueField.h"
 
@@ -60,7 +62,8 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
     : QDialog(parent),
       services_(services),
       transfer_(std::make_unique<fk::ParameterTransfer>(services, store_)),
-      firstArgument_(QCoreApplication::arguments().value(1)) {
+      firstArgument_(QCoreApplication::arguments().value(1)),
+      history_(std::make_unique<fk::ParameterHistory>()) {
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowTitle(EditorRules::DesignCaption());
@@ -154,6 +157,10 @@ TFFK_Config::~TFFK_Config() = default;
 
 void TFFK_Config::setPollingHook(fk::PollingHook* hook) { transfer_->setPollingHook(hook); }
 
+void TFFK_Config::setHistory(const QString& root, int count) {
+  history_ = std::make_unique<fk::ParameterHistory>(root, count);
+}
+
 fk::ValueField* TFFK_Config::field(const char* control) const {
   for (fk::ValueField* f : ValueFields)
     if (f->objectName() == QLatin1String(control)) return f;
@@ -181,6 +188,7 @@ void TFFK_Config::nameControls() {
       {BParamLoad, "BParamLoad"},
       {BParamSave, "BParamSave"},
       {BCompare, "BCompare"},
+      {BHistory, "BHistory"},
       {BOk, "BOk"},
       {LStatus, "LStatus"},
       {BHelp, "BHelp"},
@@ -323,10 +331,12 @@ QWidget* TFFK_Config::buildBottomPanel() {
   BParamLoad = button("Load...", "Parameter aus Datei lesen");
   BParamSave = button("Save...", "Parameter in Datei schreiben");
   BCompare = button("Vergleichen...", "Mit einer Parameterdatei vergleichen");
+  BHistory = button("Verl&auf...", "Was der Steuer-Kern vor jedem Schreiben hielt / what the board held "
+                                   "before each write");
   BOk = button("OK", "");
   row->addWidget(label);
   row->addWidget(SE_ParamSet);
-  for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave, BCompare})
+  for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave, BCompare, BHistory})
     row->addWidget(b);
   row->addStretch(1);
   BHelp = button("&Hilfe", "");
@@ -340,6 +350,7 @@ QWidget* TFFK_Config::buildBottomPanel() {
   connect(BParamLoad, &QPushButton::clicked, this, &TFFK_Config::BParamLoadClick);
   connect(BParamSave, &QPushButton::clicked, this, &TFFK_Config::BParamSaveClick);
   connect(BCompare, &QPushButton::clicked, this, &TFFK_Config::BCompareClick);
+  connect(BHistory, &QPushButton::clicked, this, &TFFK_Config::BHistoryClick);
   connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
   return panel;
 }
@@ -361,7 +372,10 @@ void TFFK_Config::FormShow() {
 }
 
 void TFFK_Config::hideEvent(QHideEvent* event) {
-  if (!event->spontaneous()) transfer_->setPageVisible(false);
+  if (!event->spontaneous()) {
+    transfer_->setPageVisible(false);
+    if (historyDialog_) historyDialog_->reject();
+  }
   QDialog::hideEvent(event);
 }
 
@@ -506,7 +520,10 @@ void TFFK_Config::done(int result) {
   QDialog::done(result);
 }
 
-void TFFK_Config::setStatus(const QString& text) { LStatus->setText(text); }
+void TFFK_Config::setStatus(const QString& text) {
+  LStatus->setText(text);
+  if (historyDialog_ && historyDialog_->isVisible()) historyDialog_->setStatus(text);
+}
 
 bool TFFK_Config::FieldsHoldValues() {
   for (fk::ValueField* f : ValueFields) f->checkValue();
@@ -553,54 +570,190 @@ bool TFFK_Config::WriteAndCompare() {
   if (!FieldsHoldValues()) return false;
   AskDependentOptions();
   BuildRecord();
-  const int number = SE_ParamSet->value();
+  const ParameterSet built = store_.working();
+  return writeRecord(SE_ParamSet->value(), [built](const ParameterSet&) { return built; }, false);
+}
+
+bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showBoard) {
+  if (busy_) return false;
+  // What the controls stand on, for every way the write can fail.
+  const ParameterSet before = store_.working();
   transfer_->setSetNumber(number);
-  const ParameterSet written = store_.working();
   busy_ = true;
-  setStatus(QStringLiteral("Parametersatz %1 wird geschrieben / writing ...").arg(number));
-  if (!transfer_->write()) {
+  if (historyDialog_) historyDialog_->setBusy(true);
+  const auto done = [this](bool ok) {
     busy_ = false;
-    setStatus(QStringLiteral("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
-    return false;
+    if (historyDialog_) historyDialog_->setBusy(false);
+    return ok;
+  };
+  setStatus(QStringLiteral("Parametersatz %1 wird geschrieben / writing ...").arg(number));
+  using Keep = fk::ParameterHistory::KeepOutcome;
+  fk::ParameterHistory::Kept kept;
+  if (number > 0) {
+    // Read as the board holds it, not shown: the edits stay in the controls.
+    readingBack_ = true;
+    kept = history_->keepBeforeWrite(*transfer_, number);
+    readingBack_ = false;
+    if (kept.outcome == Keep::NoReply) {
+      store_.working() = before;
+      const QString& lost = transfer_->portLostReason();
+      services_.dialogs.message(QStringLiteral("FEHLER"),
+                                lost.isEmpty() ? fk::ParameterTransfer::NoDataText() : fk::PortLostText(lost),
+                                fk::DlgIcon::Error, fk::DlgButtons::Ok);
+      setStatus(QStringLiteral("FEHLER: Parametersatz %1 nicht gelesen, nichts geschrieben / not read, "
+                               "nothing written").arg(number));
+      updateCaption();
+      return done(false);
+    }
+    if (kept.outcome == Keep::Kept) refreshHistoryDialog();
+  }
+  // The history never costs the write; it is told once the write is done.
+  const QString notKept =
+      kept.outcome == Keep::Refused ? fk::ParameterHistory::NotKeptText(kept.reason) : QString();
+  const auto tell = [&](const QString& status) {
+    setStatus(notKept.isEmpty() ? status : status + QLatin1Char('\n') + notKept);
+    if (!notKept.isEmpty())
+      services_.dialogs.message(QStringLiteral("WARNUNG"), notKept, fk::DlgIcon::Warning, fk::DlgButtons::Ok);
+  };
+  const ParameterSet written = number > 0 ? recordFor(kept.asRead) : before;
+  store_.working() = written;
+  if (!transfer_->write()) {
+    store_.working() = before;
+    tell(QStringLiteral("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
+    return done(false);
   }
   // Nothing answers a write: only reading the set back shows what the board keeps.
   readingBack_ = true;
   const fk::ParameterReadBack::Result check = fk::ParameterReadBack::Check(*transfer_, number, written);
   readingBack_ = false;
-  busy_ = false;
+  done(true);
   using Outcome = fk::ParameterReadBack::Outcome;
   if (check.outcome == Outcome::Same) {
+    history_->prune();
     store_.working() = check.back;
     ShowSet();
     takeAsBoardSet(check.back, true);
-    setStatus(fk::ParameterReadBack::SameText(number));
+    tell(fk::ParameterReadBack::SameText(number));
     return true;
   }
-  // The edits stay in the window, and so does the mark: the board does not hold them.
-  store_.working() = written;
   if (check.outcome == Outcome::NoReply) {
+    // The edits stay in the window, and so does the mark: the board does not hold them.
+    store_.working() = showBoard ? before : written;
     const QString& lost = transfer_->portLostReason();
     services_.dialogs.message(QStringLiteral("FEHLER"),
                               lost.isEmpty() ? fk::ParameterTransfer::NoDataText() : fk::PortLostText(lost),
                               fk::DlgIcon::Error, fk::DlgButtons::Ok);
-    setStatus(QStringLiteral("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
-                             "not read back").arg(number));
+    tell(QStringLiteral("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
+                        "not read back").arg(number));
     updateCaption();
     return false;
   }
-  takeAsBoardSet(check.back, false);
+  if (showBoard) {
+    store_.working() = check.back;
+    ShowSet();
+    takeAsBoardSet(check.back, true);
+  } else {
+    store_.working() = written;
+    takeAsBoardSet(check.back, false);
+  }
   QStringList lines;
   for (const fk::ReadBackDifference& d : check.differences) lines << fk::ParameterReadBack::Line(d);
   QString status = fk::ParameterReadBack::DiffersText(number) + QStringLiteral(": ") +
                    lines.mid(0, kStatusDifferences).join(QStringLiteral("; "));
   if (lines.size() > kStatusDifferences)
     status += QStringLiteral("; +%1 weitere / more").arg(lines.size() - kStatusDifferences);
-  setStatus(status);
+  tell(status);
   services_.dialogs.message(QStringLiteral("FEHLER"),
                             fk::ParameterReadBack::DiffersText(number).mid(QStringLiteral("FEHLER: ").size()) +
                                 QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')),
                             fk::DlgIcon::Error, fk::DlgButtons::Ok);
   return false;
+}
+
+// ---- the history
+
+void TFFK_Config::refreshHistoryDialog() {
+  if (!historyDialog_ || !historyDialog_->isVisible()) return;
+  historyDialog_->setEntries(history_->entries(), fk::ParameterHistory::EmptyText(history_->root()));
+}
+
+void TFFK_Config::BHistoryClick() {
+  if (busy_) return;
+  if (!historyDialog_) {
+    historyDialog_ = new fk::HistoryDialog(this);
+    connect(historyDialog_, &fk::HistoryDialog::compareRequested, this, &TFFK_Config::compareWithEntry);
+    connect(historyDialog_, &fk::HistoryDialog::writeBackRequested, this, &TFFK_Config::writeBackEntry);
+  }
+  historyDialog_->setStatus({});
+  historyDialog_->open();
+  refreshHistoryDialog();
+}
+
+const QString& TFFK_Config::HistoryCompareCaption() {
+  static const QString text = QStringLiteral("Mit Verlauf vergleichen");
+  return text;
+}
+
+QString TFFK_Config::EntryTitle(const fk::ParameterHistory::Entry& entry) {
+  return QStringLiteral("Satz %1 \"%2\" vom %3")
+      .arg(QString::number(entry.set), entry.name, entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void TFFK_Config::compareWithEntry(const fk::ParameterHistory::Entry& picked) {
+  const fk::ParameterHistory::Entry entry = picked;
+  if (busy_ || !FieldsHoldValues()) return;
+  // The same list as "Vergleichen...", with the entry as the file.
+  const QString& side = boardKnown_ && !hasUnwrittenEdits() ? fk::ParameterDiff::BoardWord()
+                                                           : fk::ParameterDiff::WindowWord();
+  QString error;
+  const auto differences = fk::ParameterDiff::Compare(RecordFromControls(), entry.path, &error);
+  if (!error.isEmpty()) {
+    services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    return;
+  }
+  const QString title = EntryTitle(entry);
+  setStatus(differences.empty()
+                ? QStringLiteral("%1: keine Unterschiede / no differences").arg(title)
+                : QStringLiteral("%1: %2 Unterschiede / differences").arg(title).arg(differences.size()));
+  services_.dialogs.message(HistoryCompareCaption(),
+                            title + QStringLiteral("\n\n") + fk::ParameterDiff::LabelText(differences, side),
+                            fk::DlgIcon::Information, fk::DlgButtons::Ok);
+}
+
+QString TFFK_Config::WriteBackQuestion(const fk::ParameterHistory::Entry& entry, bool unwrittenEdits) {
+  QString text = QStringLiteral("%1 in Parametersatz %2 schreiben?\n\nWrite it back into set %2?")
+                     .arg(EntryTitle(entry), QString::number(entry.set));
+  if (unwrittenEdits)
+    text += QStringLiteral("\n\nDie nicht geschriebenen Änderungen im Fenster gehen verloren.\n"
+                           "Changes not written are lost.");
+  return text;
+}
+
+void TFFK_Config::writeBackEntry(const fk::ParameterHistory::Entry& picked) {
+  // A copy: the dialog's list is made anew once the set is kept.
+  const fk::ParameterHistory::Entry entry = picked;
+  if (busy_ || !entry.readable) return;
+  const bool edits = hasUnwrittenEdits();
+  if (services_.dialogs.message(QStringLiteral("Hinweis"), WriteBackQuestion(entry, edits), fk::DlgIcon::Question,
+                                edits ? fk::DlgButtons::YesNoDefaultNo : fk::DlgButtons::YesNo) !=
+      fk::DlgAnswer::Yes)
+    return;
+  // An entry with all 65 bytes goes back as it is; one edited since gives its keys over
+  // what the board holds, as --write-params does.
+  std::optional<fk::IniFile> ini;
+  if (!entry.exact) {
+    QString error;
+    ini = fk::ParameterFile::Read(entry.path, &error);
+    if (!ini) {
+      services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+      return;
+    }
+  }
+  const ParameterSet exact = entry.record;
+  writeRecord(entry.set, [&](const ParameterSet& onBoard) {
+    return ini ? fk::ParameterFile::RecordToWrite(*ini, onBoard) : exact;
+  }, true);
+  refreshHistoryDialog();
 }
 
 namespace {

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "link/Services.h"
+#include "settings/ParameterHistory.h"
 #include "settings/ParameterSet.h"
 #include "settings/ParameterStore.h"
 
@@ -23,6 +25,7 @@ namespace fk {
 
 class ChannelBars;
 class CheckGroup;
+class HistoryDialog;
 class LoopArrow;
 class ParameterTransfer;
 class PollingHook;
@@ -41,6 +44,9 @@ class TFFK_Config : public QDialog {
   // Read, write and the display mode go through the debug window's tick and address.
   // The debug window's polling, stopped around each transfer; the window set owns it.
   void setPollingHook(fk::PollingHook* hook);
+  // Where the sets are kept before each write, and how many; the per-user history unless set.
+  void setHistory(const QString& root, int count);
+  fk::ParameterHistory& history() { return *history_; }
   // The program's first argument; "/no_fk" shows the pages before a set arrives.
   void setFirstArgument(const QString& argument) { firstArgument_ = argument; }
 
@@ -69,6 +75,10 @@ class TFFK_Config : public QDialog {
 
   static const QString& CloseQuestionText();
   static const QString& CompareCaption();
+  static const QString& HistoryCompareCaption();
+  // "Satz 3 "Name" vom 2026-12-21 14:02:03"
+  static QString EntryTitle(const fk::ParameterHistory::Entry& entry);
+  static QString WriteBackQuestion(const fk::ParameterHistory::Entry& entry, bool unwrittenEdits);
   static const QStringList& CloseChoices();
 
  public slots:
@@ -80,6 +90,8 @@ class TFFK_Config : public QDialog {
   void BParamSaveClick();
   // "Vergleichen...": the shown set against a parameter file.
   void BCompareClick();
+  // "Verlauf...": the sets kept before each write, to compare and to write back.
+  void BHistoryClick();
   // "OK", Escape and the close box end here: unwritten edits are asked about first.
   void done(int result) override;
 
@@ -129,6 +141,14 @@ class TFFK_Config : public QDialog {
   void updateCaption();
   void setStatus(const QString& text);
   void watchEdits();
+  // The one write of a set: what the board holds is read and kept in the history first,
+  // then recordFor(what it held) is written and read back. showBoard shows the board's set
+  // afterwards even when it differs (the window's own edits are not at stake).
+  using RecordFor = std::function<fk::ParameterSet(const fk::ParameterSet& onBoard)>;
+  bool writeRecord(int number, const RecordFor& recordFor, bool showBoard);
+  void compareWithEntry(const fk::ParameterHistory::Entry& picked);
+  void writeBackEntry(const fk::ParameterHistory::Entry& picked);
+  void refreshHistoryDialog();
 
   fk::Services& services_;
   fk::ParameterStore store_;
@@ -145,6 +165,9 @@ class TFFK_Config : public QDialog {
   bool busy_ = false;
   QString fileDir_;
   QStringList pendingRefusals_;
+  std::unique_ptr<fk::ParameterHistory> history_;
+  fk::HistoryDialog* historyDialog_ = nullptr;
+  QPushButton* BHistory = nullptr;  // "Verlauf..."
 };
 
 }  // namespace fk

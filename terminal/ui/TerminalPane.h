@@ -70,7 +70,6 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   // The folder logs and sessions are saved to: the running log's, else the last one chosen,
   // else the documents folder.
   QString logDir() const;
-  const TerminalSelection& selection() const { return selection_; }
   QString selectedText() const;
   // One character cell on the viewport, in pixels.
   QSize cellSize() const { return {cellWidth_, cellHeight_}; }

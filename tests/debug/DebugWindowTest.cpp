@@ -788,7 +788,8 @@ TEST(DebugWindow, takesTheDebugFramesOnlyWhileItLives) {
   const std::string fromBoard = "D01234GVLMNOPI";
   std::string unclaimed;
   std::vector<FrameRegistration> below;
-  for (char c : fromBoard) below.push_back(d.on(c, [&](const Frame& f) { unclaimed += f.command; }));
+  for (char c : fromBoard)
+    below.push_back(d.on(c, [&](const Frame& f) { unclaimed += f.command; }));
   int signsOfLife = 0;
   const FrameRegistration alive = d.onSignOfLife([&] { ++signsOfLife; });
   const auto sendAll = [&] {

@@ -22,6 +22,7 @@
 #include "Recorders.h"
 #include "SettingsRig.h"
 #include "app/MainSettings.h"
+#include "core/ProgramSettings.h"
 #include "debug/DebugSettings.h"
 #include "debug/LegendFile.h"
 #include "debug/Scope.h"

@@ -143,8 +143,10 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
       EXPECT_EQ(child<QSpinBox>(settings, "SE_ParamSet")->value(), c.write ? 3 : 2);
       EXPECT_TRUE(settings.windowTitle().startsWith(QLatin1Char('*')));  // still unwritten
       if (c.write) {
+        // The set the board holds is read first, for the history: no answer, nothing written.
         EXPECT_EQ(child<QLabel>(settings, "LStatus")->text(),
-                  QStringLiteral("FEHLER: Parametersatz 3 nicht geschrieben / not written"));
+                  QStringLiteral("FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
+        EXPECT_EQ(board.board().parameterSet(3), boardSet3);
       }
       if (c.beforeTheClick) {
         EXPECT_EQ(board.board().inputLog(), std::string());  // nothing went out

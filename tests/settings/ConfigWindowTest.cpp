@@ -605,7 +605,8 @@ TEST(ConfigWindow, captionMarksUnwrittenEditsUntilWriteReadsThemBack) {
 
   r.boardCommands();
   r.press(child<QPushButton>(r.window, "FK_WriteParam"));
-  EXPECT_EQ(r.boardCommands(), "nq");  // the write of set 3 ('k' + 3), then the read-back
+  // What the board held is read and kept, then the write of set 3 ('k' + 3), then the read-back.
+  EXPECT_EQ(r.boardCommands(), "qnq");
   EXPECT_EQ(r.boardSet(3)[ParameterSet::Stick_P], 14);
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : Marke"));
   EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
@@ -630,15 +631,43 @@ TEST(ConfigWindow, aWriteTheBoardDoesNotKeepNamesTheFieldAndKeepsTheEdit) {
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("14"));
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
 
-  // No answer to the read-back: sent, but not known to be kept.
+  // The board hangs once it took the write: sent, but not known to be kept.
   r.board().knobs().setStoreWornByte = -1;
-  r.board().knobs().silent = true;
+  const qint64 start = r.backend.bytesWritten();
+  r.window.transfer().requestOnOpening();
+  const qint64 request = r.backend.bytesWritten() - start;
+  r.clock.advanceMs(300);
+  const qint64 cycle = r.backend.bytesWritten();
+  r.press(child<QPushButton>(r.window, "FK_WriteParam"));  // the board keeps it: one whole write
+  r.board().knobs().stopAfterBytes = (r.backend.bytesWritten() - cycle) - request;  // counted from now
+  focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("12\t"));
   r.press(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
-            QStringLiteral(
-                "FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
+            QStringLiteral("FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
   ASSERT_EQ(r.dialogs.asked.size(), 2u);
   EXPECT_EQ(r.dialogs.asked[1].text, ParameterTransfer::NoDataText());
+  EXPECT_EQ(r.boardSet(3)[ParameterSet::Stick_P], 12);
+  EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
+}
+
+TEST(ConfigWindow, aWriteWhenTheBoardDoesNotAnswerSendsNothing) {
+  // What the board holds cannot be kept in the history unless it is read: nothing is sent.
+  Rig r;
+  r.openWith(test::Distinct("Zelle"));
+  QWidget* focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("14\t"));
+  r.board().knobs().silent = true;
+  r.boardCommands();
+  r.press(child<QPushButton>(r.window, "FK_WriteParam"));
+  EXPECT_EQ(r.boardCommands(), "q");
+  EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
+            QStringLiteral("FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].text, ParameterTransfer::NoDataText());
+  EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("14"));
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
 }
 
@@ -687,7 +716,7 @@ TEST_P(ClosingWithUnwrittenEdits, asksToWriteDiscardOrCancel) {
   EXPECT_TRUE(visibleWhileAsked);
   EXPECT_EQ(r.window.isVisible(), !c.closed);
   EXPECT_EQ(r.boardSet(3)[ParameterSet::Stick_P], c.onBoard);
-  EXPECT_EQ(r.boardCommands(), c.pick == 0 ? "nq" : "");
+  EXPECT_EQ(r.boardCommands(), c.pick == 0 ? "qnq" : "");
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QString::fromLatin1(c.shownAfter));
   EXPECT_EQ(r.window.windowTitle().startsWith(QLatin1Char('*')), !c.closed);
   if (c.pick == 0) {
@@ -838,8 +867,10 @@ TEST(ConfigWindow, takesTheSetsAndChannelValuesOnlyWhileItLives) {
     for (char c : fromBoard) {
       TxBuffer tx{};
       const std::vector<std::uint8_t> payload(66, 0);
-      const auto n = EncodeFrame(tx, std::uint8_t(c), 0, payload.data(), std::uint32_t(payload.size()));
-      link.dispatcher.dispatch(std::string_view(reinterpret_cast<const char*>(tx.data()) + 1, n - 2));
+      const auto n =
+          EncodeFrame(tx, std::uint8_t(c), 0, payload.data(), std::uint32_t(payload.size()));
+      link.dispatcher.dispatch(
+          std::string_view(reinterpret_cast<const char*>(tx.data()) + 1, n - 2));
     }
     return unclaimed;
   };
