@@ -152,7 +152,7 @@ Propellers removed? Motors will spin.</source>
     </message>
     <message>
         <source>Pfeiltasten: Tasten des Displays</source>
-        <translation>Arrow keys: the display's keys</translation>
+        <translation>Arrow keys: the display&apos;s keys</translation>
     </message>
     <message>
         <source>Taste links</source>
