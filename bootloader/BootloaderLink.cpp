@@ -5,6 +5,7 @@
 #include "core/Avr109.h"
 #include "core/AvrControllers.h"
 #include "core/Clock.h"
+#include "core/CoreTexts.h"
 #include "core/TerminalSink.h"
 #include "link/CommandCatalogue.h"
 
@@ -260,7 +261,7 @@ bool BootloaderLink::CompareBlock(std::uint32_t offset) {
 
 void BootloaderLink::ReportStepFailure() {
   if (s_.port.isOpen()) {
-    WriteColored(s_.terminal, TermColor::LightRed, QStringLiteral("FEHLER"));
+    WriteColored(s_.terminal, TermColor::LightRed, texts::ErrorWord());
     return;
   }
   ReportPortLost();

@@ -3,24 +3,16 @@
 #include <QFileInfo>
 
 #include "core/Clock.h"
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/TerminalSink.h"
+#include "firmware/FirmwareTexts.h"
 
 namespace fk {
 
 FirmwareUpdate::FirmwareUpdate(Services& services, BootloaderLink& link, FirmwareImage& image)
     : s_(services), link_(link), image_(image) {
   link_.setFlashImage(image_.flash);
-}
-
-const QString& FirmwareUpdate::dialogCaption() {
-  static const QString caption = QStringLiteral("Über Bootloader updaten...");
-  return caption;
-}
-
-const QString& FirmwareUpdate::dialogFilter() {
-  static const QString filter = QStringLiteral("HEX-Datei (*.hex *.hcx)");
-  return filter;
 }
 
 bool FirmwareUpdate::writeIfOpen(TermColor color, const QString& text) {
@@ -40,7 +32,8 @@ bool NamesBootloader(const QString& path) {
 FirmwareUpdateRun FirmwareUpdate::chooseFileAndUpdate(const FirmwareUpdateOptions& options) {
   // A copy: the dialog may change its folder, and only a file the update takes moves it.
   QString dir = options.startDir;
-  const QString path = s_.dialogs.openFile(dialogCaption(), dir, dialogFilter());
+  const QString path = s_.dialogs.openFile(texts::firmware::UpdateDialogCaption(), dir,
+                                           texts::firmware::UpdateDialogFilter());
   if (path.isEmpty()) return {FirmwareUpdateResult::Cancelled, options.startDir};
   const FirmwareUpdateResult result = updateFromFile(path, options);
   // The folder of a refused bootloader file must not become the starting folder.
@@ -51,8 +44,9 @@ FirmwareUpdateRun FirmwareUpdate::chooseFileAndUpdate(const FirmwareUpdateOption
 FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path,
                                                     const FirmwareUpdateOptions& options) {
   if (NamesBootloader(path)) {
-    s_.dialogs.message(QStringLiteral("FEHLER"),
-                       QStringLiteral("Ein Bootloader muss mit einem ISP-Programm übertragen werden!"),
+    s_.dialogs.message(texts::ErrorWord(),
+                       QStringLiteral(
+                           "Ein Bootloader muss mit einem ISP-Programm übertragen werden!"),
                        DlgIcon::Error, DlgButtons::Ok);
     return FirmwareUpdateResult::BootloaderFile;
   }
@@ -110,10 +104,11 @@ bool FirmwareUpdate::acceptSuspicious(SuspiciousFiles policy) {
                           "The file has no end-of-file record; it may be cut off.");
   if (what.isEmpty() || policy == SuspiciousFiles::Send) return true;
   if (policy == SuspiciousFiles::Ask) {
-    const DlgAnswer answer = s_.dialogs.message(
-        QStringLiteral("Hinweis"),
-        what + QStringLiteral("\n\nTrotzdem übertragen?\nSend it to the board anyway?"),
-        DlgIcon::Question, DlgButtons::YesNoDefaultNo);
+    const DlgAnswer answer =
+        s_.dialogs.message(texts::NoticeCaption(),
+                           what + QStringLiteral(
+                                      "\n\nTrotzdem übertragen?\nSend it to the board anyway?"),
+                           DlgIcon::Question, DlgButtons::YesNoDefaultNo);
     if (answer == DlgAnswer::Yes) return true;
   }
   QString line = what;

@@ -58,9 +58,6 @@ class FirmwareUpdate {
   FirmwareUpdateRun chooseFileAndUpdate(const FirmwareUpdateOptions& options);
   FirmwareUpdateResult updateFromFile(const QString& path, const FirmwareUpdateOptions& options = {});
 
-  static const QString& dialogCaption();
-  static const QString& dialogFilter();
-
  private:
   bool writeIfOpen(TermColor color, const QString& text);
   FirmwareUpdateResult talkToBootloader(BootloaderVisit& visit, bool verify);

@@ -1,3 +1,4 @@
+#include "core/CoreTexts.h"
 #include "isp/IspFlashJob.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
 }
 
 bool IspFlashJob::refuse(const QString& why) {
-  WriteColored(terminal_, TermColor::LightRed, QStringLiteral("FEHLER: ") + why + QStringLiteral("\n\r"));
+  WriteColored(terminal_, TermColor::LightRed, texts::ErrorPrefix() + why + QStringLiteral("\n\r"));
   startFailure_ = StartFailure::File;
   return false;
 }
@@ -95,7 +96,7 @@ void IspFlashJob::showNotFound(const QString& detail) {
   WriteColored(terminal_, TermColor::LightRed,
                QStringLiteral("avrdude nicht gefunden (gesucht: ") + detail +
                    QStringLiteral(")\n\r"));
-  dialogs_.message(QStringLiteral("FEHLER"), QStringLiteral("Datei 'avrdude.exe' nicht gefunden!"),
+  dialogs_.message(texts::ErrorWord(), QStringLiteral("Datei 'avrdude.exe' nicht gefunden!"),
                    DlgIcon::None, DlgButtons::Ok);
 }
 

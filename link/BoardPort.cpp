@@ -4,6 +4,7 @@
 
 #include "PortBackend.h"
 #include "core/Clock.h"
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/TerminalSink.h"
 
@@ -81,7 +82,7 @@ void BoardPort::attachReceiver(bool attached) {
 
 void BoardPort::WriteToBoard(const std::uint8_t* bytes, std::uint32_t count) {
   clearRxBuffer();
-  writeWhileOpen(reinterpret_cast<const char*>(bytes), count, QStringLiteral("FEHLER"));
+  writeWhileOpen(reinterpret_cast<const char*>(bytes), count, texts::ErrorWord());
   clock_.processEvents();
 }
 

@@ -1,5 +1,6 @@
 #include "SessionFile.h"
 
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/UserFile.h"
 
@@ -14,7 +15,7 @@ const UserFileKind& TextFileKind() {
 bool SaveSession(const QString& path, const QString& text, Dialogs& dialogs) {
   FileError error;
   if (userfile::Write(path, text.toUtf8(), TextFileKind(), &error)) return true;
-  dialogs.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error.reason, DlgIcon::Error,
+  dialogs.message(texts::ErrorWord(), path + QStringLiteral("\n\n") + error.reason, DlgIcon::Error,
                   DlgButtons::Ok);
   return false;
 }

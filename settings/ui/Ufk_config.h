@@ -67,10 +67,6 @@ class TFFK_Config : public QDialog {
   // then starts with "*".
   bool hasUnwrittenEdits() const;
 
-  static const QString& CloseQuestionText();
-  static const QString& CompareCaption();
-  static const QStringList& CloseChoices();
-
  public slots:
   void FK_ReadParamClick();
   void FK_WriteParamClick();

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "terminal/SessionFile.h"
 #include "terminal/ui/TerminalKeys.h"
@@ -502,7 +503,7 @@ void TerminalPane::startLog() {
   fileDir_ = QFileInfo(path).absolutePath();
   QString error;
   if (!screen_.startLog(path, &error))
-    dialogs_->message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, fk::DlgIcon::Error,
+    dialogs_->message(texts::ErrorWord(), path + QStringLiteral("\n\n") + error, fk::DlgIcon::Error,
                       fk::DlgButtons::Ok);
 }
 

@@ -23,6 +23,7 @@
 #include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
 #include "settings/ParameterTransfer.h"
+#include "settings/SettingsTexts.h"
 #include "settings/ui/ChannelBars.h"
 #include "settings/ui/CheckGroup.h"
 #include "settings/ui/LoopArrow.h"
@@ -638,7 +639,7 @@ TEST(ConfigWindow, aWriteTheBoardDoesNotKeepNamesTheFieldAndKeepsTheEdit) {
             QStringLiteral(
                 "FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
   ASSERT_EQ(r.dialogs.asked.size(), 2u);
-  EXPECT_EQ(r.dialogs.asked[1].text, ParameterTransfer::NoDataText());
+  EXPECT_EQ(r.dialogs.asked[1].text, texts::settings::NoDataText());
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
 }
 
@@ -680,7 +681,7 @@ TEST_P(ClosingWithUnwrittenEdits, asksToWriteDiscardOrCancel) {
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Hinweis"));
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Question);
-  EXPECT_EQ(r.dialogs.asked[0].text, TFFK_Config::CloseQuestionText());
+  EXPECT_EQ(r.dialogs.asked[0].text, texts::settings::CloseQuestion());
   EXPECT_EQ(r.dialogs.asked[0].choices,
             (QStringList{QStringLiteral("&Schreiben"), QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")}));
   EXPECT_EQ(r.dialogs.chooseDefaults[0], std::make_pair(2, 2));  // Enter and Escape: "Abbrechen"
