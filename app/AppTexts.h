@@ -6,8 +6,8 @@
 namespace fk::texts::app {
 
 // Button1 while idle, and while avrdude runs.
-inline QString IspButtonCaption() { return QStringLiteral("FLASH Bootloader (ISP)..."); }
-inline QString IspStopCaption() { return QStringLiteral("! STOP !"); }
+inline QString IspButtonCaption() { return QStringLiteral("&FLASH Bootloader (ISP)..."); }
+inline QString IspStopCaption() { return QStringLiteral("! &STOP !"); }
 // OpenDialog1: the file dialog of the ISP button.
 inline QString IspDialogFilter() { return QStringLiteral("HEX-Dateien (*.hex)"); }
 

@@ -1,7 +1,5 @@
 #include "MainSettings.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 
 namespace fk {
 
@@ -54,16 +52,6 @@ void MainSettings::save(QSettings& store) const {
   }
   store.endGroup();
   store.sync();
-}
-
-std::unique_ptr<QSettings> OpenProgramSettings() {
-#ifdef Q_OS_WIN
-  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-  return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + program,
-                                     QSettings::NativeFormat);
-#else
-  return std::make_unique<QSettings>();
-#endif
 }
 
 }  // namespace fk

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/ProgramSettings.h"
+
 namespace fk {
 
 struct MainSettings {
@@ -22,9 +24,5 @@ struct MainSettings {
   static MainSettings Load(QSettings& store, const QString& defaultPort);
   void save(QSettings& store) const;
 };
-
-// The per-user store of the program. On Windows it is the registry key
-// HKEY_CURRENT_USER\Software\<program file name>.
-std::unique_ptr<QSettings> OpenProgramSettings();
 
 }  // namespace fk

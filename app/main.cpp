@@ -18,6 +18,7 @@
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCommands.h"
 #include "debug/DebugSettings.h"
+#include "core/ProgramSettings.h"
 #include "core/RealClock.h"
 #include "link/SerialPortBackend.h"
 #include "sim/SimPortBackend.h"

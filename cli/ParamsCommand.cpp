@@ -200,33 +200,29 @@ class ParamsRun {
 
   // The set a file gives: its 65 bytes as saved, or else its keys over the board's set.
   ParameterSet recordFrom(const QString& path, bool* exact) {
-    const IniFile& ini = read_.at(path);
-    const ExactBytesSection::Found found = ExactBytesSection::Read(ini);
-    *exact = found.state == ExactBytesSection::State::Usable;
-    if (*exact) return found.bytes;
-    if (found.state == ExactBytesSection::State::Changed)
+    ExactBytesSection::State state{};
+    const ParameterSet record = ParameterFile::RecordToWrite(read_.at(path), transfer_.working(), &state);
+    *exact = state == ExactBytesSection::State::Usable;
+    if (state == ExactBytesSection::State::Changed)
       say(QStringLiteral("%1: seit der Sicherung geändert, es gelten seine Werte / edited since it "
                          "was saved: its values count, not the bytes saved").arg(path));
-    else if (found.state == ExactBytesSection::State::Broken)
+    else if (state == ExactBytesSection::State::Broken)
       say(QStringLiteral("%1: [%2] unbrauchbar, es gelten die Werte / [%2] unusable: the values "
                          "count").arg(path, ExactBytesSection::Section()));
-    // The bytes the file does not carry keep the board's values.
-    ParameterSet record = transfer_.working();
-    ParameterFile::ReadKeys(ini, record);
-    EditorRules::NormalizeAsEditor(record);
     return record;
   }
 
   int writeFromFile(int number, const QString& path) {
-    if (!readSet(number)) return kParamsNoReply;
     // What the board held is kept before it is replaced; a disk that refuses costs the
     // history, never the write.
-    QString kept, error;
-    if (!history_.keep(number, transfer_.working(), &kept, &error))
-      say(ParameterHistory::NotKeptText(error), true);
-    else if (!kept.isEmpty())
-      say(QStringLiteral("Parametersatz %1 \"%2\" im Verlauf / kept in the history: %3")
-              .arg(QString::number(number), transfer_.working().name(), QDir::toNativeSeparators(kept)));
+    const ParameterHistory::Kept kept = history_.keepBeforeWrite(transfer_, number, kAttempts);
+    using Keep = ParameterHistory::KeepOutcome;
+    if (kept.outcome == Keep::NoReply) {
+      sayNoReply();
+      return kParamsNoReply;
+    }
+    if (kept.outcome == Keep::Refused) say(ParameterHistory::NotKeptText(kept.reason), true);
+    else if (kept.outcome == Keep::Kept) say(ParameterHistory::KeptText(number, kept.asRead.name(), kept.path));
     bool exact = false;
     const ParameterSet record = recordFrom(path, &exact);
     transfer_.working() = record;
@@ -241,6 +237,7 @@ class ParamsRun {
       say(ParameterReadBack::DiffersText(number), true);
       return kParamsReadBack;
     }
+    history_.prune();
     say(QStringLiteral("%1 -> Parametersatz %2 \"%3\" geschrieben und verglichen: OK%4")
             .arg(path, QString::number(number), record.name(),
                  exact ? QStringLiteral(" (alle 65 Bytes / all 65 bytes)") : QString()));
@@ -278,9 +275,7 @@ int ListHistory(const CommandLine& line, const HeadlessSetup& setup) {
   if (!QCoreApplication::instance()) ownApp = std::make_unique<QCoreApplication>(argc, argv);
   const QString root = setup.historyRoot.isEmpty() ? ParameterHistory::DefaultRoot() : setup.historyRoot;
   const std::vector<ParameterHistory::Entry> entries = ParameterHistory(root, 0).entries();
-  if (entries.empty())
-    std::fprintf(setup.out, "Kein Verlauf / no history in %s\n",
-                 QDir::toNativeSeparators(root).toUtf8().constData());
+  if (entries.empty()) std::fprintf(setup.out, "%s\n", ParameterHistory::EmptyText(root).toUtf8().constData());
   for (const ParameterHistory::Entry& e : entries)
     std::fprintf(setup.out, "%s  Satz %d  \"%s\"  %s\n",
                  e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), e.set,

@@ -164,8 +164,10 @@ class RecordRun {
         err_(setup.err) {
     session_.setDebugInterval(interval);
     // Over the session's own: the newest registration gets the frames.
-    frames_.push_back(link_.dispatcher.on(cmd::DebugRecord, [this](const Frame& f) { HandleDebugRecord(f); }));
-    frames_.push_back(link_.dispatcher.on(cmd::VersionReply, [this](const Frame& f) { HandleVersionReply(f); }));
+    frames_.push_back(
+        link_.dispatcher.on(cmd::DebugRecord, [this](const Frame& f) { HandleDebugRecord(f); }));
+    frames_.push_back(
+        link_.dispatcher.on(cmd::VersionReply, [this](const Frame& f) { HandleVersionReply(f); }));
   }
   ~RecordRun() {
     frames_.clear();

@@ -29,8 +29,9 @@ DebugSession::DebugSession(Services& services, QObject* parent)
     if (scope_.Recording()) scope_.AdvanceScope();
     HandleDebugRecord(f);
   }));
-  frames_.push_back(d.on({cmd::DisplayLine(0), cmd::DisplayLine(1), cmd::DisplayLine(2), cmd::DisplayLine(3)},
-                         [this](const Frame& f) { HandleDisplayLine(f); }));
+  frames_.push_back(
+      d.on({cmd::DisplayLine(0), cmd::DisplayLine(1), cmd::DisplayLine(2), cmd::DisplayLine(3)},
+           [this](const Frame& f) { HandleDisplayLine(f); }));
   frames_.push_back(d.on(cmd::ConnectAck, [this](const Frame&) { HandleConnectAck(); }));
   frames_.push_back(d.on(cmd::VersionReply, [this](const Frame& f) { HandleVersionReply(f); }));
   frames_.push_back(d.on(cmd::RunState, [this](const Frame& f) { HandleRunState(f); }));

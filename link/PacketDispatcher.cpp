@@ -92,8 +92,8 @@ FrameRegistration PacketDispatcher::on(std::initializer_list<char> commands, Han
     for (char command : commands) {
       const auto c = static_cast<unsigned char>(command);
       if (c < handlers_->byCommand.size())
-        handlers_->byCommand[c].push_back(
-            std::make_unique<detail::FrameHandlers::Entry>(detail::FrameHandlers::Entry{id, handler}));
+        handlers_->byCommand[c].push_back(std::make_unique<detail::FrameHandlers::Entry>(
+            detail::FrameHandlers::Entry{id, handler}));
     }
   return {handlers_, id};
 }

@@ -51,6 +51,35 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& boar
   return out;
 }
 
+std::vector<ParameterDifference> ParameterDiff::CompareSets(const ParameterSet& first,
+                                                            const ParameterSet& second) {
+  ParameterSet a = first, b = second;
+  EditorRules::NormalizeAsEditor(a);
+  EditorRules::NormalizeAsEditor(b);
+  std::vector<ParameterDifference> out;
+  if (a.name() != b.name())
+    out.push_back({QStringLiteral("Setup/Name"), a.name(), b.name(), InFile::Value, ParameterSet::Name});
+  for (const ParameterFile::Row& row : ParameterFile::Rows()) {
+    if (a[row.byte] == b[row.byte]) continue;
+    out.push_back({QLatin1String(row.section) + QLatin1Char('/') + QLatin1String(row.key),
+                   QString::number(a[row.byte]), QString::number(b[row.byte]), InFile::Value, row.byte});
+  }
+  return out;
+}
+
+QString ParameterDiff::ChangesText(const std::vector<ParameterDifference>& differences) {
+  QString text;
+  for (const ParameterDifference& d : differences) {
+    const bool number = d.byte != ParameterSet::Name;
+    const auto shown = [&](const QString& v) {
+      return number ? EditorRules::ShownText(d.byte, std::uint8_t(v.toUInt())) : QStringLiteral("\"%1\"").arg(v);
+    };
+    text += QStringLiteral("%1: %2 \u2192 %3\n").arg(EditorRules::ByteName(d.byte), shown(d.boardValue),
+                                                     shown(d.fileValue));
+  }
+  return text;
+}
+
 QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
                             const QString& side) {
   if (differences.empty()) return texts::settings::DiffEqualText();

@@ -37,6 +37,12 @@ class ParameterDiff {
   // that is refused (see ParameterFile::Read) gives no differences and error says why.
   static std::vector<ParameterDifference> Compare(const ParameterSet& board, const QString& path,
                                                   QString* error = nullptr);
+  // Two sets as "Save..." would write them: each field whose value changed from first to
+  // second, with first's value as boardValue and second's as fileValue.
+  static std::vector<ParameterDifference> CompareSets(const ParameterSet& first,
+                                                      const ParameterSet& second);
+  // "Stick / Nick/Roll P-Anteil: 35 → 14", by page and label, one line each.
+  static QString ChangesText(const std::vector<ParameterDifference>& differences);
   // A heading naming the two sides, then one line per difference: key, first value, file
   // value, and a mark for a default.
   static QString Text(const std::vector<ParameterDifference>& differences,

@@ -1,5 +1,6 @@
 #include "ParameterFile.h"
 
+#include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsTexts.h"
@@ -137,6 +138,18 @@ bool ParameterFile::Save(const QString& path, const ParameterSet& set, QString* 
   WriteKeys(ini, set);
   if (exact) ExactBytesSection::Write(ini, *exact);
   return ini.save(path, error, Kind());
+}
+
+ParameterSet ParameterFile::RecordToWrite(const IniFile& ini, const ParameterSet& onBoard,
+                                          ExactBytesSection::State* state) {
+  const ExactBytesSection::Found found = ExactBytesSection::Read(ini);
+  if (state) *state = found.state;
+  if (found.state == ExactBytesSection::State::Usable) return found.bytes;
+  // The bytes the file does not carry keep the board's values.
+  ParameterSet record = onBoard;
+  ReadKeys(ini, record);
+  EditorRules::NormalizeAsEditor(record);
+  return record;
 }
 
 }  // namespace fk

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/UserFile.h"
+#include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
 #include "settings/ParameterSet.h"
 
@@ -45,6 +46,10 @@ class ParameterFile {
   // The name and the 48 bytes of the table, as Load reads them and Save writes them.
   static void ReadKeys(const IniFile& ini, ParameterSet& set);
   static void WriteKeys(IniFile& ini, const ParameterSet& set);
+  // The set a file writes to a board: its 65 bytes as kept when they still count, or else its
+  // keys over onBoard as the editor would build them; state says which.
+  static ParameterSet RecordToWrite(const IniFile& ini, const ParameterSet& onBoard,
+                                    ExactBytesSection::State* state = nullptr);
 };
 
 }  // namespace fk

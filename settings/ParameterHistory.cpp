@@ -1,18 +1,18 @@
 #include "ParameterHistory.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <algorithm>
 #include <memory>
 
+#include "core/ProgramSettings.h"
 #include "core/UserData.h"
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
+#include "settings/ParameterTransfer.h"
 
 namespace fk {
 namespace {
@@ -33,17 +33,6 @@ QStringList EntryFiles(const QString& root) {
   return files;
 }
 
-// The program's settings store, opened as the main window opens it.
-std::unique_ptr<QSettings> OpenStore() {
-#ifdef Q_OS_WIN
-  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-  return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + program,
-                                     QSettings::NativeFormat);
-#else
-  return std::make_unique<QSettings>();
-#endif
-}
-
 }  // namespace
 
 QString ParameterHistory::DefaultRoot() {
@@ -51,7 +40,7 @@ QString ParameterHistory::DefaultRoot() {
 }
 
 int ParameterHistory::StoredCount() {
-  const std::unique_ptr<QSettings> store = OpenStore();
+  const std::unique_ptr<QSettings> store = OpenProgramSettings();
   bool ok = false;
   const int n = store->value(QStringLiteral("Setup/HistoryCount")).toString().trimmed().toInt(&ok);
   return ok && n >= 0 ? n : kDefaultCount;
@@ -100,11 +89,38 @@ bool ParameterHistory::keep(int number, const ParameterSet& asRead, QString* pat
   EditorRules::NormalizeAsEditor(shown);
   if (!ParameterFile::Save(file, shown, error, &asRead)) return false;
   if (path) *path = file;
-  prune();
   return true;
 }
 
+ParameterHistory::Kept ParameterHistory::keepBeforeWrite(ParameterTransfer& transfer, int number,
+                                                         int attempts) {
+  Kept kept;
+  bool got = false;
+  for (int i = 0; i < attempts && !got && transfer.portLostReason().isEmpty(); ++i)
+    got = transfer.readSet(number);
+  if (!got) return kept;
+  kept.asRead = transfer.working();
+  if (count_ <= 0) {
+    kept.outcome = KeepOutcome::Off;
+  } else if (keep(number, kept.asRead, &kept.path, &kept.reason)) {
+    kept.outcome = KeepOutcome::Kept;
+  } else {
+    kept.outcome = KeepOutcome::Refused;
+  }
+  return kept;
+}
+
+QString ParameterHistory::KeptText(int number, const QString& name, const QString& path) {
+  return QStringLiteral("Parametersatz %1 \"%2\" im Verlauf / kept in the history: %3")
+      .arg(QString::number(number), name, QDir::toNativeSeparators(path));
+}
+
+QString ParameterHistory::EmptyText(const QString& root) {
+  return QStringLiteral("Kein Verlauf / no history in %1").arg(QDir::toNativeSeparators(root));
+}
+
 void ParameterHistory::prune() const {
+  if (count_ <= 0 || root_.isEmpty()) return;
   const QStringList files = EntryFiles(root_);
   for (qsizetype i = 0; i + count_ < files.size(); ++i) QFile::remove(QDir(root_).filePath(files[i]));
 }
@@ -116,15 +132,12 @@ std::vector<ParameterHistory::Entry> ParameterHistory::entries() const {
     Entry e;
     if (!ParseFileName(*it, &e.time, &e.set)) continue;
     e.path = QDir(root_).filePath(*it);
-    if (const std::optional<IniFile> ini = ParameterFile::Read(e.path, nullptr)) {
-      const ExactBytesSection::Found found = ExactBytesSection::Read(*ini);
-      if (found.state == ExactBytesSection::State::Usable) {
-        e.name = found.bytes.name();
-      } else {
-        ParameterSet s;
-        ParameterFile::ReadKeys(*ini, s);
-        e.name = s.name();
-      }
+    if (const std::optional<IniFile> ini = ParameterFile::Read(e.path, &e.error)) {
+      ExactBytesSection::State state{};
+      e.record = ParameterFile::RecordToWrite(*ini, ParameterSet{}, &state);
+      e.exact = state == ExactBytesSection::State::Usable;
+      e.name = e.record.name();
+      e.readable = true;
     }
     out.push_back(std::move(e));
   }

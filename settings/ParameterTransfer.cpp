@@ -15,10 +15,13 @@ namespace fk {
 ParameterTransfer::ParameterTransfer(Services& services, ParameterStore& store, QObject* parent)
     : QObject(parent), services_(services), store_(store) {
   PacketDispatcher& d = services_.dispatcher;
-  frames_.push_back(d.on(cmd::ChannelValues, [this](const Frame& f) { HandleChannelValues(f.payload); }));
-  frames_.push_back(d.on({cmd::ParameterSet(1), cmd::ParameterSet(2), cmd::ParameterSet(3), cmd::ParameterSet(4),
-                          cmd::ParameterSet(5)},
-                         [this](const Frame& f) { HandleParameterSet(f.command - cmd::ParameterSet(1) + 1, f.payload); }));
+  frames_.push_back(
+      d.on(cmd::ChannelValues, [this](const Frame& f) { HandleChannelValues(f.payload); }));
+  frames_.push_back(d.on({cmd::ParameterSet(1), cmd::ParameterSet(2), cmd::ParameterSet(3),
+                          cmd::ParameterSet(4), cmd::ParameterSet(5)},
+                         [this](const Frame& f) {
+                           HandleParameterSet(f.command - cmd::ParameterSet(1) + 1, f.payload);
+                         }));
   connect(&services_.port, &BoardPort::lost, this, &ParameterTransfer::onPortLost);
   connect(&services_.port, &BoardPort::openChanged, this, [this](bool open) {
     if (open) lostReason_.clear();

@@ -67,5 +67,19 @@ inline QStringList CloseChoices() {
 }
 // "Vergleichen...": its file dialog and its box.
 inline QString CompareCaption() { return QStringLiteral("Mit Parameterdatei vergleichen"); }
+// "Verlauf...": its comparison box, its window and an entry without changes.
+inline QString HistoryCompareCaption() { return QStringLiteral("Mit Verlauf vergleichen"); }
+inline QString HistoryCaption() { return QStringLiteral("Verlauf / history"); }
+inline QString HistoryNoChanges() { return QStringLiteral("keine Änderungen / no changes"); }
+// "Read", or a set that arrives, over unwritten edits.
+inline QString DiscardQuestion() {
+  return QStringLiteral(
+      "Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.\n\n"
+      "Verwerfen und den Parametersatz des Steuer-Kerns anzeigen?\n\n"
+      "Changes not written to Steuer-Kern. Discard them and show the board's set?");
+}
+inline QStringList DiscardChoices() {
+  return {QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")};
+}
 
 }  // namespace fk::texts::settings

@@ -24,11 +24,13 @@
 #include "settings/EditorRules.h"
 #include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
+#include "settings/ParameterHistory.h"
 #include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
 #include "settings/SettingsTexts.h"
 #include "settings/ui/ChannelBars.h"
 #include "settings/ui/CheckGroup.h"
+#include "settings/ui/HistoryDialog.h"
 #include "settings/ui/LoopArrow.h"
 #include "settings/ui/ValueField.h"
 
@@ -54,6 +56,17 @@ const ChannelField kChannelFields[] = {
     {ParameterSet::ChannelRoll, 4},  {ParameterSet::ChannelPoti1, 5}, {ParameterSet::ChannelPoti2, 6},
     {ParameterSet::ChannelPoti3, 7}, {ParameterSet::ChannelPoti4, 8},
 };
+// The letter of each item's mnemonic, marked where it first occurs: no two controls shown
+// together share one.
+const char* const kGlobalConfigMnemonics[] = {"control", "funktion", "eading", "mpass",
+                                              "tung",    "GPS",      "koplung", "begrenzung"};
+
+QString WithMnemonic(QString text, const char* at) {
+  const qsizetype i = text.indexOf(QLatin1String(at));
+  if (i >= 0) text.insert(i, QLatin1Char('&'));
+  return text;
+}
+
 const char* const kChannelNames[] = {"SE_Nick", "SE_Roll", "SE_Gas", "SE_GIER",
                                      "SE_Poti1", "SE_Poti2", "SE_Poti3", "SE_Poti4"};
 }  // namespace
@@ -62,7 +75,8 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
     : QDialog(parent),
       services_(services),
       transfer_(std::make_unique<fk::ParameterTransfer>(services, store_)),
-      firstArgument_(QCoreApplication::arguments().value(1)) {
+      firstArgument_(QCoreApplication::arguments().value(1)),
+      history_(std::make_unique<fk::ParameterHistory>()) {
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowTitle(texts::settings::DesignCaption());
@@ -76,6 +90,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
       field->clear();
       field->addItems({QStringLiteral("0"), QStringLiteral("45"), QStringLiteral("-45")});
       CBAusrichtung = field;
+      field->setAccessibleName(QStringLiteral("Ausrichtung"));  // its page has no label
     }
     field->showNumber(QLatin1String(f.start));
     connect(field, &fk::ValueField::refused, this, [this, i, field](const QString& text) {
@@ -89,6 +104,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setUsesScrollButtons(false);
+  PageControl1->setAccessibleName(QStringLiteral("Parameterseiten"));
   PageControl1->addTab(buildConfigurationPage(), QString::fromUtf8(kPages[0]));
   PageControl1->addTab(buildChannelsPage(), QString::fromUtf8(kPages[1]));
   const QString range = QStringLiteral("Werte [0..250]");
@@ -129,12 +145,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
 
   fk::ParameterTransfer* t = transfer_.get();
   t->setWindowVisibleQuery([this] { return isVisible(); });
-  connect(t, &fk::ParameterTransfer::setReceived, this, [this] {
-    // The read-back after a write is compared first.
-    if (readingBack_) return;
-    ShowSet();
-    takeAsBoardSet(store_.working(), true);
-  });
+  connect(t, &fk::ParameterTransfer::setReceived, this, &TFFK_Config::takeReceivedSet);
   connect(t, &fk::ParameterTransfer::pageStateChanged, this, &TFFK_Config::syncPageArea);
   connect(t, &fk::ParameterTransfer::setNumberChanged, SE_ParamSet, &QSpinBox::setValue);
   connect(SE_ParamSet, &QSpinBox::valueChanged, t, &fk::ParameterTransfer::setSetNumber);
@@ -155,6 +166,10 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
 TFFK_Config::~TFFK_Config() = default;
 
 void TFFK_Config::setPollingHook(fk::PollingHook* hook) { transfer_->setPollingHook(hook); }
+
+void TFFK_Config::setHistory(const QString& root, int count) {
+  history_ = std::make_unique<fk::ParameterHistory>(root, count);
+}
 
 fk::ValueField* TFFK_Config::field(const char* control) const {
   for (fk::ValueField* f : ValueFields)
@@ -183,6 +198,7 @@ void TFFK_Config::nameControls() {
       {BParamLoad, "BParamLoad"},
       {BParamSave, "BParamSave"},
       {BCompare, "BCompare"},
+      {BHistory, "BHistory"},
       {BOk, "BOk"},
       {LStatus, "LStatus"},
       {BHelp, "BHelp"},
@@ -201,6 +217,8 @@ QWidget* TFFK_Config::buildConfigurationPage() {
   grid->addWidget(EName, 0, 1);
   CBGlobalConfig = new fk::CheckGroup(texts::settings::GlobalConfigTitle(),
                                       texts::settings::GlobalConfigItems(), page);
+  for (int i = 0; i < CBGlobalConfig->count(); ++i)
+    CBGlobalConfig->item(i)->setText(WithMnemonic(CBGlobalConfig->item(i)->text(), kGlobalConfigMnemonics[i]));
   grid->addWidget(CBGlobalConfig, 1, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(2, 1);
@@ -265,7 +283,7 @@ QWidget* TFFK_Config::buildFieldPage(const char* page, const QString& descriptio
   if (!description.isEmpty()) grid->addWidget(new QLabel(description), row++, 0, 1, 3);
   addFields(grid, page, row);
   if (std::strcmp(page, "Camera") == 0) {
-    ChkServoNickInvert = new QCheckBox(texts::settings::InvertText(), widget);
+    ChkServoNickInvert = new QCheckBox(QLatin1Char('&') + texts::settings::InvertText(), widget);
     grid->addWidget(ChkServoNickInvert, row++, 0, 1, 2);
   } else if (std::strcmp(page, "Ausrichtung") == 0) {
     auto* compass = new QLabel(QStringLiteral("N\n\u25B2\nW \u25C6 O\n\nS"), widget);
@@ -282,10 +300,10 @@ QWidget* TFFK_Config::buildLoopingPage() {
   auto* row = new QHBoxLayout(page);
   auto* cross = new QGridLayout;
   using D = fk::LoopArrow::Direction;
-  LoopUp = new fk::LoopArrow(D::Up, QStringLiteral("loop, while stick up"), page);
-  LoopDown = new fk::LoopArrow(D::Down, QStringLiteral("loop, while stick down"), page);
-  LoopLeft = new fk::LoopArrow(D::Left, QStringLiteral("loop, while stick left"), page);
-  LoopRight = new fk::LoopArrow(D::Right, QStringLiteral("loop, while stick right"), page);
+  LoopUp = new fk::LoopArrow(D::Up, QStringLiteral("loop, while stick &up"), page);
+  LoopDown = new fk::LoopArrow(D::Down, QStringLiteral("loop, while stick &down"), page);
+  LoopLeft = new fk::LoopArrow(D::Left, QStringLiteral("loop, while stick l&eft"), page);
+  LoopRight = new fk::LoopArrow(D::Right, QStringLiteral("loop, while stick righ&t"), page);
   cross->addWidget(LoopUp, 0, 1);
   cross->addWidget(LoopLeft, 1, 0);
   cross->addWidget(LoopRight, 1, 2);
@@ -320,15 +338,17 @@ QWidget* TFFK_Config::buildBottomPanel() {
     b->setAutoDefault(false);
     return b;
   };
-  FK_ReadParam = button("Read", "Parameter aus Controller lesen");
-  FK_WriteParam = button("Write", "Parameter in Controller schreiben");
-  BParamLoad = button("Load...", "Parameter aus Datei lesen");
-  BParamSave = button("Save...", "Parameter in Datei schreiben");
-  BCompare = button("Vergleichen...", "Mit einer Parameterdatei vergleichen");
-  BOk = button("OK", "");
+  FK_ReadParam = button("&Read", "Parameter aus Controller lesen");
+  FK_WriteParam = button("&Write", "Parameter in Controller schreiben");
+  BParamLoad = button("&Load...", "Parameter aus Datei lesen");
+  BParamSave = button("&Save...", "Parameter in Datei schreiben");
+  BCompare = button("&Vergleichen...", "Mit einer Parameterdatei vergleichen");
+  BHistory = button("Verl&auf...", "Was der Steuer-Kern vor jedem Schreiben hielt / what the board held "
+                                   "before each write");
+  BOk = button("&OK", "");
   row->addWidget(label);
   row->addWidget(SE_ParamSet);
-  for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave, BCompare})
+  for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave, BCompare, BHistory})
     row->addWidget(b);
   row->addStretch(1);
   BHelp = button("&Hilfe", "");
@@ -342,6 +362,7 @@ QWidget* TFFK_Config::buildBottomPanel() {
   connect(BParamLoad, &QPushButton::clicked, this, &TFFK_Config::BParamLoadClick);
   connect(BParamSave, &QPushButton::clicked, this, &TFFK_Config::BParamSaveClick);
   connect(BCompare, &QPushButton::clicked, this, &TFFK_Config::BCompareClick);
+  connect(BHistory, &QPushButton::clicked, this, &TFFK_Config::BHistoryClick);
   connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
   return panel;
 }
@@ -363,7 +384,10 @@ void TFFK_Config::FormShow() {
 }
 
 void TFFK_Config::hideEvent(QHideEvent* event) {
-  if (!event->spontaneous()) transfer_->setPageVisible(false);
+  if (!event->spontaneous()) {
+    transfer_->setPageVisible(false);
+    if (historyDialog_) historyDialog_->reject();
+  }
   QDialog::hideEvent(event);
 }
 
@@ -413,8 +437,10 @@ void TFFK_Config::BuildRecord() {
   r = RecordFromControls();
 }
 
-ParameterSet TFFK_Config::RecordFromControls() const {
-  ParameterSet r = store_.working();
+ParameterSet TFFK_Config::RecordFromControls() const { return RecordFromControls(store_.working()); }
+
+ParameterSet TFFK_Config::RecordFromControls(const ParameterSet& base) const {
+  ParameterSet r = base;
   r.setName(EName->text());
   for (int i = 0; i < kChannels; ++i)
     r[std::size_t(i)] = static_cast<std::uint8_t>(ChannelFields[std::size_t(i)]->value());
@@ -471,24 +497,61 @@ void TFFK_Config::watchEdits() {
   }
 }
 
+bool TFFK_Config::askDiscard() {
+  enum { Discard, Cancel };
+  asking_ = true;
+  const int choice =
+      services_.dialogs.choose(texts::NoticeCaption(), texts::settings::DiscardQuestion(),
+                               fk::DlgIcon::Question, texts::settings::DiscardChoices(), Cancel,
+                               Cancel);
+  asking_ = false;
+  return choice == Discard;
+}
+
+void TFFK_Config::takeReceivedSet() {
+  // The read-back after a write is compared first.
+  if (readingBack_) return;
+  // The set is in the working record already: the edits are what the controls hold over
+  // the board's set as they showed it.
+  const bool edited = RecordFromControls(boardShown_) != boardShown_;
+  if (!std::exchange(discardAgreed_, false) && isVisible() && edited) {
+    // Known as the board's set, not shown over the edits. While a question is open its
+    // answer decides; otherwise the person is asked.
+    takeAsBoardSet(store_.working(), false);
+    if (!asking_)
+      QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && hasUnwrittenEdits() && !asking_ && askDiscard()) showBoardSet();
+      }, Qt::QueuedConnection);
+    return;
+  }
+  ShowSet();
+  takeAsBoardSet(store_.working(), true);
+}
+
+void TFFK_Config::showBoardSet() {
+  store_.working() = boardRecord_;
+  SE_ParamSet->setValue(boardSetNumber_);
+  ShowSet();
+  if (!boardKnown_) {
+    caption_ = texts::settings::DesignCaption();
+    updateCaption();
+  }
+}
+
 void TFFK_Config::done(int result) {
   if (busy_) return;
   if (isVisible() && hasUnwrittenEdits()) {
     enum { Write, Discard, Cancel };
+    asking_ = true;
     const int choice =
         services_.dialogs.choose(texts::NoticeCaption(), texts::settings::CloseQuestion(),
                                  fk::DlgIcon::Question, texts::settings::CloseChoices(), Cancel,
                                  Cancel);
+    asking_ = false;
     if (choice == Write) {
       if (!WriteAndCompare()) return;
     } else if (choice == Discard) {
-      store_.working() = boardRecord_;
-      SE_ParamSet->setValue(boardSetNumber_);
-      ShowSet();
-      if (!boardKnown_) {
-        caption_ = texts::settings::DesignCaption();
-        updateCaption();
-      }
+      showBoardSet();
     } else {
       return;
     }
@@ -496,7 +559,10 @@ void TFFK_Config::done(int result) {
   QDialog::done(result);
 }
 
-void TFFK_Config::setStatus(const QString& text) { LStatus->setText(text); }
+void TFFK_Config::setStatus(const QString& text) {
+  LStatus->setText(text);
+  if (historyDialog_ && historyDialog_->isVisible()) historyDialog_->setStatus(text);
+}
 
 bool TFFK_Config::FieldsHoldValues() {
   for (fk::ValueField* f : ValueFields) f->checkValue();
@@ -526,6 +592,11 @@ void TFFK_Config::SetChannelBar(int index, int value) { RxChannels->setPosition(
 
 void TFFK_Config::FK_ReadParamClick() {
   if (busy_) return;
+  // The set read replaces what the controls hold: edits not yet written are asked about.
+  if (hasUnwrittenEdits()) {
+    if (!askDiscard()) return;
+    discardAgreed_ = true;
+  }
   transfer_->setSetNumber(SE_ParamSet->value());
   transfer_->read();
 }
@@ -543,56 +614,190 @@ bool TFFK_Config::WriteAndCompare() {
   if (!FieldsHoldValues()) return false;
   AskDependentOptions();
   BuildRecord();
-  const int number = SE_ParamSet->value();
+  const ParameterSet built = store_.working();
+  return writeRecord(SE_ParamSet->value(), [built](const ParameterSet&) { return built; }, false);
+}
+
+bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showBoard) {
+  if (busy_) return false;
+  // What the controls stand on, for every way the write can fail.
+  const ParameterSet before = store_.working();
   transfer_->setSetNumber(number);
-  const ParameterSet written = store_.working();
   busy_ = true;
-  setStatus(QStringLiteral("Parametersatz %1 wird geschrieben / writing ...").arg(number));
-  if (!transfer_->write()) {
+  if (historyDialog_) historyDialog_->setBusy(true);
+  const auto done = [this](bool ok) {
     busy_ = false;
-    setStatus(QStringLiteral("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
-    return false;
+    if (historyDialog_) historyDialog_->setBusy(false);
+    return ok;
+  };
+  setStatus(QStringLiteral("Parametersatz %1 wird geschrieben / writing ...").arg(number));
+  using Keep = fk::ParameterHistory::KeepOutcome;
+  fk::ParameterHistory::Kept kept;
+  if (number > 0) {
+    // Read as the board holds it, not shown: the edits stay in the controls.
+    readingBack_ = true;
+    kept = history_->keepBeforeWrite(*transfer_, number);
+    readingBack_ = false;
+    if (kept.outcome == Keep::NoReply) {
+      store_.working() = before;
+      const QString& lost = transfer_->portLostReason();
+      services_.dialogs.message(texts::ErrorWord(),
+                                lost.isEmpty() ? texts::settings::NoDataText()
+                                               : fk::PortLostText(lost),
+                                fk::DlgIcon::Error, fk::DlgButtons::Ok);
+      setStatus(QStringLiteral("FEHLER: Parametersatz %1 nicht gelesen, nichts geschrieben / not read, "
+                               "nothing written").arg(number));
+      updateCaption();
+      return done(false);
+    }
+    if (kept.outcome == Keep::Kept) refreshHistoryDialog();
+  }
+  // The history never costs the write; it is told once the write is done.
+  const QString notKept =
+      kept.outcome == Keep::Refused ? fk::ParameterHistory::NotKeptText(kept.reason) : QString();
+  const auto tell = [&](const QString& status) {
+    setStatus(notKept.isEmpty() ? status : status + QLatin1Char('\n') + notKept);
+    if (!notKept.isEmpty())
+      services_.dialogs.message(QStringLiteral("WARNUNG"), notKept, fk::DlgIcon::Warning, fk::DlgButtons::Ok);
+  };
+  const ParameterSet written = number > 0 ? recordFor(kept.asRead) : before;
+  store_.working() = written;
+  if (!transfer_->write()) {
+    store_.working() = before;
+    tell(QStringLiteral("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
+    return done(false);
   }
   // Nothing answers a write: only reading the set back shows what the board keeps.
   readingBack_ = true;
   const fk::ParameterReadBack::Result check = fk::ParameterReadBack::Check(*transfer_, number, written);
   readingBack_ = false;
-  busy_ = false;
+  done(true);
   using Outcome = fk::ParameterReadBack::Outcome;
   if (check.outcome == Outcome::Same) {
+    history_->prune();
     store_.working() = check.back;
     ShowSet();
     takeAsBoardSet(check.back, true);
-    setStatus(fk::ParameterReadBack::SameText(number));
+    tell(fk::ParameterReadBack::SameText(number));
     return true;
   }
-  // The edits stay in the window, and so does the mark: the board does not hold them.
-  store_.working() = written;
   if (check.outcome == Outcome::NoReply) {
+    // The edits stay in the window, and so does the mark: the board does not hold them.
+    store_.working() = showBoard ? before : written;
     const QString& lost = transfer_->portLostReason();
     services_.dialogs.message(texts::ErrorWord(),
                               lost.isEmpty() ? texts::settings::NoDataText()
                                              : fk::PortLostText(lost),
                               fk::DlgIcon::Error, fk::DlgButtons::Ok);
-    setStatus(QStringLiteral("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
-                             "not read back").arg(number));
+    tell(QStringLiteral("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
+                        "not read back").arg(number));
     updateCaption();
     return false;
   }
-  takeAsBoardSet(check.back, false);
+  if (showBoard) {
+    store_.working() = check.back;
+    ShowSet();
+    takeAsBoardSet(check.back, true);
+  } else {
+    store_.working() = written;
+    takeAsBoardSet(check.back, false);
+  }
   QStringList lines;
   for (const fk::ReadBackDifference& d : check.differences) lines << fk::ParameterReadBack::Line(d);
   QString status = fk::ParameterReadBack::DiffersText(number) + QStringLiteral(": ") +
                    lines.mid(0, kStatusDifferences).join(QStringLiteral("; "));
   if (lines.size() > kStatusDifferences)
     status += QStringLiteral("; +%1 weitere / more").arg(lines.size() - kStatusDifferences);
-  setStatus(status);
+  tell(status);
   services_.dialogs.message(texts::ErrorWord(),
                             fk::ParameterReadBack::DiffersText(number).mid(
                                 texts::ErrorPrefix().size()) +
                                 QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')),
                             fk::DlgIcon::Error, fk::DlgButtons::Ok);
   return false;
+}
+
+// ---- the history
+
+void TFFK_Config::refreshHistoryDialog() {
+  if (!historyDialog_ || !historyDialog_->isVisible()) return;
+  historyDialog_->setEntries(history_->entries(), fk::ParameterHistory::EmptyText(history_->root()));
+}
+
+void TFFK_Config::BHistoryClick() {
+  if (busy_) return;
+  if (!historyDialog_) {
+    historyDialog_ = new fk::HistoryDialog(this);
+    connect(historyDialog_, &fk::HistoryDialog::compareRequested, this, &TFFK_Config::compareWithEntry);
+    connect(historyDialog_, &fk::HistoryDialog::writeBackRequested, this, &TFFK_Config::writeBackEntry);
+  }
+  historyDialog_->setStatus({});
+  historyDialog_->open();
+  refreshHistoryDialog();
+}
+
+QString TFFK_Config::EntryTitle(const fk::ParameterHistory::Entry& entry) {
+  return QStringLiteral("Satz %1 \"%2\" vom %3")
+      .arg(QString::number(entry.set), entry.name, entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void TFFK_Config::compareWithEntry(const fk::ParameterHistory::Entry& picked) {
+  const fk::ParameterHistory::Entry entry = picked;
+  if (busy_ || !FieldsHoldValues()) return;
+  // The same list as "Vergleichen...", with the entry as the file.
+  const QString& side = boardKnown_ && !hasUnwrittenEdits() ? texts::settings::DiffBoardWord()
+                                                            : texts::settings::DiffWindowWord();
+  QString error;
+  const auto differences = fk::ParameterDiff::Compare(RecordFromControls(), entry.path, &error);
+  if (!error.isEmpty()) {
+    services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    return;
+  }
+  const QString title = EntryTitle(entry);
+  setStatus(differences.empty()
+                ? QStringLiteral("%1: keine Unterschiede / no differences").arg(title)
+                : QStringLiteral("%1: %2 Unterschiede / differences").arg(title).arg(differences.size()));
+  services_.dialogs.message(texts::settings::HistoryCompareCaption(),
+                            title + QStringLiteral("\n\n") +
+                                fk::ParameterDiff::LabelText(differences, side),
+                            fk::DlgIcon::Information, fk::DlgButtons::Ok);
+}
+
+QString TFFK_Config::WriteBackQuestion(const fk::ParameterHistory::Entry& entry, bool unwrittenEdits) {
+  QString text = QStringLiteral("%1 in Parametersatz %2 schreiben?\n\nWrite it back into set %2?")
+                     .arg(EntryTitle(entry), QString::number(entry.set));
+  if (unwrittenEdits)
+    text += QStringLiteral("\n\nDie nicht geschriebenen Änderungen im Fenster gehen verloren.\n"
+                           "Changes not written are lost.");
+  return text;
+}
+
+void TFFK_Config::writeBackEntry(const fk::ParameterHistory::Entry& picked) {
+  // A copy: the dialog's list is made anew once the set is kept.
+  const fk::ParameterHistory::Entry entry = picked;
+  if (busy_ || !entry.readable) return;
+  const bool edits = hasUnwrittenEdits();
+  if (services_.dialogs.message(texts::NoticeCaption(), WriteBackQuestion(entry, edits),
+                                fk::DlgIcon::Question,
+                                edits ? fk::DlgButtons::YesNoDefaultNo : fk::DlgButtons::YesNo) !=
+      fk::DlgAnswer::Yes)
+    return;
+  // An entry with all 65 bytes goes back as it is; one edited since gives its keys over
+  // what the board holds, as --write-params does.
+  std::optional<fk::IniFile> ini;
+  if (!entry.exact) {
+    QString error;
+    ini = fk::ParameterFile::Read(entry.path, &error);
+    if (!ini) {
+      services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+      return;
+    }
+  }
+  const ParameterSet exact = entry.record;
+  writeRecord(entry.set, [&](const ParameterSet& onBoard) {
+    return ini ? fk::ParameterFile::RecordToWrite(*ini, onBoard) : exact;
+  }, true);
+  refreshHistoryDialog();
 }
 
 namespace {

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "link/Services.h"
+#include "settings/ParameterHistory.h"
 #include "settings/ParameterSet.h"
 #include "settings/ParameterStore.h"
 
@@ -23,6 +25,7 @@ namespace fk {
 
 class ChannelBars;
 class CheckGroup;
+class HistoryDialog;
 class LoopArrow;
 class ParameterTransfer;
 class PollingHook;
@@ -41,6 +44,9 @@ class TFFK_Config : public QDialog {
   // Read, write and the display mode go through the debug window's tick and address.
   // The debug window's polling, stopped around each transfer; the window set owns it.
   void setPollingHook(fk::PollingHook* hook);
+  // Where the sets are kept before each write, and how many; the per-user history unless set.
+  void setHistory(const QString& root, int count);
+  fk::ParameterHistory& history() { return *history_; }
   // The program's first argument; "/no_fk" shows the pages before a set arrives.
   void setFirstArgument(const QString& argument) { firstArgument_ = argument; }
 
@@ -67,6 +73,10 @@ class TFFK_Config : public QDialog {
   // then starts with "*".
   bool hasUnwrittenEdits() const;
 
+  // "Satz 3 "Name" vom 2026-12-21 14:02:03"
+  static QString EntryTitle(const fk::ParameterHistory::Entry& entry);
+  static QString WriteBackQuestion(const fk::ParameterHistory::Entry& entry, bool unwrittenEdits);
+
  public slots:
   void FK_ReadParamClick();
   void FK_WriteParamClick();
@@ -76,6 +86,8 @@ class TFFK_Config : public QDialog {
   void BParamSaveClick();
   // "Vergleichen...": the shown set against a parameter file.
   void BCompareClick();
+  // "Verlauf...": the sets kept before each write, to compare and to write back.
+  void BHistoryClick();
   // "OK", Escape and the close box end here: unwritten edits are asked about first.
   void done(int result) override;
 
@@ -120,11 +132,25 @@ class TFFK_Config : public QDialog {
   void syncPageArea();
   // The record the controls give, over the working record's other bytes; no boxes.
   fk::ParameterSet RecordFromControls() const;
+  fk::ParameterSet RecordFromControls(const fk::ParameterSet& base) const;
   // The set the board holds, as the window then shows it.
   void takeAsBoardSet(const fk::ParameterSet& set, bool shown);
   void updateCaption();
   void setStatus(const QString& text);
   void watchEdits();
+  // A set from the board: shown, unless it would replace unwritten edits unasked.
+  void takeReceivedSet();
+  void showBoardSet();
+  // "Verwerfen" or "Abbrechen" about unwritten edits; true to discard them.
+  bool askDiscard();
+  // The one write of a set: what the board holds is read and kept in the history first,
+  // then recordFor(what it held) is written and read back. showBoard shows the board's set
+  // afterwards even when it differs (the window's own edits are not at stake).
+  using RecordFor = std::function<fk::ParameterSet(const fk::ParameterSet& onBoard)>;
+  bool writeRecord(int number, const RecordFor& recordFor, bool showBoard);
+  void compareWithEntry(const fk::ParameterHistory::Entry& picked);
+  void writeBackEntry(const fk::ParameterHistory::Entry& picked);
+  void refreshHistoryDialog();
 
   fk::Services& services_;
   fk::ParameterStore store_;
@@ -139,8 +165,13 @@ class TFFK_Config : public QDialog {
   bool showing_ = false;
   bool readingBack_ = false;
   bool busy_ = false;
+  bool asking_ = false;         // a question about unwritten edits is open
+  bool discardAgreed_ = false;  // "Read" was asked about: its set replaces the edits
   QString fileDir_;
   QStringList pendingRefusals_;
+  std::unique_ptr<fk::ParameterHistory> history_;
+  fk::HistoryDialog* historyDialog_ = nullptr;
+  QPushButton* BHistory = nullptr;  // "Verlauf..."
 };
 
 }  // namespace fk

@@ -20,7 +20,8 @@ namespace {
 
 struct SettingsRecorder {
   explicit SettingsRecorder(fk::PacketDispatcher& d)
-      : channels(d.on(fk::cmd::ChannelValues, [this](const fk::Frame& f) { HandleChannelValues(f); })),
+      : channels(
+            d.on(fk::cmd::ChannelValues, [this](const fk::Frame& f) { HandleChannelValues(f); })),
         sets(d.on({'L', 'M', 'N', 'O', 'P'}, [this](const fk::Frame& f) {
           FUZZ_CHECK(f.command >= 'L' && f.command <= 'P');
           length = f.length;

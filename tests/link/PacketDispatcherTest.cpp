@@ -79,7 +79,8 @@ TEST(PacketDispatcher, frameCarriesCommandAddressPayloadAndDecodedLength) {
   };
   std::vector<Seen> seen;
   const FrameRegistration r = d.on({cmd::DebugRecord, cmd::ConnectAck}, [&](const Frame& f) {
-    seen.push_back({f.command, f.address, f.length, {f.payload[0], f.payload[2], f.payload[3], f.payload[65]}});
+    seen.push_back(
+        {f.command, f.address, f.length, {f.payload[0], f.payload[2], f.payload[3], f.payload[65]}});
   });
 
   d.dispatch(Packet('D', full, 5));

@@ -36,7 +36,8 @@ class RecordingHook : public PollingHook {
 // The packet text (no '#', no CR) of a board frame.
 std::string Packet(char command, std::vector<std::uint8_t> payload) {
   TxBuffer tx{};
-  const auto n = EncodeFrame(tx, std::uint8_t(command), 0, payload.data(), std::uint32_t(payload.size()));
+  const auto n =
+      EncodeFrame(tx, std::uint8_t(command), 0, payload.data(), std::uint32_t(payload.size()));
   return std::string(reinterpret_cast<const char*>(tx.data()) + 1, n - 2);
 }
 
@@ -206,7 +207,8 @@ TEST(ParameterTransfer, takesTheSetsAndChannelValuesWhileItLivesAndLendsThemToAn
     below.push_back(link.dispatcher.on(c, [&](const Frame& f) { unclaimed += f.command; }));
   const auto sendAll = [&] {
     unclaimed.clear();
-    for (char c : std::string("D01234GVLMNOPI")) link.dispatcher.dispatch(Packet(c, std::vector<std::uint8_t>(66, 0)));
+    for (char c : std::string("D01234GVLMNOPI"))
+      link.dispatcher.dispatch(Packet(c, std::vector<std::uint8_t>(66, 0)));
     return unclaimed;
   };
   ParameterStore windowStore;

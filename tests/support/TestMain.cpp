@@ -2,6 +2,8 @@
 // platform; the others run on a QCoreApplication, so they cannot touch a widget by mistake.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #ifdef FK_TEST_WIDGETS
 #include <QApplication>
 #include <QFont>
@@ -47,6 +49,12 @@ bool PinFont() {
 #endif
 
 int main(int argc, char** argv) {
+  // Data, settings and cache folders of the run's own: no suite leaves the history, backups or
+  // a settings store in the home of the user who runs it, nor do the programs it starts.
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) return 1;
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    qputenv(name, scratch.filePath(QString::fromLatin1(name).mid(4).toLower()).toLocal8Bit());
 #ifdef FK_TEST_WIDGETS
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
