@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
+#include "debug/DebugTexts.h"
 #include "link/BoardPort.h"
 
 namespace fk {
@@ -149,7 +151,7 @@ bool DebugSession::windowClosed(bool closeComport) {
     if (!scope_.writeLegend(&reason) && !legendErrorShown_) {
       // Shown once per run, and the close goes on: the names are lost, nothing else.
       legendErrorShown_ = true;
-      services_.dialogs.message(tr("FEHLER"),
+      services_.dialogs.message(texts::ErrorWord(),
                                 scope_.legendPath() + QStringLiteral("\n\n") + reason,
                                 DlgIcon::Error, DlgButtons::Ok);
     }
@@ -366,10 +368,6 @@ void DebugSession::releaseKey(int key) {
 
 // --- Motor test ---
 
-QString DebugSession::MotorQuestion() {
-  return tr("Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin.");
-}
-
 bool DebugSession::setMotorTestOn(bool on) {
   if (!on) {
     endMotorTest(true);
@@ -385,8 +383,9 @@ bool DebugSession::setMotorTestOn(bool on) {
     askingMotor_ = true;
     const std::uint32_t show = showCount_;
     // While the question is open the tick goes on, with the test still off.
-    const DlgAnswer answer = services_.dialogs.message(tr("Hinweis"), MotorQuestion(),
-                                                       DlgIcon::Warning, DlgButtons::YesNoDefaultNo);
+    const DlgAnswer answer =
+        services_.dialogs.message(texts::NoticeCaption(), texts::debug::MotorQuestion(),
+                                  DlgIcon::Warning, DlgButtons::YesNoDefaultNo);
     askingMotor_ = false;
     // The window may have been closed, or the link halted, while it was open.
     if (answer != DlgAnswer::Yes || !shown_ || show != showCount_ || halted_) {

@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>DebugTexts</name>
+    <message>
+        <source>Propeller entfernt? Die Motoren laufen gleich an.
+Propellers removed? Motors will spin.</source>
+        <translation>Propellers removed? The motors will start spinning.</translation>
+    </message>
+</context>
+<context>
     <name>LegendFile</name>
     <message>
         <source>ist keine Textdatei / is not a text file</source>
@@ -58,10 +66,6 @@
         <translation>is not a CSV file</translation>
     </message>
     <message>
-        <source>FEHLER</source>
-        <translation>ERROR</translation>
-    </message>
-    <message>
         <source>FEHLER / ERROR</source>
         <translation>ERROR</translation>
     </message>
@@ -107,10 +111,6 @@ No = all data</translation>
 <context>
     <name>fk::DebugSession</name>
     <message>
-        <source>FEHLER</source>
-        <translation>ERROR</translation>
-    </message>
-    <message>
         <source>Verbinde mit Flugkreisel...</source>
         <translation>Connecting to the Flugkreisel...</translation>
     </message>
@@ -121,15 +121,6 @@ No = all data</translation>
     <message>
         <source>WARNUNG</source>
         <translation>WARNING</translation>
-    </message>
-    <message>
-        <source>Propeller entfernt? Die Motoren laufen gleich an.
-Propellers removed? Motors will spin.</source>
-        <translation>Propellers removed? The motors will start spinning.</translation>
-    </message>
-    <message>
-        <source>Hinweis</source>
-        <translation>Note</translation>
     </message>
     <message>
         <source> keine Displaydaten </source>
@@ -213,10 +204,6 @@ Propellers removed? Motors will spin.</source>
         <translation>Time axis in seconds</translation>
     </message>
     <message>
-        <source>FEHLER</source>
-        <translation>ERROR</translation>
-    </message>
-    <message>
         <source>ist kein PNG-Bild / is not a PNG image</source>
         <translation>is not a PNG image</translation>
     </message>
@@ -258,10 +245,6 @@ Propellers removed? Motors will spin.</source>
     <message>
         <source>Journal angehalten / journal stopped: %1: %2 – die Aufzeichnung läuft im Speicher weiter / recording goes on in memory</source>
         <translation>Journal stopped: %1: %2 – recording goes on in memory</translation>
-    </message>
-    <message>
-        <source>Hinweis</source>
-        <translation>Note</translation>
     </message>
 </context>
 <context>
