@@ -23,12 +23,12 @@ BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QStrin
 }
 
 const QString& BootloaderIsp::Caption() {
-  static const QString caption = QStringLiteral("FLASH Bootloader (ISP)...");
+  static const QString caption = QStringLiteral("&FLASH Bootloader (ISP)...");
   return caption;
 }
 
 const QString& BootloaderIsp::StopCaption() {
-  static const QString caption = QStringLiteral("! STOP !");
+  static const QString caption = QStringLiteral("! &STOP !");
   return caption;
 }
 

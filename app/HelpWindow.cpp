@@ -56,12 +56,15 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
   row(1, QStringLiteral("Sicherungen:"), BBackupDir, QStringLiteral("&Sicherungen..."));
   row(2, QStringLiteral("Protokolle:"), BLogDir, QStringLiteral("&Protokolle..."));
   row(3, QStringLiteral("Legende:"), BLegendDir, QStringLiteral("&Legende..."));
+  row(4, QStringLiteral("Journale:"), BJournalDir, QStringLiteral("&Journale..."));
   grid->setColumnStretch(1, 1);
   BSettingsDir->setToolTip(QStringLiteral("Ordner der Einstellungen öffnen"));
   BBackupDir->setToolTip(QStringLiteral("Ordner der Parameter-Sicherungen öffnen"));
   BLogDir->setToolTip(QStringLiteral("Ordner der Terminal-Protokolle öffnen"));
   BLegendDir->setToolTip(QStringLiteral("Ordner der Legende (Kanalnamen) öffnen"));
-  for (QPushButton* b : {BSettingsDir, BBackupDir, BLogDir, BLegendDir})
+  BJournalDir->setToolTip(
+      QStringLiteral("Ordner der Scope-Journale (letzte Aufzeichnungen) öffnen"));
+  for (QPushButton* b : {BSettingsDir, BBackupDir, BLogDir, BLegendDir, BJournalDir})
     b->setAccessibleName(b->toolTip());
   connect(BSettingsDir, &QPushButton::clicked, this,
           [this] { openFolder(FolderOf(places_.settingsFile)); });
@@ -69,6 +72,7 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
   connect(BLogDir, &QPushButton::clicked, this, [this] { openFolder(places_.logDir); });
   connect(BLegendDir, &QPushButton::clicked, this,
           [this] { openFolder(FolderOf(places_.legendFile)); });
+  connect(BJournalDir, &QPushButton::clicked, this, [this] { openFolder(places_.journalDir); });
 
   auto* commandsLabel = new QLabel(QStringLiteral("Befehle &ohne Fenster (Kommandozeile):"), this);
   MCommands = new QPlainTextEdit(this);
@@ -106,7 +110,8 @@ void HelpWindow::nameControls() {
   const std::pair<QObject*, const char*> controls[] = {
       {LVersion, "LVersion"},     {BSettingsDir, "BSettingsDir"},
       {BBackupDir, "BBackupDir"}, {BLogDir, "BLogDir"},
-      {BLegendDir, "BLegendDir"}, {MCommands, "MCommands"},
+      {BLegendDir, "BLegendDir"}, {BJournalDir, "BJournalDir"},
+      {MCommands, "MCommands"},
       {LStatus, "LStatus"},       {BClose, "BClose"},
   };
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
@@ -120,8 +125,9 @@ void HelpWindow::refresh() {
   const QString paths[] = {QDir::toNativeSeparators(places_.settingsFile),
                            QDir::toNativeSeparators(places_.backupDir),
                            QDir::toNativeSeparators(places_.logDir),
-                           QDir::toNativeSeparators(places_.legendFile)};
-  for (int r = 0; r < 4; ++r)
+                           QDir::toNativeSeparators(places_.legendFile),
+                           QDir::toNativeSeparators(places_.journalDir)};
+  for (int r = 0; r < 5; ++r)
     if (auto* l = findChild<QLabel*>(QStringLiteral("path%1").arg(r))) l->setText(paths[r]);
 }
 

@@ -18,6 +18,7 @@ struct HelpPlaces {
   QString backupDir;     // parameter backups before risky work
   QString logDir;        // terminal logs and sessions: the folder last used
   QString legendFile;    // the scope's channel names
+  QString journalDir;    // the scope's journals of the last recordings
 };
 
 class HelpWindow : public QDialog {
@@ -45,6 +46,7 @@ class HelpWindow : public QDialog {
   QPushButton* BBackupDir = nullptr;
   QPushButton* BLogDir = nullptr;
   QPushButton* BLegendDir = nullptr;
+  QPushButton* BJournalDir = nullptr;
   QPlainTextEdit* MCommands = nullptr;
   QLabel* LStatus = nullptr;  // says when a folder could not be opened
   QPushButton* BClose = nullptr;

@@ -38,7 +38,7 @@ const QString kWebAddress = QStringLiteral("www.flugkreisel-tool.example");
 TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       services_(services),
       session_(services, QString::fromUtf8(kApplicationTitle)),
       store_(store) {
@@ -46,7 +46,11 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   setWindowTitle(kTitle);
   buildControls();
   nameControls();
-  setFixedSize(kClientWidth, kClientHeight);
+  // The designed size is the smallest, or the row of controls' if that is wider: no button
+  // is cut off. Larger, the terminal's font grows with the window.
+  designedWidth_ = std::max(kClientWidth, minimumSizeHint().width());
+  setMinimumSize(designedWidth_, kClientHeight);
+  resize(designedWidth_, kClientHeight);
 
   connect(&session_, &fk::MainSession::portOpenChanged, ComLed1, &ComLed::setLit);
   connect(&session_, &fk::MainSession::portOpenChanged, this, &TFMain::showPortState);
@@ -102,6 +106,7 @@ void TFMain::nameControls() {
 
 void TFMain::buildControls() {
   ComTerminal1->setParent(this);
+  ComTerminal1->setAccessibleName(QStringLiteral("Terminal"));
 
   ComLed1 = new ComLed(this);
   ComLed1->setToolTip(QStringLiteral("Schnittstelle öffnen/trennen"));
@@ -130,22 +135,26 @@ void TFMain::buildControls() {
     if (!ComComboBox1->view()->isVisible()) showPortName();
   });
 
-  BDebug = new QPushButton(QStringLiteral("Debug..."), this);
+  BDebug = new QPushButton(QStringLiteral("&Debug..."), this);
   connect(BDebug, &QPushButton::clicked, this, &TFMain::BDebugClick);
 
   BReset = new QPushButton(this);
   BReset->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   BReset->setFixedWidth(28);
   BReset->setToolTip(QStringLiteral("EEPROM neu initalisieren..."));
+  BReset->setAccessibleName(QStringLiteral("EEPROM neu initalisieren..."));
+  // A picture shows no underlined letter; Alt+E as the text would have it.
+  BReset->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
   connect(BReset, &QPushButton::clicked, this, &TFMain::InitEeprom);
 
-  Button2 = new QPushButton(QStringLiteral("Update Software (seriell)..."), this);
-  Button2->setFixedWidth(200);
+  Button2 = new QPushButton(QStringLiteral("&Update Software (seriell)..."), this);
+  // 200 pixels, or the text's width where the font needs more.
+  Button2->setFixedWidth(std::max(200, Button2->sizeHint().width()));
   Button2->setToolTip(QStringLiteral("über Bootlader updaten..."));
   connect(Button2, &QPushButton::clicked, this, &TFMain::BFirmwareupdateClick);
 
-  Button1 = new QPushButton(QStringLiteral("FLASH Bootloader (ISP)..."), this);
-  Button1->setFixedWidth(200);
+  Button1 = new QPushButton(BootloaderIsp::Caption(), this);
+  Button1->setFixedWidth(std::max(200, Button1->sizeHint().width()));
   Button1->setToolTip(QStringLiteral("Bootloader flashen..."));
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
 
@@ -192,6 +201,12 @@ void TFMain::showEvent(QShowEvent* event) {
   FormPaint();
 }
 
+void TFMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const double grown = std::min(double(width()) / designedWidth_, double(height()) / (kClientHeight + 25));
+  ComTerminal1->setFontScale(grown);
+}
+
 void TFMain::paintEvent(QPaintEvent* event) {
   FormPaint();
   QWidget::paintEvent(event);
@@ -220,7 +235,8 @@ void TFMain::FormPaint() {
   if (!FirstPaint) return;
   setWindowTitle(kTitle);
   ComTerminal1->setFontPointSize(8);
-  setFixedSize(kClientWidth, kClientHeight + 25);
+  setMinimumSize(designedWidth_, kClientHeight + 25);
+  if (height() < kClientHeight + 25) resize(width(), kClientHeight + 25);
   FirstPaint = false;
 
   const int tag = settings_.portListIndex;

@@ -35,6 +35,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
  public:
   static constexpr int kClientWidth = 749;
   static constexpr int kClientHeight = 521;
+  // The smallest width: the designed one, or the row of controls' where it needs more.
+  int designedWidth() const { return designedWidth_; }
 
   // terminal is the pane behind services.terminal; the window takes it over.
   TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
@@ -98,6 +100,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Larger than designed, the terminal's font grows with the window.
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -133,6 +137,7 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   TFDebug* debug_ = nullptr;
   MainSettings settings_;
   QString portOverride_;
+  int designedWidth_ = kClientWidth;  // wider where the row of controls needs it
   bool restored_ = false;
   bool closing_ = false;
   std::unique_ptr<fk::BoardProcedures> procedures_;

@@ -6,6 +6,7 @@
 #include "app/Umain.h"
 #include "debug/DebugSession.h"
 #include "debug/LegendFile.h"
+#include "debug/ScopeJournal.h"
 #include "debug/ui/Udebug.h"
 #include "settings/BoardProcedures.h"
 #include "settings/PollingHook.h"
@@ -42,6 +43,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
         places.logDir = terminal->logDir();
         places.legendFile = FDebug->session().legendPath();
         if (places.legendFile.isEmpty()) places.legendFile = fk::LegendFile::DefaultPath();
+        places.journalDir = FDebug->journal().folder();
         return places;
       },
       FMain);

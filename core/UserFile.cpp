@@ -290,8 +290,30 @@ bool Write(const QString& path, const QByteArray& bytes, const UserFileKind& kin
 }
 
 namespace {
+// Whether the file at path ends with a line end (or is empty); what cannot be read counts as
+// ending with one.
+#ifdef Q_OS_UNIX
+bool EndsWithLineEnd(const QString& path, const Status& written) {
+  if (written.size == 0) return true;
+  const Fd fd{OpenForReading(path)};
+  if (fd.fd < 0 || !SameFile(StatusOf(fd.fd), written)) return true;
+  char last = '\n';
+  ssize_t n;
+  do n = ::pread(fd.fd, &last, 1, off_t(written.size - 1));
+  while (n < 0 && errno == EINTR);
+  return n != 1 || last == '\n';
+}
+#else
+bool EndsWithLineEnd(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() == 0 || !f.seek(f.size() - 1)) return true;
+  char last = '\n';
+  return !f.getChar(&last) || last == '\n';
+}
+#endif
+
 bool OpenToWrite(QFile& file, const QString& path, const UserFileKind& kind, FileError* error,
-                 const QStringList& inputs, bool truncate) {
+                 const QStringList& inputs, bool truncate, bool* endsWithLineEnd = nullptr) {
   if (!CheckTarget(path, kind, error, inputs)) return false;
 #ifdef Q_OS_UNIX
   // Without waiting: a FIFO swapped in after the look would block until a reader comes.
@@ -300,10 +322,12 @@ bool OpenToWrite(QFile& file, const QString& path, const UserFileKind& kind, Fil
                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return Unwritable(error, path, SystemReason(errno));
-  if (!StatusOf(fd).regular) {
+  const Status opened = StatusOf(fd);
+  if (!opened.regular) {
     ::close(fd);
     return NotReplaced(error, Problem::NotRegular, path, kNotRegular);
   }
+  if (endsWithLineEnd) *endsWithLineEnd = truncate || EndsWithLineEnd(path, opened);
   // Emptied only once it is known to be a regular file: a FIFO or device is left as it is.
   if (truncate && ::ftruncate(fd, 0) != 0) {
     const int why = errno;
@@ -318,6 +342,7 @@ bool OpenToWrite(QFile& file, const QString& path, const UserFileKind& kind, Fil
     return Unwritable(error, path, file.errorString());
   }
 #else
+  if (endsWithLineEnd) *endsWithLineEnd = truncate || EndsWithLineEnd(path);
   file.setFileName(path);
   const QIODevice::OpenMode mode = truncate ? QIODevice::Truncate : QIODevice::Append;
   if (!file.open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered))
@@ -327,8 +352,9 @@ bool OpenToWrite(QFile& file, const QString& path, const UserFileKind& kind, Fil
 }
 }  // namespace
 
-bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, FileError* error) {
-  return OpenToWrite(file, path, kind, error, {}, false);
+bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, FileError* error,
+                   bool* endsWithLineEnd) {
+  return OpenToWrite(file, path, kind, error, {}, false, endsWithLineEnd);
 }
 
 bool OpenEmptied(QFile& file, const QString& path, const UserFileKind& kind, FileError* error,

@@ -37,7 +37,8 @@ class ScopeCsv {
   static QByteArray HeaderLine(const SeriesTitles& titles);
   static QByteArray RecordLine(std::int64_t index, const std::int16_t* values, int count);
   // The same line appended to out, without a buffer of its own.
-  static void AppendRecordLine(QByteArray& out, std::int64_t index, const std::int16_t* values, int count);
+  static void AppendRecordLine(QByteArray& out, std::int64_t index, const std::int16_t* values,
+                               int count);
   // Line 0 is the header; columns beyond the 32 series and unreadable values are skipped.
   // One pass over the text; memory grows with the values held, not with the columns named.
   static ScopeTable Read(const QByteArray& text, const QLocale& locale, const Progress& progress = {});

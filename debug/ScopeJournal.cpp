@@ -85,13 +85,13 @@ void ScopeJournal::sampleAdded(std::int64_t row, const std::int16_t* values) {
   if (row != rows_) return;
   const qsizetype before = pending_.size();
   ScopeCsv::AppendRecordLine(pending_, row, values, Scope::kSeries);
-  if (bytes_ + pending_.size() > limitBytes_) {
+  if (bytes_ + pending_.size() > boundBytes_) {
     pending_.truncate(before);
     writeThrough();
     if (!halted_)
       stop(QStringLiteral("Journal voll (%1 MiB) / journal full: %2 – die Aufzeichnung läuft im "
                           "Speicher weiter / recording goes on in memory")
-               .arg(limitBytes_ >> 20)
+               .arg(boundBytes_ >> 20)
                .arg(QDir::toNativeSeparators(openPath_)));
     return;
   }
@@ -123,6 +123,7 @@ void ScopeJournal::finish() {
 bool ScopeJournal::begin() {
   rows_ = 0;
   bytes_ = 0;
+  boundBytes_ = limitBytes_;  // a setting changed meanwhile counts from the next recording
   pending_.clear();
   halted_ = false;
   suspended_ = false;
@@ -234,7 +235,8 @@ void ScopeJournal::endJournal() {
   if (lock_) {
     // Finished: the next start does not offer it. A journal that cannot be renamed stays
     // unfinished and is offered, which loses nothing.
-    if (QFile::rename(openPath_, pathOf(FinishedName(started_)))) userdata::SyncFolderToDisk(folder_);
+    if (QFile::rename(openPath_, pathOf(FinishedName(started_))))
+      userdata::SyncFolderToDisk(folder_);
     lock_.reset();
   }
   openPath_.clear();
@@ -294,7 +296,8 @@ bool ScopeJournal::offerRecovery(Dialogs& dialogs) {
     if (u.records > 0 && !loaded &&
         dialogs.message(QStringLiteral("Hinweis"), RecoveryQuestion(u.started, u.records),
                         DlgIcon::Question, DlgButtons::YesNo) == DlgAnswer::Yes) {
-      ScopeTable table = ScopeCsv::Read(text, QLocale(), progress_ ? progress_() : ScopeCsv::Progress());
+      ScopeTable table =
+          ScopeCsv::Read(text, QLocale(), progress_ ? progress_() : ScopeCsv::Progress());
       if (!table.cancelled && table.lines >= 2) {
         scope_.takeTable(std::move(table));
         loaded = true;

@@ -109,12 +109,13 @@ class ScopeJournal : public QObject, public RecordingSink {
   QFile file_;
   std::unique_ptr<QLockFile> lock_;
   QDateTime started_;
-  QString openPath_;      // the journal of this recording, while it is not finished
-  QByteArray pending_;    // complete lines not yet written
-  qint64 bytes_ = 0;      // written to the file
-  std::int64_t rows_ = 0;  // samples journalled
-  bool halted_ = false;    // full or refused: nothing more for this recording
-  bool suspended_ = false; // finished by a close while the recording goes on
+  QString openPath_;        // the journal of this recording, while it is not finished
+  QByteArray pending_;      // complete lines not yet written
+  qint64 bytes_ = 0;        // written to the file
+  qint64 boundBytes_ = 0;   // the limit of this recording's journal
+  std::int64_t rows_ = 0;   // samples journalled
+  bool halted_ = false;     // full or refused: nothing more for this recording
+  bool suspended_ = false;  // finished by a close while the recording goes on
   QString stopText_;
 };
 

@@ -35,19 +35,9 @@ echo ":00000001FF" >>"$hex"
 
 # The newest visible window whose title matches.
 window() { xdotool search --sync --onlyvisible --name "$1" | tail -1; }
-# The window that a click opens: waits for a visible window not there before.
-visible() { xdotool search --onlyvisible --name "" 2>/dev/null | sort; }
-opened() {
-  local before=$1 w
-  for ((t = 0; t < 100; t++)); do
-    w=$(comm -13 <(echo "$before") <(visible) | tail -1)
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.2
-  done
-  echo "no window opened" >&2; return 1
-}
-# Clicks at a point of a window, in its own coordinates.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.5; }
+# Alt and a button's underlined letter in a window, as a person without the mouse presses
+# it: the layout may change, the mnemonics do not.
+press() { xdotool windowfocus --sync "$1"; xdotool key alt+"$2"; sleep 0.5; }
 # One window as a small PNG in docs/.
 shot() {
   import -window "$1" "$work/shot.png"
@@ -64,33 +54,32 @@ debug=$(xdotool search --sync --onlyvisible --name "Service für Steuer-Kern" | 
 sleep 3
 shot "$debug" debug-window.png
 
-# Scope: START, a few seconds of recording, PAUSE (the same button), the mouse over the
-# chart for the readout.
-click "$debug" 639 387
+# Scope: START, a few seconds of recording, PAUSE (the same button and letter), the mouse
+# over the chart for the readout.
+press "$debug" s
 sleep 8
-click "$debug" 639 387
+press "$debug" s
 xdotool mousemove --window "$debug" 300 150
 sleep 1
 shot "$debug" scope.png
-xdotool mousemove --window "$debug" 639 460
+xdotool mousemove --window "$debug" 5 5
 
 # Settings window: "Settings...", which reads a parameter set first.
-click "$debug" 695 485
+press "$debug" e
 settings=$(window "Parametersatz")
 sleep 2
 shot "$settings" settings-window.png
-xdotool key --window "$settings" Escape
+xdotool windowfocus --sync "$settings"
+xdotool key Escape
 sleep 1
 
 # Main window: "Controller flashen & Terminal...", the firmware update with the file typed
 # into the file dialog, the terminal after the update.
-click "$debug" 695 594
+press "$debug" c
 main=$(window "Service für Steuer-Kern")
 sleep 1
-before=$(visible)
-click "$main" 437 527
-sleep 2
-dialog=$(opened "$before")
+press "$main" u
+dialog=$(window "Über Bootloader updaten")  # by its caption: a tooltip may come and go
 sleep 1
 xdotool type --window "$dialog" --delay 20 "$hex"
 xdotool key --window "$dialog" Return

@@ -126,7 +126,11 @@ void BM_DebugRecordWhileRecording(benchmark::State& state) {
   state.counters["samples"] = double(window.session().scope().sampleCount());
   window.hide();
 }
-BENCHMARK(BM_DebugRecordWhileRecording)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DebugRecordWhileRecording)
+    ->ArgName("journal")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // The journal's cost per record at 10 records a second: its line, and each tenth record the
 // second's write-through (write, fdatasync) on the clock's tick. arg: the journal on (1) or off.
@@ -158,9 +162,15 @@ void BM_JournalPerRecord(benchmark::State& state) {
   const QString path = journal.path();
   state.counters["write_through_us"] = ticks != 0 ? double(tickNs) / double(ticks) / 1e3 : 0;
   state.counters["journal_MB"] = double(QFileInfo(path).size()) / 1e6;
-  if (state.range(0) != 0 && !journal.stopText().isEmpty()) state.SkipWithError("the journal stopped");
+  if (state.range(0) != 0 && !journal.stopText().isEmpty())
+    state.SkipWithError("the journal stopped");
 }
-BENCHMARK(BM_JournalPerRecord)->ArgName("journal")->Arg(0)->Arg(1)->Iterations(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JournalPerRecord)
+    ->ArgName("journal")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(200000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,12 +1,19 @@
 #include "RemoteDisplayPanel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "ArrowKey.h"
 #include "DotMatrixLine.h"
 
 namespace fk {
+
+namespace {
+const QString kKeyNames[4] = {QStringLiteral("Taste links"), QStringLiteral("Taste rechts"),
+                              QStringLiteral("Taste runter"), QStringLiteral("Taste hoch")};
+}  // namespace
 
 RemoteDisplayPanel::RemoteDisplayPanel(QWidget* parent) : QFrame(parent) {
   setFixedSize(246, 140);
@@ -16,6 +23,9 @@ RemoteDisplayPanel::RemoteDisplayPanel(QWidget* parent) : QFrame(parent) {
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(grey);
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QStringLiteral("Display"));
+  setAccessibleDescription(QStringLiteral("Pfeiltasten: Tasten des Displays"));
 
   auto* screen = new QFrame(this);
   screen->setAutoFillBackground(true);
@@ -41,6 +51,7 @@ RemoteDisplayPanel::RemoteDisplayPanel(QWidget* parent) : QFrame(parent) {
   for (int n = 0; n < 4; ++n) {
     auto* key = new ArrowKey(directions[n], n, this);
     key->setObjectName(QStringLiteral("BTaste%1").arg(n + 1));
+    key->setAccessibleName(kKeyNames[n]);
     connect(key, &ArrowKey::keyDown, this, &RemoteDisplayPanel::keyDown);
     connect(key, &ArrowKey::keyUp, this, &RemoteDisplayPanel::keyUp);
     keyRow->addWidget(key);
@@ -54,6 +65,69 @@ RemoteDisplayPanel::RemoteDisplayPanel(QWidget* parent) : QFrame(parent) {
   layout->addWidget(screen);
   layout->addStretch();
   layout->addLayout(keyRow);
+}
+
+int RemoteDisplayPanel::KeyOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Left: return 0;
+    case Qt::Key_Right: return 1;
+    case Qt::Key_Down: return 2;
+    case Qt::Key_Up: return 3;
+    default: return -1;
+  }
+}
+
+// A held arrow key repeats; the board hears one press and one release, as from the mouse.
+void RemoteDisplayPanel::keyPressEvent(QKeyEvent* event) {
+  const int n = KeyOf(event->key());
+  if (n < 0 || event->modifiers() & ~Qt::KeypadModifier) {
+    QFrame::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat() || held_[std::size_t(n)]) return;
+  held_[std::size_t(n)] = true;
+  keys_[std::size_t(n)]->setDown(true);
+  emit keyDown(n);
+}
+
+void RemoteDisplayPanel::keyReleaseEvent(QKeyEvent* event) {
+  const int n = KeyOf(event->key());
+  if (n < 0) {
+    QFrame::keyReleaseEvent(event);
+    return;
+  }
+  event->accept();
+  if (!event->isAutoRepeat()) release(n, true);
+}
+
+void RemoteDisplayPanel::release(int n, bool tell) {
+  if (!held_[std::size_t(n)]) return;
+  held_[std::size_t(n)] = false;
+  keys_[std::size_t(n)]->setDown(false);
+  if (tell) emit keyUp(n);
+}
+
+// The release goes to another control: it counts as the key's release here.
+void RemoteDisplayPanel::focusOutEvent(QFocusEvent* event) {
+  for (int n = 0; n < 4; ++n) release(n, true);
+  update();
+  QFrame::focusOutEvent(event);
+}
+
+// Disabled while held, as a key under the mouse: the next press must count.
+void RemoteDisplayPanel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && !isEnabled())
+    for (int n = 0; n < 4; ++n) release(n, false);
+  QFrame::changeEvent(event);
+}
+
+void RemoteDisplayPanel::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter p(this);
+  p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 }  // namespace fk

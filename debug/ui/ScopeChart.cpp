@@ -46,12 +46,15 @@ class LegendEntry : public QCPPlottableLegendItem {
     const QRect iconRect(mRect.topLeft(), icon);
     // A series hidden by a click stays listed, greyed, until it is shown again.
     const bool shown = mPlottable->visible();
-    painter->setFont(font_);
+    // Struck through as well as grey: not told by its colour alone.
+    QFont font = font_;
+    font.setStrikeOut(!shown);
+    painter->setFont(font);
     painter->setPen(QPen(shown ? getTextColor() : kHiddenEntry));
     const int textY = mRect.y() + std::max(0, icon.height() - text.height()) / 2;
     painter->drawStaticText(QPointF(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), textY), text_);
     // The swatch: the series' line through the middle of the row.
-    painter->setPen(shown ? mPlottable->pen() : QPen(kHiddenEntry));
+    painter->setPen(shown ? mPlottable->pen() : QPen(kHiddenEntry, 1, Qt::DotLine));
     const double middle = mRect.top() + std::max(icon.height(), text.height()) / 2.0;
     painter->drawLine(QLineF(iconRect.left(), middle, iconRect.left() + iconRect.width(), middle));
     const QPen border = getIconBorderPen();
@@ -218,7 +221,7 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   for (int i = 0; i < Scope::kSeries; ++i) envelope_->setColor(i, graph(i)->pen().color());
   refreshSeries();
 
-  back_ = new QPushButton(QStringLiteral("BACK"), this);
+  back_ = new QPushButton(QStringLiteral("&BACK"), this);
   back_->setAutoDefault(false);
   back_->hide();
   band_ = new QRubberBand(QRubberBand::Rectangle, this);

@@ -76,12 +76,14 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
 
   Chart1 = new fk::ScopeChart(session_->scope(), this);
   Chart1->setMinimumHeight(200);
+  Chart1->setAccessibleName(QStringLiteral("Scope"));
   BFullScreen = Chart1->backButton();
   new fk::ScopeChartMenu(services.dialogs, *Chart1);  // owned by the chart
   ChartScrollBar1 = new QScrollBar(Qt::Horizontal, this);
   ChartScrollBar1->setObjectName(QStringLiteral("ChartScrollBar1"));
   ChartScrollBar1->setSingleStep(1);
   ChartScrollBar1->setPageStep(20);
+  ChartScrollBar1->setAccessibleName(QStringLiteral("Zeitachse"));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -194,6 +196,7 @@ QWidget* TFDebug::buildControlBand() {
   PageControl1->addTab(buildScopePage(), QStringLiteral("Scope"));
   PageControl1->addTab(buildMotorPage(), QStringLiteral("Motortest"));
   PageControl1->setCurrentIndex(0);
+  PageControl1->setAccessibleName(QStringLiteral("Intervall, Scope, Motortest"));
   middle->addWidget(PageControl1, 1);
   row->addLayout(middle);
 
@@ -210,9 +213,14 @@ QWidget* TFDebug::buildIntervalPage() {
   REDebugIntervall->setValue(session_->debugInterval());
   RERemoteDisplayIntervall->setValue(session_->displayInterval());
   grid->addWidget(new QLabel(QStringLiteral("Intervall (ms)"), page), 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Analogdaten:"), page), 1, 0);
+  // The labels name their fields, also to a screen reader.
+  auto* analogLabel = new QLabel(QStringLiteral("Analogdaten:"), page);
+  analogLabel->setBuddy(REDebugIntervall);
+  auto* displayLabel = new QLabel(QStringLiteral("Remote-Display:"), page);
+  displayLabel->setBuddy(RERemoteDisplayIntervall);
+  grid->addWidget(analogLabel, 1, 0);
   grid->addWidget(REDebugIntervall, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Remote-Display:"), page), 2, 0);
+  grid->addWidget(displayLabel, 2, 0);
   grid->addWidget(RERemoteDisplayIntervall, 2, 1);
   grid->setRowStretch(3, 1);
   grid->setColumnStretch(2, 1);
@@ -225,6 +233,7 @@ QWidget* TFDebug::buildIntervalPage() {
 
 QWidget* TFDebug::buildScopePage() {
   ChartListBox1 = new fk::SeriesListBox(session_->scope());
+  ChartListBox1->setAccessibleName(QStringLiteral("Scope-Kanäle"));
   // The value panel's names follow the list (the session refreshes them from the titles).
   connect(ChartListBox1, &fk::SeriesListBox::itemsChanged, this, [this] { session_->refreshNames(); });
   connect(ChartListBox1, &fk::SeriesListBox::focusLost, this, [this] { session_->refreshNames(); });
@@ -234,7 +243,7 @@ QWidget* TFDebug::buildScopePage() {
 QWidget* TFDebug::buildMotorPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  ChkMotorTest = new QCheckBox(QStringLiteral("Motortest aktiv"), page);
+  ChkMotorTest = new QCheckBox(QStringLiteral("&Motortest aktiv"), page);
   ChkMotorTest->setToolTip(QStringLiteral("Leertaste: alle Motoren aus"));
   grid->addWidget(ChkMotorTest, 0, 0, 1, 5);
   const QString names[5] = {QStringLiteral("vorne"), QStringLiteral("hinten"),
@@ -277,7 +286,7 @@ QWidget* TFDebug::buildButtonGroups() {
 
   v->addWidget(buildScopeGroup());
   auto* params = new QGroupBox(QStringLiteral("Flugkreisel-Parameter"), column);
-  FK_WriteParam = new QPushButton(QStringLiteral("Settings..."), params);
+  FK_WriteParam = new QPushButton(QStringLiteral("S&ettings..."), params);
   FK_WriteParam->setToolTip(QStringLiteral("Steuer-Kern Parametereinstellungen"));
   FK_WriteParam->setAutoDefault(false);
   FK_WriteParam->setEnabled(false);
@@ -294,10 +303,10 @@ QWidget* TFDebug::buildButtonGroups() {
   connect(BHelp, &QPushButton::clicked, this, [this] { emit helpRequested(this); });
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { emit helpRequested(this); });
-  BitBtn4 = new QPushButton(QStringLiteral("Controller flashen && Terminal..."), exitGroup);
-  BitBtn5 = new QPushButton(QStringLiteral("Exit"), exitGroup);
-  BExportCSV = new QPushButton(QStringLiteral("Export (.csv)"), exitGroup);
-  BLoadCSV = new QPushButton(QStringLiteral("Load (.csv)"), exitGroup);
+  BitBtn4 = new QPushButton(QStringLiteral("&Controller flashen && Terminal..."), exitGroup);
+  BitBtn5 = new QPushButton(QStringLiteral("Ex&it"), exitGroup);
+  BExportCSV = new QPushButton(QStringLiteral("E&xport (.csv)"), exitGroup);
+  BLoadCSV = new QPushButton(QStringLiteral("&Load (.csv)"), exitGroup);
   for (QPushButton* b : {BitBtn4, BitBtn5, BExportCSV, BLoadCSV}) b->setAutoDefault(false);
   connect(BExportCSV, &QPushButton::clicked, this, &TFDebug::BExportCSVClick);
   connect(BLoadCSV, &QPushButton::clicked, this, &TFDebug::BLoadCSVClick);
@@ -350,7 +359,8 @@ void TFDebug::showEvent(QShowEvent* event) {
       // A recording a crash left behind is offered once, over the window just shown.
       recoveryOffered_ = true;
       QTimer::singleShot(0, this, [this] {
-        withProgress(QStringLiteral("Load (.csv)"), [this] { journal_->offerRecovery(services_.dialogs); });
+        withProgress(QStringLiteral("Load (.csv)"),
+                     [this] { journal_->offerRecovery(services_.dialogs); });
       });
     }
   }
@@ -507,15 +517,17 @@ void TFDebug::showStatus() {
 QWidget* TFDebug::buildScopeGroup() {
   auto* group = new QGroupBox(QStringLiteral("Scope"));
   auto* grid = new QGridLayout(group);
-  BStart = new QPushButton(QStringLiteral("START"), group);
-  BStop = new QPushButton(QStringLiteral("STOPP"), group);
+  BStart = new QPushButton(group);
+  BStop = new QPushButton(QStringLiteral("S&TOPP"), group);
   SEAnzahlPunkte = new QSpinBox(group);
   SEAnzahlPunkte->setRange(10, 1000);
   SEAnzahlPunkte->setValue(200);
   for (QPushButton* b : {BStart, BStop}) b->setAutoDefault(false);
   grid->addWidget(BStart, 0, 0);
   grid->addWidget(BStop, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("X-Achse:"), group), 1, 0);
+  auto* axisLabel = new QLabel(QStringLiteral("X-Achse:"), group);
+  axisLabel->setBuddy(SEAnzahlPunkte);
+  grid->addWidget(axisLabel, 1, 0);
   grid->addWidget(SEAnzahlPunkte, 1, 1);
   return group;
 }
@@ -538,7 +550,9 @@ void TFDebug::bindScope() {
 
 void TFDebug::showScopeState() {
   const fk::Scope& scope = session_->scope();
-  BStart->setText(scope.startCaption());
+  // The same letter in both captions: Alt+S starts and pauses.
+  BStart->setText(scope.startCaption() == QLatin1String("PAUSE") ? QStringLiteral("PAU&SE")
+                                                                  : QStringLiteral("&") + scope.startCaption());
   const fk::ScrollBarState& bar = scope.scrollBar();
   syncingScrollBar_ = true;
   ChartScrollBar1->setRange(bar.min, std::max(bar.min, bar.max));

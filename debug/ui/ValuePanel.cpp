@@ -21,6 +21,9 @@ class ValueRows : public QWidget {
     font_.setPixelSize(15);
     font_.setBold(true);
     rowHeight_ = QFontMetrics(font_).height();
+    staleFont_ = font_;
+    staleFont_.setItalic(true);
+    staleFont_.setBold(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(kWidth, 2 * kMargin + ValuePanel::kRows * rowHeight_);
@@ -54,14 +57,18 @@ class ValueRows : public QWidget {
       p.setPen(nameColor);
       p.drawText(row.adjusted(5, 0, -(5 + kValueWidth + 5), 0), Qt::AlignLeft | Qt::AlignVCenter,
                  names_[std::size_t(r)]);
+      // Old values are grey and slanted, so they are told apart without their colour.
+      p.setFont(stale_ ? staleFont_ : font_);
       p.setPen(stale_ ? ValuePanel::StaleColor() : colors_[std::size_t(r)]);
       p.drawText(QRect(kWidth - 5 - kValueWidth, row.y(), kValueWidth, row.height()),
                  Qt::AlignRight | Qt::AlignVCenter, values_[std::size_t(r)]);
+      p.setFont(font_);
     }
   }
 
  private:
   QFont font_;
+  QFont staleFont_;
   int rowHeight_ = 16;
 };
 
@@ -86,6 +93,7 @@ void ValuePanel::setValueColor(int row, const QColor& color) {
 void ValuePanel::setStale(bool stale) {
   if (rows_->stale_ == stale) return;
   rows_->stale_ = stale;
+  setAccessibleDescription(stale ? QStringLiteral("Werte älter als 1 s") : QString());
   rows_->update();
 }
 

@@ -8,9 +8,11 @@ namespace fk {
 LoopArrow::LoopArrow(Direction direction, const QString& caption, QWidget* parent)
     : QAbstractButton(parent), direction_(direction) {
   setCheckable(true);
-  setText(caption);
-  setToolTip(caption);
-  setAccessibleName(caption);
+  setText(caption);  // its mnemonic, too: the arrow shows no text
+  QString plain = caption;
+  plain.remove(QLatin1Char('&'));
+  setToolTip(plain);
+  setAccessibleName(plain);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
 }
@@ -35,8 +37,9 @@ void LoopArrow::paintEvent(QPaintEvent*) {
   p.rotate(turn);
   p.scale(r.width(), r.height());
   p.translate(-0.5, -0.5);
-  p.setPen(QPen(QColor(64, 64, 64), 0));
-  p.setBrush(color());
+  // Filled while active, an outline while not: the state is not told by colour alone.
+  p.setPen(active() ? QPen(QColor(64, 64, 64), 0) : QPen(color(), 0.06, Qt::DashLine));
+  p.setBrush(active() ? QBrush(color()) : QBrush(Qt::NoBrush));
   p.drawPolygon(up);
   p.resetTransform();
   if (hasFocus()) {

@@ -1,6 +1,6 @@
 #pragma once
-// A looping direction: an arrow drawn red while active and silver while not; a click (or
-// Space) turns it over.
+// A looping direction: an arrow filled red while active and a silver outline while not; a
+// click (or Space) turns it over.
 #include <QAbstractButton>
 
 namespace fk {

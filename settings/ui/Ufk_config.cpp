@@ -54,6 +54,17 @@ const ChannelField kChannelFields[] = {
     {ParameterSet::ChannelRoll, 4},  {ParameterSet::ChannelPoti1, 5}, {ParameterSet::ChannelPoti2, 6},
     {ParameterSet::ChannelPoti3, 7}, {ParameterSet::ChannelPoti4, 8},
 };
+// The letter of each item's mnemonic, marked where it first occurs: no two controls shown
+// together share one.
+const char* const kGlobalConfigMnemonics[] = {"control", "funktion", "eading", "mpass",
+                                              "tung",    "GPS",      "koplung", "begrenzung"};
+
+QString WithMnemonic(QString text, const char* at) {
+  const qsizetype i = text.indexOf(QLatin1String(at));
+  if (i >= 0) text.insert(i, QLatin1Char('&'));
+  return text;
+}
+
 const char* const kChannelNames[] = {"SE_Nick", "SE_Roll", "SE_Gas", "SE_GIER",
                                      "SE_Poti1", "SE_Poti2", "SE_Poti3", "SE_Poti4"};
 }  // namespace
@@ -77,6 +88,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
       field->clear();
       field->addItems({QStringLiteral("0"), QStringLiteral("45"), QStringLiteral("-45")});
       CBAusrichtung = field;
+      field->setAccessibleName(QStringLiteral("Ausrichtung"));  // its page has no label
     }
     field->showNumber(QLatin1String(f.start));
     connect(field, &fk::ValueField::refused, this, [this, i, field](const QString& text) {
@@ -90,6 +102,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setUsesScrollButtons(false);
+  PageControl1->setAccessibleName(QStringLiteral("Parameterseiten"));
   PageControl1->addTab(buildConfigurationPage(), QString::fromUtf8(kPages[0]));
   PageControl1->addTab(buildChannelsPage(), QString::fromUtf8(kPages[1]));
   const QString range = QStringLiteral("Werte [0..250]");
@@ -130,12 +143,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
 
   fk::ParameterTransfer* t = transfer_.get();
   t->setWindowVisibleQuery([this] { return isVisible(); });
-  connect(t, &fk::ParameterTransfer::setReceived, this, [this] {
-    // The read-back after a write is compared first.
-    if (readingBack_) return;
-    ShowSet();
-    takeAsBoardSet(store_.working(), true);
-  });
+  connect(t, &fk::ParameterTransfer::setReceived, this, &TFFK_Config::takeReceivedSet);
   connect(t, &fk::ParameterTransfer::pageStateChanged, this, &TFFK_Config::syncPageArea);
   connect(t, &fk::ParameterTransfer::setNumberChanged, SE_ParamSet, &QSpinBox::setValue);
   connect(SE_ParamSet, &QSpinBox::valueChanged, t, &fk::ParameterTransfer::setSetNumber);
@@ -207,6 +215,8 @@ QWidget* TFFK_Config::buildConfigurationPage() {
   grid->addWidget(EName, 0, 1);
   CBGlobalConfig = new fk::CheckGroup(EditorRules::GlobalConfigTitle(),
                                       EditorRules::GlobalConfigItems(), page);
+  for (int i = 0; i < CBGlobalConfig->count(); ++i)
+    CBGlobalConfig->item(i)->setText(WithMnemonic(CBGlobalConfig->item(i)->text(), kGlobalConfigMnemonics[i]));
   grid->addWidget(CBGlobalConfig, 1, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(2, 1);
@@ -271,7 +281,7 @@ QWidget* TFFK_Config::buildFieldPage(const char* page, const QString& descriptio
   if (!description.isEmpty()) grid->addWidget(new QLabel(description), row++, 0, 1, 3);
   addFields(grid, page, row);
   if (std::strcmp(page, "Camera") == 0) {
-    ChkServoNickInvert = new QCheckBox(EditorRules::InvertText(), widget);
+    ChkServoNickInvert = new QCheckBox(QLatin1Char('&') + EditorRules::InvertText(), widget);
     grid->addWidget(ChkServoNickInvert, row++, 0, 1, 2);
   } else if (std::strcmp(page, "Ausrichtung") == 0) {
     auto* compass = new QLabel(QStringLiteral("N\n\u25B2\nW \u25C6 O\n\nS"), widget);
@@ -288,10 +298,10 @@ QWidget* TFFK_Config::buildLoopingPage() {
   auto* row = new QHBoxLayout(page);
   auto* cross = new QGridLayout;
   using D = fk::LoopArrow::Direction;
-  LoopUp = new fk::LoopArrow(D::Up, QStringLiteral("loop, while stick up"), page);
-  LoopDown = new fk::LoopArrow(D::Down, QStringLiteral("loop, while stick down"), page);
-  LoopLeft = new fk::LoopArrow(D::Left, QStringLiteral("loop, while stick left"), page);
-  LoopRight = new fk::LoopArrow(D::Right, QStringLiteral("loop, while stick right"), page);
+  LoopUp = new fk::LoopArrow(D::Up, QStringLiteral("loop, while stick &up"), page);
+  LoopDown = new fk::LoopArrow(D::Down, QStringLiteral("loop, while stick &down"), page);
+  LoopLeft = new fk::LoopArrow(D::Left, QStringLiteral("loop, while stick l&eft"), page);
+  LoopRight = new fk::LoopArrow(D::Right, QStringLiteral("loop, while stick righ&t"), page);
   cross->addWidget(LoopUp, 0, 1);
   cross->addWidget(LoopLeft, 1, 0);
   cross->addWidget(LoopRight, 1, 2);
@@ -326,14 +336,14 @@ QWidget* TFFK_Config::buildBottomPanel() {
     b->setAutoDefault(false);
     return b;
   };
-  FK_ReadParam = button("Read", "Parameter aus Controller lesen");
-  FK_WriteParam = button("Write", "Parameter in Controller schreiben");
-  BParamLoad = button("Load...", "Parameter aus Datei lesen");
-  BParamSave = button("Save...", "Parameter in Datei schreiben");
-  BCompare = button("Vergleichen...", "Mit einer Parameterdatei vergleichen");
+  FK_ReadParam = button("&Read", "Parameter aus Controller lesen");
+  FK_WriteParam = button("&Write", "Parameter in Controller schreiben");
+  BParamLoad = button("&Load...", "Parameter aus Datei lesen");
+  BParamSave = button("&Save...", "Parameter in Datei schreiben");
+  BCompare = button("&Vergleichen...", "Mit einer Parameterdatei vergleichen");
   BHistory = button("Verl&auf...", "Was der Steuer-Kern vor jedem Schreiben hielt / what the board held "
                                    "before each write");
-  BOk = button("OK", "");
+  BOk = button("&OK", "");
   row->addWidget(label);
   row->addWidget(SE_ParamSet);
   for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave, BCompare, BHistory})
@@ -425,8 +435,10 @@ void TFFK_Config::BuildRecord() {
   r = RecordFromControls();
 }
 
-ParameterSet TFFK_Config::RecordFromControls() const {
-  ParameterSet r = store_.working();
+ParameterSet TFFK_Config::RecordFromControls() const { return RecordFromControls(store_.working()); }
+
+ParameterSet TFFK_Config::RecordFromControls(const ParameterSet& base) const {
+  ParameterSet r = base;
   r.setName(EName->text());
   for (int i = 0; i < kChannels; ++i)
     r[std::size_t(i)] = static_cast<std::uint8_t>(ChannelFields[std::size_t(i)]->value());
@@ -497,22 +509,70 @@ const QStringList& TFFK_Config::CloseChoices() {
   return choices;
 }
 
+const QString& TFFK_Config::DiscardQuestionText() {
+  static const QString text = QStringLiteral(
+      "Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.\n\n"
+      "Verwerfen und den Parametersatz des Steuer-Kerns anzeigen?\n\n"
+      "Changes not written to Steuer-Kern. Discard them and show the board's set?");
+  return text;
+}
+
+const QStringList& TFFK_Config::DiscardChoices() {
+  static const QStringList choices = {QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")};
+  return choices;
+}
+
+bool TFFK_Config::askDiscard() {
+  enum { Discard, Cancel };
+  asking_ = true;
+  const int choice = services_.dialogs.choose(QStringLiteral("Hinweis"), DiscardQuestionText(),
+                                              fk::DlgIcon::Question, DiscardChoices(), Cancel, Cancel);
+  asking_ = false;
+  return choice == Discard;
+}
+
+void TFFK_Config::takeReceivedSet() {
+  // The read-back after a write is compared first.
+  if (readingBack_) return;
+  // The set is in the working record already: the edits are what the controls hold over
+  // the board's set as they showed it.
+  const bool edited = RecordFromControls(boardShown_) != boardShown_;
+  if (!std::exchange(discardAgreed_, false) && isVisible() && edited) {
+    // Known as the board's set, not shown over the edits. While a question is open its
+    // answer decides; otherwise the person is asked.
+    takeAsBoardSet(store_.working(), false);
+    if (!asking_)
+      QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && hasUnwrittenEdits() && !asking_ && askDiscard()) showBoardSet();
+      }, Qt::QueuedConnection);
+    return;
+  }
+  ShowSet();
+  takeAsBoardSet(store_.working(), true);
+}
+
+void TFFK_Config::showBoardSet() {
+  store_.working() = boardRecord_;
+  SE_ParamSet->setValue(boardSetNumber_);
+  ShowSet();
+  if (!boardKnown_) {
+    caption_ = EditorRules::DesignCaption();
+    updateCaption();
+  }
+}
+
 void TFFK_Config::done(int result) {
   if (busy_) return;
   if (isVisible() && hasUnwrittenEdits()) {
     enum { Write, Discard, Cancel };
+    asking_ = true;
     const int choice = services_.dialogs.choose(QStringLiteral("Hinweis"), CloseQuestionText(),
                                                 fk::DlgIcon::Question, CloseChoices(), Cancel, Cancel);
+    asking_ = false;
     if (choice == Write) {
       if (!WriteAndCompare()) return;
     } else if (choice == Discard) {
-      store_.working() = boardRecord_;
-      SE_ParamSet->setValue(boardSetNumber_);
-      ShowSet();
-      if (!boardKnown_) {
-        caption_ = EditorRules::DesignCaption();
-        updateCaption();
-      }
+      showBoardSet();
     } else {
       return;
     }
@@ -553,6 +613,11 @@ void TFFK_Config::SetChannelBar(int index, int value) { RxChannels->setPosition(
 
 void TFFK_Config::FK_ReadParamClick() {
   if (busy_) return;
+  // The set read replaces what the controls hold: edits not yet written are asked about.
+  if (hasUnwrittenEdits()) {
+    if (!askDiscard()) return;
+    discardAgreed_ = true;
+  }
   transfer_->setSetNumber(SE_ParamSet->value());
   transfer_->read();
 }

@@ -80,6 +80,9 @@ class TFFK_Config : public QDialog {
   static QString EntryTitle(const fk::ParameterHistory::Entry& entry);
   static QString WriteBackQuestion(const fk::ParameterHistory::Entry& entry, bool unwrittenEdits);
   static const QStringList& CloseChoices();
+  // "Read", or a set that arrives, over unwritten edits.
+  static const QString& DiscardQuestionText();
+  static const QStringList& DiscardChoices();
 
  public slots:
   void FK_ReadParamClick();
@@ -136,11 +139,17 @@ class TFFK_Config : public QDialog {
   void syncPageArea();
   // The record the controls give, over the working record's other bytes; no boxes.
   fk::ParameterSet RecordFromControls() const;
+  fk::ParameterSet RecordFromControls(const fk::ParameterSet& base) const;
   // The set the board holds, as the window then shows it.
   void takeAsBoardSet(const fk::ParameterSet& set, bool shown);
   void updateCaption();
   void setStatus(const QString& text);
   void watchEdits();
+  // A set from the board: shown, unless it would replace unwritten edits unasked.
+  void takeReceivedSet();
+  void showBoardSet();
+  // "Verwerfen" or "Abbrechen" about unwritten edits; true to discard them.
+  bool askDiscard();
   // The one write of a set: what the board holds is read and kept in the history first,
   // then recordFor(what it held) is written and read back. showBoard shows the board's set
   // afterwards even when it differs (the window's own edits are not at stake).
@@ -163,6 +172,8 @@ class TFFK_Config : public QDialog {
   bool showing_ = false;
   bool readingBack_ = false;
   bool busy_ = false;
+  bool asking_ = false;         // a question about unwritten edits is open
+  bool discardAgreed_ = false;  // "Read" was asked about: its set replaces the edits
   QString fileDir_;
   QStringList pendingRefusals_;
   std::unique_ptr<fk::ParameterHistory> history_;

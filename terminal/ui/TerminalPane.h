@@ -47,7 +47,12 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   void setColor(fk::TermColor color) override;
   void clear() override;
 
+  // The pinned size: the font never gets smaller than this.
   void setFontPointSize(int points);
+  // The window grew by factor over its designed size: the font grows with it, as far as the
+  // 80 x 25 cells still fit the pane, and shrinks back to the pinned size.
+  void setFontScale(double factor);
+  int fontPointSize() const { return font_.pointSize(); }
 
   // What the screen shows (rows 0 to 24 of the live screen), for the window and for checks.
   QString rowText(int row) const;
@@ -125,6 +130,7 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   void updateScrollBar();
   int firstShownLine() const;
   void measureFont();
+  void applyFontScale();
   TerminalSelection::Border borderAt(QPoint pos) const;
   void drawSelection(QPainter& p, int first, int rows);
 
@@ -133,6 +139,8 @@ class TerminalPane : public QAbstractScrollArea, public fk::TerminalSink {
   bool followBottom_ = true;
   bool adjustingBar_ = false;
   QFont font_;
+  int pinnedPoints_ = 8;
+  double fontScale_ = 1.0;
   QRawFont raw_;
   QRawFont rawBold_;
   QList<quint32> glyphs_;

@@ -59,6 +59,7 @@ TEST(HelpWindow, f1InEachWindowOpensTheOneHelpOverIt) {
   EXPECT_TRUE(child<QLabel>(help, "LVersion")->text().contains(QStringLiteral("V" FK_VERSION)));
   EXPECT_TRUE(child<QLabel>(help, "LVersion")->text().contains(QStringLiteral("GPL-3.0-or-later")));
   EXPECT_EQ(help->places().settingsFile, rig.store().fileName());
+  EXPECT_EQ(help->places().journalDir, rig.journalFolder());
   help->close();
 
   // "Hilfe" does the same by mouse or its mnemonic.
@@ -80,6 +81,7 @@ TEST(HelpWindow, eachFolderButtonOpensItsFolderThroughTheDesktopAndSaysWhenItCan
     p.backupDir = root + QStringLiteral("/data/backups");
     p.logDir = root + QStringLiteral("/logs");
     p.legendFile = root + QStringLiteral("/prog/Legend.txt");
+    p.journalDir = root + QStringLiteral("/data/journal");
     return p;
   });
   QList<QUrl> opened;
@@ -96,7 +98,8 @@ TEST(HelpWindow, eachFolderButtonOpensItsFolderThroughTheDesktopAndSaysWhenItCan
   } cases[] = {{child<QPushButton>(help, "BSettingsDir"), "/config"},
                {child<QPushButton>(help, "BBackupDir"), "/data/backups"},
                {child<QPushButton>(help, "BLogDir"), "/logs"},
-               {child<QPushButton>(help, "BLegendDir"), "/prog"}};
+               {child<QPushButton>(help, "BLegendDir"), "/prog"},
+               {child<QPushButton>(help, "BJournalDir"), "/data/journal"}};
   for (const auto& c : cases) {
     opened.clear();
     c.button->click();

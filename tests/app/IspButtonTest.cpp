@@ -19,6 +19,7 @@
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
 #include "sim/SimFiles.h"
+#include "Mnemonic.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -56,7 +57,7 @@ class IspButton : public ::testing::Test {
 
   BoardPort& port() { return rig.windows->port; }
   QPushButton& button() { return *child<QPushButton>(rig.main(), "Button1"); }
-  bool idle() { return button().text() == QStringLiteral("FLASH Bootloader (ISP)..."); }
+  bool idle() { return ShownText(button().text()) == QStringLiteral("FLASH Bootloader (ISP)..."); }
   bool waitIdle(int ms = 30000) { return WaitForEvents([this] { return idle(); }, ms); }
 
   QStringList lines() { return TerminalLines(rig.term()); }
@@ -87,7 +88,7 @@ TEST_F(IspButton, errorOutputStreamsIntoTheTerminalItsErrorsInLightRedThenTheVer
   const QString file = chooseFile(QStringLiteral("kit/fc.hex"));
   button().click();
 
-  EXPECT_EQ(button().text(), QStringLiteral("! STOP !"));
+  EXPECT_EQ(ShownText(button().text()), QStringLiteral("! STOP !"));
   EXPECT_FALSE(port().isOpen()) << "a programmer on the same port needs it";
   ASSERT_TRUE(WaitForEvents([this] { return shows(QStringLiteral("Teil eins")); }));
   EXPECT_TRUE(rig.main().isp().job().running());
@@ -359,7 +360,7 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   rig.main().isp().job().places() = places;
   rig.dialogs.files << file;
   child<QPushButton>(rig.main(), "Button1")->click();
-  ASSERT_EQ(child<QPushButton>(rig.main(), "Button1")->text(), QStringLiteral("! STOP !"));
+  ASSERT_EQ(ShownText(child<QPushButton>(rig.main(), "Button1")->text()), QStringLiteral("! STOP !"));
   ASSERT_TRUE(WaitForEvents(
       [&] { return child<QPushButton>(rig.main(), "Button1")->text() == BootloaderIsp::Caption(); },
       90000));

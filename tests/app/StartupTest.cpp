@@ -70,7 +70,8 @@ TEST(Startup, firstShow_writesGreenBannerOpensPortAndOpensDebugWindowByItself) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(rig.main().windowTitle().startsWith(QStringLiteral("Flugkreisel-Tool V" FK_VERSION)));
   EXPECT_FALSE(rig.main().FirstPaint);
-  EXPECT_EQ(rig.main().size(), QSize(749, 521 + 25));
+  // 25 pixels lower than designed; wider only as far as the row of controls needs.
+  EXPECT_EQ(rig.main().size(), QSize(std::max(749, rig.main().minimumSizeHint().width()), 521 + 25));
 }
 
 TEST(Startup, terminalButton_leavesOnlyGreenDebugModeOffAndLaterBytesBelowIt) {

@@ -105,13 +105,21 @@ TEST_F(History, theCountPrunesTheOldestAndHistoryListsNewestFirst) {
   EXPECT_EQ(Params({"--history", "--port", "SIM"}, root_).code, 2);
 }
 
-TEST_F(History, aFailedWriteKeepsItsEntry) {
+TEST_F(History, aFailedWriteKeepsItsEntryAndPrunesNone) {
   sim::SimOptions worn;
   worn.setStoreDiffers = true;
   const Outcome write = Params({"--write-params", "2", "--in", edited_}, root_, 200, worn);
   EXPECT_EQ(write.code, 7) << write.out.toStdString();
   ASSERT_EQ(entries().size(), 1u);
   EXPECT_EQ(ExactBytes(entries()[0].path), ExactBytes(board2_));
+  // At a count of 1 the entry before stays until a write reads back the same.
+  const QString first = entries()[0].path;
+  EXPECT_EQ(Params({"--write-params", "2", "--in", edited_}, root_, 1, worn).code, 7);
+  EXPECT_EQ(entries().size(), 2u);
+  EXPECT_TRUE(QFile::exists(first));
+  EXPECT_EQ(Params({"--write-params", "2", "--in", edited_}, root_, 1).code, 0);
+  EXPECT_EQ(entries().size(), 1u);
+  EXPECT_FALSE(QFile::exists(first));
 }
 
 TEST_F(History, aRefusedHistoryWarnsInOneLineAndTheWriteGoesOn) {

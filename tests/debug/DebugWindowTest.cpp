@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -33,12 +34,14 @@
 #include "debug/ui/StepSpinBox.h"
 #include "debug/ui/Udebug.h"
 #include "debug/ui/ValuePanel.h"
+#include "Mnemonic.h"
 
 using namespace fk;
 using fk::test::BoardFrame;
 using fk::test::child;
 using fk::test::FakePort;
 using fk::test::ParseFrames;
+using fk::test::ShownText;
 
 namespace {
 
@@ -111,8 +114,8 @@ TEST(DebugWindow, presentsItsControlsAndFollowsTheMainWindowCaption) {
   EXPECT_EQ(child<QTabWidget>(*r.window, "PageControl1")->tabText(1), QStringLiteral("Scope"));
   EXPECT_EQ(child<QTabWidget>(*r.window, "PageControl1")->tabText(2), QStringLiteral("Motortest"));
   EXPECT_EQ(child<QTabWidget>(*r.window, "PageControl1")->currentIndex(), 0);
-  EXPECT_EQ(child<QPushButton>(*r.window, "BitBtn4")->text(),
-            QStringLiteral("Controller flashen && Terminal..."));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BitBtn4")->text()),
+            QStringLiteral("Controller flashen & Terminal..."));
   EXPECT_EQ(child<QPushButton>(*r.window, "FK_WriteParam")->toolTip(),
             QStringLiteral("Steuer-Kern Parametereinstellungen"));
   EXPECT_FALSE(child<QPushButton>(*r.window, "FK_WriteParam")->isEnabled());
@@ -308,6 +311,55 @@ TEST(DebugWindow, motorTestAsksFirstAndNothingSpinsWhileTheQuestionIsOpen) {
   child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
+// With the focus on the display, an arrow key is the display key of its direction: the
+// board receives the very frames a click on that key gives, at the same moments.
+TEST(DebugWindow, arrowKeysOnTheFocusedDisplayPressItsKeysAsAClickDoes) {
+  WindowRig clicked, typed;
+  auto* clickedDisplay = child<fk::RemoteDisplayPanel>(*clicked.window, "PDisplay");
+  auto* typedDisplay = child<fk::RemoteDisplayPanel>(*typed.window, "PDisplay");
+  // Before the board answers, the display takes neither focus nor keys.
+  typed.window->show();
+  ASSERT_FALSE(typedDisplay->isEnabled());
+  typed.backend.written.clear();
+  QTest::keyClick(typedDisplay, Qt::Key_Left);
+  EXPECT_TRUE(typed.backend.written.isEmpty());
+
+  clicked.connect();
+  typed.connect();
+  ASSERT_NE(Focus(typed, typedDisplay), nullptr);
+  const struct {
+    Qt::Key arrow;
+    int key;
+  } cases[] = {{Qt::Key_Left, 0}, {Qt::Key_Right, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    QTest::mouseClick(clickedDisplay->key(c.key), Qt::LeftButton, {}, QPoint(15, 15));
+    QWidget* display = QApplication::focusWidget();
+    ASSERT_EQ(display, typedDisplay);
+    QTest::keyPress(display, c.arrow);
+    EXPECT_TRUE(typedDisplay->key(c.key)->isDown()) << "the key is seen held";
+    // Held: the repeats are no further presses.
+    QKeyEvent repeatUp(QEvent::KeyRelease, c.arrow, Qt::NoModifier, QString(), true);
+    QKeyEvent repeatDown(QEvent::KeyPress, c.arrow, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(display, &repeatUp);
+    QApplication::sendEvent(display, &repeatDown);
+    QTest::keyRelease(display, c.arrow);
+    EXPECT_FALSE(typedDisplay->key(c.key)->isDown());
+    EXPECT_FALSE(typed.backend.written.isEmpty()) << "a tick at the press and the release";
+    EXPECT_EQ(typed.backend.written, clicked.backend.written);
+    for (WindowRig* r : {&clicked, &typed}) r->clock.advanceMs(300);
+    EXPECT_EQ(typed.backend.written, clicked.backend.written);
+    bool carried = false;
+    for (const auto& f : ParseFrames(typed.backend.written))
+      if (f.command == 'h' && f.payload[2] == (1u << c.key)) carried = true;
+    EXPECT_TRUE(carried) << "the display request carries the key's bit";
+    clicked.backend.written.clear();
+    typed.backend.written.clear();
+  }
+  child<QPushButton>(*clicked.window, "BitBtn5")->click();
+  child<QPushButton>(*typed.window, "BitBtn5")->click();
+}
+
 TEST(DebugWindow, spaceStopsTheMotorsFromEveryControlAndIsStillTypedInATextField) {
   WindowRig r;
   r.connect();
@@ -398,6 +450,25 @@ TEST(DebugWindow, motorSliderJumpsToTheClickedPosition) {
   child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
+// Where a picture has ink, whatever its colour: what is left of it without colour.
+std::vector<bool> Ink(const QImage& picture, QColor background) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  std::vector<bool> ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ink.push_back(std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                              std::abs(c.blue() - background.blue())}) > 40);
+    }
+  return ink;
+}
+
+std::size_t Differing(const std::vector<bool>& a, const std::vector<bool>& b) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
 TEST(DebugWindow, statusLineNamesPortStateRateAndVersionAndOldValuesTurnGrey) {
   WindowRig r;
   r.window->show();
@@ -418,12 +489,18 @@ TEST(DebugWindow, statusLineNamesPortStateRateAndVersionAndOldValuesTurnGrey) {
             QStringLiteral("ttyUSB0: verbunden · 10 Datensätze/s · Steuer-Kern V0.74"));
   EXPECT_FALSE(child<fk::ValuePanel>(*r.window, "GroupBox3")->stale());
   EXPECT_EQ(r.value(0), QStringLiteral("257"));
+  auto* panel = child<fk::ValuePanel>(*r.window, "GroupBox3");
+  const QRect valueRow = panel->rowRect(0);
+  const std::vector<bool> fresh = Ink(panel->grab(valueRow).toImage(), Qt::black);
 
   r.clock.advanceMs(1300);  // the cable is pulled at the board
   EXPECT_EQ(child<QLabel>(*r.window, "LStatus")->text(),
             QStringLiteral("ttyUSB0: keine Antwort · 0 Datensätze/s · Steuer-Kern V0.74"));
   EXPECT_TRUE(child<fk::ValuePanel>(*r.window, "GroupBox3")->stale());
   EXPECT_EQ(r.value(0), QStringLiteral("257")) << "kept, but grey";
+  // Not by colour alone: without it the old value still looks other than a fresh one.
+  EXPECT_GT(Differing(fresh, Ink(panel->grab(valueRow).toImage(), Qt::black)), 20u);
+  EXPECT_FALSE(panel->accessibleDescription().isEmpty());
   child<QPushButton>(*r.window, "BitBtn5")->click();
 }
 
@@ -542,9 +619,9 @@ std::vector<std::uint8_t> Record(std::int16_t value) {
 TEST(ScopeChart, recordsAreDrawnAndTheButtonsFollowTheState) {
   WindowRig r;
   r.connect();
-  EXPECT_EQ(child<QPushButton>(*r.window, "BStart")->text(), QStringLiteral("START"));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BStart")->text()), QStringLiteral("START"));
   child<QPushButton>(*r.window, "BStart")->click();
-  EXPECT_EQ(child<QPushButton>(*r.window, "BStart")->text(), QStringLiteral("PAUSE"));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BStart")->text()), QStringLiteral("PAUSE"));
   EXPECT_FALSE(child<QScrollBar>(*r.window, "ChartScrollBar1")->isEnabled());
   for (int k = 0; k < 5; ++k) r.reply('D', Record(std::int16_t(10 * k)));
   child<fk::ScopeChart>(*r.window, "Chart1")->refresh();
@@ -624,7 +701,7 @@ TEST(ScopeChart, doubleClickShowsTheFullChartAndBackLeavesIt) {
                      child<fk::ScopeChart>(*r.window, "Chart1")->rect().center());
   EXPECT_FALSE(child<QWidget>(*r.window, "ControlBand")->isVisible());
   EXPECT_TRUE(child<QPushButton>(*r.window, "BFullScreen")->isVisible());
-  EXPECT_EQ(child<QPushButton>(*r.window, "BFullScreen")->text(), QStringLiteral("BACK"));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BFullScreen")->text()), QStringLiteral("BACK"));
   child<QPushButton>(*r.window, "BFullScreen")->click();
   EXPECT_TRUE(child<QWidget>(*r.window, "ControlBand")->isVisible());
   EXPECT_FALSE(child<QPushButton>(*r.window, "BFullScreen")->isVisible());
@@ -732,7 +809,7 @@ TEST(ScopeJournalWindow, aRecordingACrashLeftIsOfferedOnceAtTheFirstShowAndLoade
   EXPECT_EQ(chart->series(1)->data()->at(0)->value, -6);
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("Roll"));
   EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
-  EXPECT_EQ(child<QPushButton>(*r.window, "BStart")->text(), QStringLiteral("START"));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BStart")->text()), QStringLiteral("START"));
 
   child<QPushButton>(*r.window, "BitBtn5")->click();
   r.window->show();

@@ -159,18 +159,45 @@ TEST(ScopeChartColumns, aStepIsJoinedWithoutAGapAndFewSamplesAreDrawnAsPoints) {
 
 // ---- legend
 
+// The longest run of inked pixels in a row of the entry's title: a struck-through title has
+// one as long as the title.
+int EntryStroke(ChartRig& r, int series) {
+  const QImage image = r.picture();
+  r.chart.replot();
+  QRect title;
+  for (int k = 0; k < r.chart.legend->itemCount(); ++k) {
+    auto* item = static_cast<QCPPlottableLegendItem*>(r.chart.legend->item(k));
+    if (item->plottable() == r.chart.series(series)) title = item->rect();
+  }
+  title.setLeft(title.left() + r.chart.legend->iconSize().width() + r.chart.legend->iconTextPadding());
+  const QColor background = image.pixelColor(title.topLeft() + QPoint(-2, 0));
+  int longest = 0;
+  for (int y = title.top(); y <= title.bottom(); ++y) {
+    int run = 0;
+    for (int x = title.left(); x <= title.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const bool inked = std::abs(c.lightness() - background.lightness()) > 30;
+      run = inked ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  return longest;
+}
+
 TEST(ScopeChartLegend, listsTheActiveSeriesAndAClickHidesOrShowsOneInStepWithTheSeriesList) {
   ChartRig r;
   SeriesListBox list(r.scope);
   QStringList sixteen;
   for (int i = 15; i >= 0; --i) sixteen << QStringLiteral("Analog%1").arg(i);
   EXPECT_EQ(r.legendTitles(), sixteen);
+  const int shownStroke = EntryStroke(r, 3);
 
   QTest::mouseClick(&r.chart, Qt::LeftButton, {}, r.entry(3));
   EXPECT_FALSE(r.scope.active(3));
   EXPECT_FALSE(r.chart.series(3)->visible());
   EXPECT_EQ(list.item(3)->checkState(), Qt::Unchecked);
   EXPECT_EQ(r.legendTitles(), sixteen) << "a series hidden by a click stays listed, greyed";
+  EXPECT_GT(EntryStroke(r, 3), shownStroke) << "struck through: not told by its grey alone";
   QTest::mouseClick(&r.chart, Qt::LeftButton, {}, r.entry(3));
   EXPECT_TRUE(r.scope.active(3));
   EXPECT_EQ(list.item(3)->checkState(), Qt::Checked);

@@ -33,9 +33,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-QStringList Names(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
+QStringList Names(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 // The debug session recording on a scripted line, its journal in a folder of its own.
 struct JournalRig : test::DebugRig {
@@ -143,7 +141,7 @@ TEST(ScopeJournal, aRecordingThatGoesOnAfterTheWindowClosedContinuesTheSameJourn
   r.records(2);
   r.journal->finish();  // the window closes, the recording does not stop
   ASSERT_EQ(Names(r.folder).size(), 1);
-  r.records(3, 500);    // shown again, records arrive
+  r.records(3, 500);                     // shown again, records arrive
   ASSERT_EQ(Names(r.folder).size(), 2);  // open again, its lock beside it
   r.scope().stop();
   const QStringList names = Names(r.folder);
@@ -205,7 +203,8 @@ TEST(ScopeJournal, aCrashLeavesAJournalTheNextStartOffersOnceAndLoads) {
 
     // Finished without the torn line, kept, and not offered again.
     EXPECT_EQ(Names(crashed), QStringList{name.left(23) + ".csv"});
-    EXPECT_EQ(ReadAll(crashed + "/" + name.left(23) + ".csv"), disk.left(disk.lastIndexOf('\n') + 1));
+    EXPECT_EQ(ReadAll(crashed + "/" + name.left(23) + ".csv"),
+              disk.left(disk.lastIndexOf('\n') + 1));
     next.dialogs.asked.clear();
     EXPECT_FALSE(ScopeJournal(next.clock, scope, crashed).offerRecovery(next.dialogs));
     EXPECT_TRUE(next.dialogs.asked.empty());
@@ -256,51 +255,51 @@ TEST(ScopeJournal, reachingItsBoundStopsTheJournalWithOneLineAndTheRecordingGoes
   EXPECT_EQ(changed.count(), 2);
 }
 
-TEST(ScopeJournal, aRefusedDiskStopsTheJournalWithOneLineNamingWhereAndTheRecordingGoesOn) {
-  // A file where the folder would be: it cannot be made.
-  {
-    JournalRig r;
-    WriteFile(r.dir.filePath("blocked"), "x");
-    r.journal->setFolder(r.dir.filePath("blocked/journal"));
-    r.scope().startOrPause();
-    r.records(3);
-    EXPECT_EQ(r.scope().sampleCount(), 3);
-    EXPECT_TRUE(r.journal->stopText().startsWith(
-        QStringLiteral("Journal angehalten / journal stopped: %1: Ordner nicht anlegbar")
-            .arg(QDir::toNativeSeparators(r.dir.filePath("blocked/journal")))));
-    EXPECT_TRUE(r.journal->path().isEmpty());
-  }
+TEST(ScopeJournal, aRefusedDiskStopsTheJournalWithOneLineNamingWhereAndTheRecordingGoesOn){
+    // A file where the folder would be: it cannot be made.
+    {JournalRig r;
+WriteFile(r.dir.filePath("blocked"), "x");
+r.journal->setFolder(r.dir.filePath("blocked/journal"));
+r.scope().startOrPause();
+r.records(3);
+EXPECT_EQ(r.scope().sampleCount(), 3);
+EXPECT_TRUE(r.journal->stopText().startsWith(
+    QStringLiteral("Journal angehalten / journal stopped: %1: Ordner nicht anlegbar")
+        .arg(QDir::toNativeSeparators(r.dir.filePath("blocked/journal")))));
+EXPECT_TRUE(r.journal->path().isEmpty());
+}
 #ifdef Q_OS_UNIX
-  // The disk takes no more bytes (as a full one): the write at the tick fails.
-  {
-    JournalRig r;
-    QSignalSpy changed(r.journal.get(), &ScopeJournal::stateChanged);
-    r.scope().startOrPause();
-    r.records(2);
-    r.clock.advanceMs(ScopeJournal::kWriteThroughMs);
-    const QString path = r.journal->path();
-    const QByteArray before = ReadAll(path);
-    r.records(50, 1000);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(before.size() + 100);
-    setrlimit(RLIMIT_FSIZE, &small);
-    r.clock.advanceMs(ScopeJournal::kWriteThroughMs);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+// The disk takes no more bytes (as a full one): the write at the tick fails.
+{
+  JournalRig r;
+  QSignalSpy changed(r.journal.get(), &ScopeJournal::stateChanged);
+  r.scope().startOrPause();
+  r.records(2);
+  r.clock.advanceMs(ScopeJournal::kWriteThroughMs);
+  const QString path = r.journal->path();
+  const QByteArray before = ReadAll(path);
+  r.records(50, 1000);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = rlim_t(before.size() + 100);
+  setrlimit(RLIMIT_FSIZE, &small);
+  r.clock.advanceMs(ScopeJournal::kWriteThroughMs);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_TRUE(r.journal->stopText().startsWith(
-        QStringLiteral("Journal angehalten / journal stopped: %1: ").arg(QDir::toNativeSeparators(path))))
-        << r.journal->stopText().toStdString();
-    r.records(5, 5000);
-    r.clock.advanceMs(ScopeJournal::kWriteThroughMs);
-    EXPECT_EQ(r.scope().sampleCount(), 57);
-    EXPECT_EQ(changed.count(), 1);  // one line, not one per record
-    EXPECT_TRUE(ReadAll(path).startsWith(before));
-  }
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_TRUE(
+      r.journal->stopText().startsWith(QStringLiteral("Journal angehalten / journal stopped: %1: ")
+                                           .arg(QDir::toNativeSeparators(path))))
+      << r.journal->stopText().toStdString();
+  r.records(5, 5000);
+  r.clock.advanceMs(ScopeJournal::kWriteThroughMs);
+  EXPECT_EQ(r.scope().sampleCount(), 57);
+  EXPECT_EQ(changed.count(), 1);  // one line, not one per record
+  EXPECT_TRUE(ReadAll(path).startsWith(before));
+}
 #endif
 }
 

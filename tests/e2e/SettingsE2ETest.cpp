@@ -126,14 +126,20 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
         board.board().knobs().loseAfterBytes = board.bytesWritten() + 1;  // the request
       }
       board.board().clearLogs();
+      // A read over the unwritten name asks first; "Verwerfen" lets it go out.
+      if (!c.write) dialogs.picks.push_back(0);
       (c.write ? child<QPushButton>(settings, "FK_WriteParam")
                : child<QPushButton>(settings, "FK_ReadParam"))
           ->click();
       clock.advanceMs(1500);
 
-      ASSERT_EQ(dialogs.asked.size(), 1u);
-      EXPECT_EQ(dialogs.asked[0].caption, QStringLiteral("FEHLER"));
-      EXPECT_EQ(dialogs.asked[0].text,
+      const std::size_t asks = c.write ? 1u : 2u;
+      ASSERT_EQ(dialogs.asked.size(), asks);
+      if (!c.write) {
+        EXPECT_EQ(dialogs.asked[0].text, TFFK_Config::DiscardQuestionText());
+      }
+      EXPECT_EQ(dialogs.asked.back().caption, QStringLiteral("FEHLER"));
+      EXPECT_EQ(dialogs.asked.back().text,
                 QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt / "
                                "the device was removed"));
       EXPECT_TRUE(child<QTabWidget>(settings, "PageControl1")->isVisible());
@@ -157,12 +163,13 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
       board.board().knobs().loseAfterBytes = -1;
       ASSERT_TRUE(runUntil([&] { return windows->port.isOpen(); }, 2000));
       child<QSpinBox>(settings, "SE_ParamSet")->setValue(2);
+      dialogs.picks.push_back(0);  // the name is still unwritten
       child<QPushButton>(settings, "FK_ReadParam")->click();
       EXPECT_TRUE(runUntil(
           [&] { return child<QLineEdit>(settings, "EName")->text() == QStringLiteral("Standard"); },
           1000));
       clock.advanceMs(1500);
-      EXPECT_EQ(dialogs.asked.size(), 1u);
+      EXPECT_EQ(dialogs.asked.size(), asks + 1);
       EXPECT_TRUE(child<QTabWidget>(settings, "PageControl1")->isEnabled());
       child<QPushButton>(settings, "BOk")->click();
     });

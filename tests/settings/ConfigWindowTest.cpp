@@ -29,9 +29,11 @@
 #include "settings/ui/Ufk_config.h"
 #include "settings/ui/ValueField.h"
 #include "sim/SimApplication.h"
+#include "Mnemonic.h"
 
 using namespace fk;
 using fk::test::child;
+using fk::test::ShownText;
 
 namespace {
 
@@ -318,6 +320,19 @@ TEST(ConfigWindow, loopArrowsTakeTheLowBitsAndWriteOnlyThem) {
   EXPECT_FALSE(child<fk::LoopArrow>(r.window, "LoopRight")->active());
   EXPECT_EQ(child<fk::LoopArrow>(r.window, "LoopUp")->color(), QColor(Qt::red));
   EXPECT_EQ(child<fk::LoopArrow>(r.window, "LoopDown")->color(), QColor(192, 192, 192));
+  // Not by colour alone: filled while active, an outline while not.
+  const auto ink = [](QWidget* w) {
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor background = image.pixelColor(0, 0);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += std::abs(c.lightness() - background.lightness()) > 30 || c.saturation() > 60;
+      }
+    return n;
+  };
+  EXPECT_GT(ink(child<fk::LoopArrow>(r.window, "LoopUp")), 2 * ink(child<fk::LoopArrow>(r.window, "LoopDown")));
   r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::LoopConfig], 0x05);
   QTest::mouseClick(child<fk::LoopArrow>(r.window, "LoopRight"), Qt::LeftButton);  // nothing is sent
@@ -374,7 +389,9 @@ TEST(ConfigWindow, readEditWriteReadBackThroughTheButtons) {
   child<QCheckBox>(r.window, "ChkServoNickInvert")->setChecked(true);
   child<QSpinBox>(r.window, "SE_Nick")->setValue(6);
   r.click(child<QPushButton>(r.window, "FK_WriteParam"));
+  // An edit not written: "Read" asks first, and "Verwerfen" reads over it.
   r.field("CBStick_P")->setEditText(QStringLiteral("1"));
+  r.dialogs.picks.push_back(0);
   r.click(child<QPushButton>(r.window, "FK_ReadParam"));
   EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Geändert"));
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("77"));
@@ -383,7 +400,8 @@ TEST(ConfigWindow, readEditWriteReadBackThroughTheButtons) {
   EXPECT_EQ(child<QSpinBox>(r.window, "SE_Nick")->value(), 6);
   EXPECT_EQ(r.boardSet(3)[ParameterSet::KompassWirkung], 254);
   EXPECT_EQ(r.boardSet(2), test::FromSim(sim::SimApplication::DefaultSet(2)));
-  EXPECT_TRUE(r.dialogs.asked.empty());
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].text, TFFK_Config::DiscardQuestionText());
 }
 
 TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
@@ -510,7 +528,7 @@ TEST(ConfigWindow, vergleichenListsTheDifferencesByPageAndLabel) {
   r.dialogs.files << r.path("v.fkp");
   r.press(child<QPushButton>(r.window, "BParamSave"));
   ASSERT_TRUE(child<QPushButton>(r.window, "BCompare")->isVisible());
-  EXPECT_EQ(child<QPushButton>(r.window, "BCompare")->text(), QStringLiteral("Vergleichen..."));
+  EXPECT_EQ(ShownText(child<QPushButton>(r.window, "BCompare")->text()), QStringLiteral("Vergleichen..."));
 
   r.dialogs.files << r.path("v.fkp");
   r.press(child<QPushButton>(r.window, "BCompare"));
@@ -742,6 +760,99 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"okThenEnterCancels", CloseBy::OkButton, -1, false, 35, "14"}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
+// A set from the board replaces unwritten edits only when the person says so: "Read" asks
+// first, and a set that arrives while the close question is open waits for its answer.
+enum class SetArrives { ByRead, DuringCloseQuestion, Unasked };
+struct ArrivingCase {
+  const char* name;
+  SetArrives how;
+  std::vector<int> picks;  // none: Enter
+  std::size_t questions;   // asked about the edits
+  const char* shownAfter;  // Nick/Roll P: the edit is 14, the board held 35 and now 40
+  bool marked;             // the caption's "*"
+};
+
+class SetOverUnwrittenEdits : public testing::TestWithParam<ArrivingCase> {};
+
+TEST_P(SetOverUnwrittenEdits, replacesThemOnlyWhenDiscarded) {
+  const ArrivingCase& c = GetParam();
+  Rig r;
+  r.openWith(test::Distinct("Zu"));
+  QWidget* focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("14"));
+  ParameterSet newer = test::Distinct("Zu");
+  newer[ParameterSet::Stick_P] = 40;
+  r.board().setParameterSet(3, test::ToSim(newer));
+  for (int pick : c.picks) r.dialogs.picks.push_back(pick);
+  r.dialogs.whileOpen = [&](const QString& caption) {
+    if (caption != QStringLiteral("Hinweis")) return;
+    // The question stays open while the board answers a request sent before it.
+    if (c.how == SetArrives::DuringCloseQuestion && r.dialogs.asked.size() == 1) {
+      r.window.transfer().requestOnOpening();
+      r.clock.advanceMs(500);
+    }
+  };
+  r.boardCommands();
+  switch (c.how) {
+    case SetArrives::ByRead: r.press(child<QPushButton>(r.window, "FK_ReadParam")); break;
+    case SetArrives::DuringCloseQuestion: QTest::mouseClick(child<QPushButton>(r.window, "BOk"), Qt::LeftButton); break;
+    case SetArrives::Unasked:
+      r.window.transfer().requestOnOpening();
+      r.clock.advanceMs(500);
+      QCoreApplication::processEvents();  // the question comes once the set is in
+      break;
+  }
+  ASSERT_EQ(r.dialogs.asked.size(), c.questions);
+  const test::ScriptedDialogs::Asked& first = r.dialogs.asked[0];
+  EXPECT_EQ(first.caption, QStringLiteral("Hinweis"));
+  if (c.how == SetArrives::DuringCloseQuestion) {
+    EXPECT_EQ(first.text, TFFK_Config::CloseQuestionText());
+  } else {
+    EXPECT_EQ(first.text, TFFK_Config::DiscardQuestionText());
+    EXPECT_EQ(first.choices, (QStringList{QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")}));
+    EXPECT_EQ(r.dialogs.chooseDefaults[0], std::make_pair(1, 1));  // Enter and Escape keep the edits
+  }
+  if (c.how == SetArrives::ByRead) {
+    EXPECT_EQ(r.boardCommands(), c.picks == std::vector<int>{0} ? "q" : "") << "read only once discarded";
+  }
+  EXPECT_TRUE(r.window.isVisible());
+  EXPECT_EQ(r.field("CBStick_P")->currentText(), QString::fromLatin1(c.shownAfter));
+  EXPECT_EQ(r.window.windowTitle().startsWith(QLatin1Char('*')), c.marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SetOverUnwrittenEdits,
+    testing::Values(ArrivingCase{"readThenVerwerfen", SetArrives::ByRead, {0}, 1, "40", false},
+                    ArrivingCase{"readThenAbbrechen", SetArrives::ByRead, {1}, 1, "14", true},
+                    ArrivingCase{"readThenEnterKeeps", SetArrives::ByRead, {}, 1, "14", true},
+                    // Discarding shows the set the board sent meanwhile, not the older one.
+                    ArrivingCase{"whileClosingAskedAbbrechen", SetArrives::DuringCloseQuestion, {2}, 1, "14", true},
+                    ArrivingCase{"unaskedThenAbbrechen", SetArrives::Unasked, {1}, 1, "14", true},
+                    ArrivingCase{"unaskedThenVerwerfen", SetArrives::Unasked, {0}, 1, "40", false}),
+    [](const testing::TestParamInfo<ArrivingCase>& info) { return std::string(info.param.name); });
+
+TEST(ConfigWindow, verwerfenOnClosingShowsTheSetTheBoardSentWhileItWasAsked) {
+  Rig r;
+  r.openWith(test::Distinct("Zu"));
+  QWidget* focused = FocusField(r, "CBStick_P");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, QStringLiteral("14"));
+  ParameterSet newer = test::Distinct("Zu");
+  newer[ParameterSet::Stick_P] = 40;
+  r.board().setParameterSet(3, test::ToSim(newer));
+  r.dialogs.picks = {1};
+  r.dialogs.whileOpen = [&](const QString&) {
+    r.window.transfer().requestOnOpening();
+    r.clock.advanceMs(500);
+  };
+  QTest::mouseClick(child<QPushButton>(r.window, "BOk"), Qt::LeftButton);
+  EXPECT_FALSE(r.window.isVisible());
+  EXPECT_EQ(r.dialogs.asked.size(), 1u) << "discarding was the answer: no second question";
+  EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("40"));
+  EXPECT_EQ(r.window.store().working()[ParameterSet::Stick_P], 40);
+}
+
 TEST(ConfigWindow, schreibenOnClosingKeepsTheWindowOpenWhenTheBoardDoesNotKeepTheSet) {
   Rig r;
   r.openWith(test::Distinct("Zelle"));
@@ -803,7 +914,7 @@ TEST(ConfigWindow, pagesInOrderAndThePlainFieldsLoseTheirLists) {
   EXPECT_FALSE(r.field("CBDriftkomp")->isEnabled());
   EXPECT_EQ(child<fk::CheckGroup>(r.window, "CBGlobalConfig")->title(),
             QStringLiteral(" Active Components / Functions"));
-  EXPECT_EQ(child<fk::CheckGroup>(r.window, "CBGlobalConfig")->item(7)->text(),
+  EXPECT_EQ(ShownText(child<fk::CheckGroup>(r.window, "CBGlobalConfig")->item(7)->text()),
             QStringLiteral("Drehratenbegrenzung / rotationrate limiter"));
 }
 
