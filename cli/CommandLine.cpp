@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/CliTexts.h"
+#include "core/Language.h"
 #include "core/OptionParser.h"
 
 namespace fk::cli {
@@ -103,6 +104,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     for (const QString& v : values)
       if (v.isEmpty()) refuse(NeedsValue(o));
 
+    if (canonical == QLatin1String("--lang")) {
+      const std::optional<Language> language = LanguageFromCode(values.value(0));
+      if (!language)
+        refuse(CliTexts::tr("--lang takes de or en, not %1").arg(Quoted(values.value(0))));
+      else
+        line.language = LanguageCode(*language);
+      continue;
+    }
     line.windowArguments << canonical << values;
     switch (o.use) {
       case OptionUse::Info:
@@ -139,6 +148,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       refuse(CliTexts::tr("%1 must be the first argument").arg(kNoFk));
   }
   return line;
+}
+
+QString GivenLanguage(const QStringList& arguments) {
+  QString language;
+  for (const ReadArgument& read : ReadArguments(kForms, arguments))
+    if (read.kind == ReadArgument::Kind::Option &&
+        std::string_view(kKnownOptions[read.row].name) == "--lang")
+      language = read.values.value(0);
+  return language;
 }
 
 const GivenArgument* CommandLine::last(std::string_view option) const {

@@ -48,6 +48,11 @@ inline constexpr KnownOption kKnownOptions[] = {
          "unchanged."),
      OptionUse::Window, 'p',
      "--flash --init-eeprom --isp --read-params --write-params --diff-params --record"},
+    {"--lang", 1, "de|en",
+     QT_TRANSLATE_NOOP("CliTexts",
+                       "Language of the texts for this run: de (German) or en (English); the "
+                       "choice stored in the help window stays unchanged."),
+     OptionUse::Window},
     {"--flash", 1, "file",
      QT_TRANSLATE_NOOP(
          "CliTexts",
@@ -179,6 +184,9 @@ struct CommandLine {
   bool helpAll = false;
   bool version = false;
   QString port;  // the last --port
+  // The last --lang, "de" or "en"; empty when not given. It is the whole run's, read before
+  // the rest (GivenLanguage), and kept out of the arguments, given and windowArguments.
+  QString language;
   // The program's own options and the plain arguments in the order given; the window
   // system's are left out.
   std::vector<GivenArgument> given;
@@ -194,6 +202,10 @@ struct CommandLine {
 // looks like, or the text after "=" in the same argument. For a run of the windows only
 // window options are accepted, and "/no_fk" only as the first of the program's arguments.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The value of the last --lang among arguments, read before anything else so that even a
+// refusal of the other arguments is worded in that language; empty when none is given.
+QString GivenLanguage(const QStringList& arguments);
 
 // Whether a given argument goes with one of family's commands ("--flash --init-eeprom"): the
 // command itself, or an option whose row names one. A plain argument goes with none.

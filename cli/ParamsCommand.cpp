@@ -9,6 +9,7 @@
 #include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
+#include "core/CoreTexts.h"
 #include "core/UserFile.h"
 #include "link/BoardPort.h"
 #include "settings/EditorRules.h"
@@ -20,6 +21,7 @@
 #include "settings/ParameterHistory.h"
 #include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
+#include "settings/SettingsTexts.h"
 #include "settings/VersionProbe.h"
 
 namespace fk::cli {
@@ -90,7 +92,7 @@ class ParamsRun {
 
   int run(int number) {
     if (number == 0 && req_.write && !req_.diff) {
-      link_.dialogs.message(CliTexts::tr("FEHLER"), ParameterTransfer::DefaultSetText(),
+      link_.dialogs.message(CliTexts::tr("FEHLER"), texts::settings::DefaultSetText(),
                             DlgIcon::Error, DlgButtons::Ok);
       return kParamsRefused;
     }
@@ -148,7 +150,7 @@ class ParamsRun {
     if (!transfer_.portLostReason().isEmpty())
       say(ErrorText(PortLostText(transfer_.portLostReason())), true);
     else
-      say(ParameterTransfer::NoDataText().simplified(), true);
+      say(texts::settings::NoDataText().simplified(), true);
   }
 
   int checkFiles(const QStringList& paths) {

@@ -10,6 +10,7 @@
 #include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
+#include "core/CoreTexts.h"
 #include "core/UserFile.h"
 #include "debug/DebugSession.h"
 #include "debug/DebugSettings.h"

@@ -527,5 +527,13 @@ N: whole seconds (without it, until Ctrl+C); MS: 50 to 10000 in steps of 50.
         <source>FEHLER: Datei kann nicht geschrieben werden / cannot write %1: %2</source>
         <translation>ERROR: cannot write %1: %2</translation>
     </message>
+    <message>
+        <source>--lang takes de or en, not %1</source>
+        <translation>--lang takes de or en, not %1</translation>
+    </message>
+    <message>
+        <source>Language of the texts for this run: de (German) or en (English); the choice stored in the help window stays unchanged.</source>
+        <translation>Language of the texts for this run: de (German) or en (English); the choice stored in the help window stays unchanged.</translation>
+    </message>
 </context>
 </TS>
