@@ -31,6 +31,11 @@ QString ParameterBackup::DefaultRoot() {
   return userdata::Folder(QStringLiteral("backups"));
 }
 
+namespace {
+// The suffix of a run folder while its files are written.
+const QString kPartial = QStringLiteral(".part");
+}  // namespace
+
 QString ParameterBackup::FolderName(const QDateTime& at) {
   return at.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
 }
@@ -104,23 +109,32 @@ ParameterBackup::Result ParameterBackup::run() {
   // Two runs in the same second get folders of their own.
   const QString base = QDir(root_).filePath(FolderName(QDateTime::currentDateTime()));
   QString folder = base;
-  for (int n = 2; QFileInfo::exists(folder); ++n) folder = base + QStringLiteral("_%1").arg(n);
-  if (!QDir().mkpath(folder))
+  for (int n = 2; QFileInfo::exists(folder) || QFileInfo::exists(folder + kPartial); ++n)
+    folder = base + QStringLiteral("_%1").arg(n);
+  // Filled under another name and renamed when whole: half a backup would pass for a whole
+  // one, also when the program is killed or the power fails in the middle.
+  const QString partial = folder + kPartial;
+  if (!QDir().mkpath(partial))
     return diskRefused(QStringLiteral("Ordner nicht anlegbar / cannot create ") +
-                       QDir::toNativeSeparators(folder));
+                       QDir::toNativeSeparators(partial));
 
   for (int n = 1; n <= kSets; ++n) {
     QString error;
-    const QString path = QDir(folder).filePath(QStringLiteral("set%1.fkp").arg(n));
+    const QString path = QDir(partial).filePath(QStringLiteral("set%1.fkp").arg(n));
     switch (ReadSetToFile(transfer, n, path, kSetAttempts, &error)) {
       case SetResult::Ok: break;
       case SetResult::NoReply:
-        QDir(folder).removeRecursively();  // half a backup would pass for a whole one
+        QDir(partial).removeRecursively();
         return noBoard(QStringLiteral("Satz %1 nicht empfangen").arg(n));
       case SetResult::File:
-        QDir(folder).removeRecursively();
+        QDir(partial).removeRecursively();
         return diskRefused(error);
     }
+  }
+  if (!QDir().rename(partial, folder)) {
+    QDir(partial).removeRecursively();
+    return diskRefused(QStringLiteral("Ordner nicht umbenennbar / cannot rename ") +
+                       QDir::toNativeSeparators(partial));
   }
   WriteColored(s_.terminal, TermColor::Green,
                QStringLiteral("\n\rParameter gesichert / parameters saved: ") +
