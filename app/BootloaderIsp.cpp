@@ -22,27 +22,19 @@ BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QStrin
   job_.setInProcessPort([this](const QString& name) { return s_.port.portInProcess(name); });
 }
 
-const QString& BootloaderIsp::Caption() {
-  static const QString caption = QStringLiteral("&FLASH Bootloader (ISP)...");
-  return caption;
-}
+// Made at each call: the language is installed after the first texts may have been asked for.
+QString BootloaderIsp::Caption() { return tr("&FLASH Bootloader (ISP)..."); }
 
-const QString& BootloaderIsp::StopCaption() {
-  static const QString caption = QStringLiteral("! &STOP !");
-  return caption;
-}
+QString BootloaderIsp::StopCaption() { return tr("! &STOP !"); }
 
-const QString& BootloaderIsp::DialogFilter() {
-  static const QString filter = QStringLiteral("HEX-Dateien (*.hex)");
-  return filter;
-}
+QString BootloaderIsp::DialogFilter() { return tr("HEX-Dateien (*.hex)"); }
 
 void BootloaderIsp::startOrStop() {
   if (stopping_ || shutDown_) return;
   if (button_.text() == StopCaption()) {
     stopping_ = true;
     job_.stop();
-    fk::WriteColored(s_.terminal, fk::TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
+    fk::WriteColored(s_.terminal, fk::TermColor::LightRed, QStringLiteral("\n\r") + tr("ABBRUCH.") + QStringLiteral("\n\r"));
     s_.clock.pause(500);
     stopping_ = false;
     // The port stays avrdude's until it has gone; its end opens the port then.

@@ -24,9 +24,9 @@ class BootloaderIsp : public QObject {
   // Runs before avrdude while the port is still open (the parameter backup); false: no run.
   void setBeforeFlash(std::function<bool()> hook) { beforeFlash_ = std::move(hook); }
 
-  static const QString& Caption();
-  static const QString& StopCaption();
-  static const QString& DialogFilter();
+  static QString Caption();
+  static QString StopCaption();
+  static QString DialogFilter();
 
   void startOrStop();
   void FlashBootloaderIsp(const QString& path);
