@@ -24,10 +24,6 @@ class BootloaderIsp : public QObject {
   // Runs before avrdude while the port is still open (the parameter backup); false: no run.
   void setBeforeFlash(std::function<bool()> hook) { beforeFlash_ = std::move(hook); }
 
-  static QString Caption();
-  static QString StopCaption();
-  static QString DialogFilter();
-
   void startOrStop();
   void FlashBootloaderIsp(const QString& path);
   // The program closes: avrdude is ended, the port left as it is.

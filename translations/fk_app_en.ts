@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
-    <name>BootloaderIsp</name>
+    <name>AppTexts</name>
     <message>
         <source>&amp;FLASH Bootloader (ISP)...</source>
         <translation>&amp;FLASH Bootloader (ISP)...</translation>
@@ -15,6 +15,9 @@
         <source>HEX-Dateien (*.hex)</source>
         <translation>HEX files (*.hex)</translation>
     </message>
+</context>
+<context>
+    <name>BootloaderIsp</name>
     <message>
         <source>ABBRUCH.</source>
         <translation>CANCELLED.</translation>
