@@ -50,12 +50,12 @@ class ParameterDiff {
   // "Stick / Nick/Roll P-Anteil: Board 14, Datei 20".
   static QString LabelText(const std::vector<ParameterDifference>& differences,
                            const QString& side);
-  static const QString& BoardSide();
-  static const QString& BoardWord();
-  static const QString& WindowWord();
-  static const QString& EqualText();
-  static const QString& MissingMark();
-  static const QString& NotANumberMark();
+  static QString BoardSide();
+  static QString BoardWord();
+  static QString WindowWord();
+  static QString EqualText();
+  static QString MissingMark();
+  static QString NotANumberMark();
 
   // What ReadKeys took from ini into loaded, against what the window then shows.
   static std::vector<LoadAdjustment> Adjustments(const IniFile& ini, const ParameterSet& loaded);

@@ -1,5 +1,7 @@
 #include "ParameterFile.h"
 
+#include <QCoreApplication>
+
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
@@ -69,31 +71,28 @@ const std::array<ParameterFile::Row, ParameterFile::kNumericRows>& ParameterFile
   return rows;
 }
 
+// The name a file without one gives the set, and so the board: a name, not a text.
 const QString& ParameterFile::UnnamedText() {
   static const QString text = QStringLiteral("<unbenannt>");
   return text;
 }
 
-const QString& ParameterFile::LoadCaption() {
-  static const QString text = QStringLiteral("Parameter laden");
-  return text;
+QString ParameterFile::LoadCaption() {
+  return QCoreApplication::translate("ParameterFile", "Parameter laden");
 }
 
-const QString& ParameterFile::SaveCaption() {
-  static const QString text = QStringLiteral("Parameter sichern");
-  return text;
+QString ParameterFile::SaveCaption() {
+  return QCoreApplication::translate("ParameterFile", "Parameter sichern");
 }
 
-const QString& ParameterFile::Filter() {
-  static const QString text = QStringLiteral("Parameterdatei (*.fkp)");
-  return text;
+QString ParameterFile::Filter() {
+  return QCoreApplication::translate("ParameterFile", "Parameterdatei (*.fkp)");
 }
 
-const UserFileKind& ParameterFile::Kind() {
-  static const UserFileKind kind{
-      QStringLiteral("ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
+UserFileKind ParameterFile::Kind() {
+  return {
+      QCoreApplication::translate("ParameterFile", "ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
       &IniFile::LooksLikeIni};
-  return kind;
 }
 
 std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) {
@@ -109,8 +108,9 @@ std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) 
     known = known || ini.value(QLatin1String(row.section), QLatin1String(row.key)).has_value();
   if (!known) {
     if (error)
-      *error = path + QStringLiteral(" ist keine Parameterdatei, kein bekannter Abschnitt oder "
-                                     "Schlüssel / is not a parameter file, no known section or key");
+      *error = QCoreApplication::translate("ParameterFile", "%1 ist keine Parameterdatei, kein bekannter Abschnitt oder "
+                                           "Schlüssel / is not a parameter file, no known section or key")
+                   .arg(path);
     return std::nullopt;
   }
   return ini;

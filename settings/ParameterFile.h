@@ -28,12 +28,12 @@ class ParameterFile {
   static const std::array<Row, kNumericRows>& Rows();
   static const QString& UnnamedText();
 
-  static const QString& LoadCaption();
-  static const QString& SaveCaption();
-  static const QString& Filter();
+  static QString LoadCaption();
+  static QString SaveCaption();
+  static QString Filter();
 
   // An INI file of at most 1 MiB; one to be replaced must hold a section.
-  static const UserFileKind& Kind();
+  static UserFileKind Kind();
 
   // The file, or nullopt and why (naming the file) when it cannot be read or carries none
   // of the table's keys: its defaults would pass for a set.

@@ -1,5 +1,7 @@
 #include "ParameterTransfer.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 
 #include "core/Dialogs.h"
@@ -31,16 +33,14 @@ ParameterTransfer::~ParameterTransfer() {
   if (timeoutId_ != 0) services_.clock.cancel(timeoutId_);
 }
 
-const QString& ParameterTransfer::NoDataText() {
-  static const QString text = QStringLiteral(
-      "Keine Daten von Steuer-Kern empfangen !\n\nNo data received from Steuer-Kern !");
-  return text;
+QString ParameterTransfer::NoDataText() {
+  return QCoreApplication::translate("ParameterTransfer",
+                                     "Keine Daten von Steuer-Kern empfangen !\n\nNo data received from Steuer-Kern !");
 }
 
-const QString& ParameterTransfer::DefaultSetText() {
-  static const QString text = QStringLiteral(
-      "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!");
-  return text;
+QString ParameterTransfer::DefaultSetText() {
+  return QCoreApplication::translate("ParameterTransfer",
+                                     "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!");
 }
 
 void ParameterTransfer::setSetNumber(int number) {
@@ -96,7 +96,7 @@ void ParameterTransfer::onReplyTimeout() {
   if (!lostReason_.isEmpty())
     showPortLost();
   else
-    services_.dialogs.message(QStringLiteral("FEHLER"), NoDataText(), DlgIcon::Error,
+    services_.dialogs.message(QCoreApplication::translate("ParameterTransfer", "FEHLER"), NoDataText(), DlgIcon::Error,
                               DlgButtons::Ok);
   setPageEnabled(true);
 }
@@ -117,7 +117,7 @@ bool ParameterTransfer::portLostSince(std::uint64_t losses) const {
 }
 
 void ParameterTransfer::showPortLost() {
-  services_.dialogs.message(QStringLiteral("FEHLER"), PortLostText(lastLost_), DlgIcon::Error,
+  services_.dialogs.message(QCoreApplication::translate("ParameterTransfer", "FEHLER"), PortLostText(lastLost_), DlgIcon::Error,
                             DlgButtons::Ok);
 }
 
@@ -138,7 +138,7 @@ bool ParameterTransfer::write() {
 
 bool ParameterTransfer::writeSet(int number) {
   if (number <= 0) {
-    services_.dialogs.message(QStringLiteral("FEHLER"), DefaultSetText(), DlgIcon::Error,
+    services_.dialogs.message(QCoreApplication::translate("ParameterTransfer", "FEHLER"), DefaultSetText(), DlgIcon::Error,
                               DlgButtons::Ok);
     return false;
   }

@@ -69,8 +69,8 @@ class ParameterTransfer : public QObject {
   void HandleParameterSet(int set, const RxPayload& payload);
   void HandleChannelValues(const RxPayload& payload);
 
-  static const QString& NoDataText();
-  static const QString& DefaultSetText();
+  static QString NoDataText();
+  static QString DefaultSetText();
 
  signals:
   void setNumberChanged(int number);
