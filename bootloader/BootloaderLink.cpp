@@ -68,7 +68,7 @@ bool BootloaderLink::ConnectBootloader() {
   if (!port.setTerminalConnected(true, &openError)) {
     // Nothing to talk to: the caller's LeaveBootloader gives the buttons back.
     WriteColored(s_.terminal, TermColor::LightRed,
-                 QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + openError);
+                 tr("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r%1").arg(openError));
     return false;
   }
   // Counted as stopped until the hook lets the work go on: a hook that throws has sent no
@@ -86,7 +86,7 @@ bool BootloaderLink::ConnectBootloader() {
   port.purge(true, false);
   port.attachTerminal(false);  // raw mode: every received byte goes to RxBuffer
 
-  green(QStringLiteral("\r\nVerbinde (ggf. Resetten)."));
+  green(tr("\r\nVerbinde (ggf. Resetten)."));
 
   // Let a chattering line go quiet, but not forever.
   for (int round = 0; port.RxCount() != 0 && round < 20; ++round) {
@@ -111,7 +111,7 @@ bool BootloaderLink::ConnectBootloader() {
   if (portLost()) return false;
 
   if (port.rxText() == avr109::kForeignIdentification) {
-    green(QStringLiteral("\n\rERROR: Inkomp. Bootloader - ABBRUCH"));
+    green(tr("\n\rERROR: Inkomp. Bootloader - ABBRUCH"));
     controllerKind_ = Controller::Unknown;
   }
   clock.pause(100);
@@ -119,7 +119,7 @@ bool BootloaderLink::ConnectBootloader() {
   // by the caller, not an unknown controller or a timeout.
   if (portLost()) return false;
   if (port.rxText() != avr109::kIdentification) {
-    green(QStringLiteral("\n\rTIMEOUT!"));
+    green(tr("\n\rTIMEOUT!"));
     return false;
   }
   whenOpen(TermColor::Yellow, QStringLiteral("OK"));
@@ -130,13 +130,13 @@ bool BootloaderLink::ConnectBootloader() {
   const std::uint8_t code = rxAt(0);
   const AvrControllerInfo* entry = FindByDeviceCode(code);
   if (!entry || rxAt(1) != 0x00) {
-    green(QStringLiteral("\n\rController: %1 unbekannt - ABBRUCH")
+    green(tr("\n\rController: %1 unbekannt - ABBRUCH")
               .arg(QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'))));
     controllerKind_ = Controller::Unknown;
     applicationFlash_ = 0;
     return false;
   }
-  green(QStringLiteral("\n\rController: ") + QString::fromLatin1(entry->title));
+  green(tr("\n\rController: %1").arg(QString::fromLatin1(entry->title)));
   controllerKind_ = KindOf(*entry);
   applicationFlash_ = fk::ApplicationFlashSize(*entry);
 
@@ -149,25 +149,25 @@ bool BootloaderLink::ConnectBootloader() {
   settleThenSend(avr109::SoftwareVersion);
   WaitForBytes(2);
   if (portLost()) return false;
-  green(QStringLiteral("\n\rBootloader V") + latin1(rxAt(0)) + QStringLiteral(".") + latin1(rxAt(1)));
+  green(tr("\n\rBootloader V%1.%2").arg(latin1(rxAt(0)), latin1(rxAt(1))));
 
   settleThenSend(avr109::BlockSupport);
   WaitForBytes(3);
   if (portLost()) return false;
   if (rxAt(0) != avr109::Yes) {
     blockSize_ = 0;
-    green(QStringLiteral("\n\rTransmit-Buffer: nicht unterstützt - ABBRUCH"));
+    green(tr("\n\rTransmit-Buffer: nicht unterstützt - ABBRUCH"));
     return false;
   }
   blockSize_ = static_cast<std::uint16_t>(rxAt(1) * 256 + rxAt(2));
-  green(QStringLiteral("\n\rSende-Buffer: %1 Bytes").arg(blockSize_));
+  green(tr("\n\rSende-Buffer: %1 Bytes").arg(blockSize_));
   if (blockSize_ == 0 || blockSize_ > kMaxBlockSize) {
     // 0 would divide by zero; a read-back block has to fit RxBuffer.
-    green(QStringLiteral(" - nicht unterstützt (1..%1) - ABBRUCH").arg(kMaxBlockSize));
+    green(tr(" - nicht unterstützt (1..%1) - ABBRUCH").arg(kMaxBlockSize));
     return false;
   }
   if (!usableBlockSize()) {
-    green(QStringLiteral(" - ungerade, nicht unterstützt - ABBRUCH"));
+    green(tr(" - ungerade, nicht unterstützt - ABBRUCH"));
     return false;
   }
   return true;
@@ -212,7 +212,7 @@ bool BootloaderLink::WriteFlash(std::uint32_t length) {
   if (!usableBlockSize()) return false;
   const std::uint32_t total = blockCount(length);
   if (!setAddressZero()) return false;
-  green(QStringLiteral("\n\rÜbertrage Daten."));
+  green(tr("\n\rÜbertrage Daten."));
   host_.progress(BootPhase::Write, 0, total);
   for (std::uint32_t i = 0; i < total; ++i) {
     sendBlockHeader(avr109::BlockLoad);
@@ -230,7 +230,7 @@ bool BootloaderLink::VerifyFlash(std::uint32_t length) {
   const std::uint32_t full = length / blockSize_;
   const std::uint32_t total = blockCount(length);
   if (!setAddressZero()) return false;
-  green(QStringLiteral("\n\rVergleiche Daten"));
+  green(tr("\n\rVergleiche Daten"));
   host_.progress(BootPhase::Verify, 0, total);
   for (std::uint32_t i = 0; i < total; ++i) {
     sendBlockHeader(avr109::BlockRead);
@@ -260,7 +260,7 @@ bool BootloaderLink::CompareBlock(std::uint32_t offset) {
 
 void BootloaderLink::ReportStepFailure() {
   if (s_.port.isOpen()) {
-    WriteColored(s_.terminal, TermColor::LightRed, QStringLiteral("FEHLER"));
+    WriteColored(s_.terminal, TermColor::LightRed, tr("FEHLER"));
     return;
   }
   ReportPortLost();
@@ -269,7 +269,7 @@ void BootloaderLink::ReportStepFailure() {
 bool BootloaderLink::ReportPortLost() {
   if (!s_.port.lostPending()) return false;
   WriteColored(s_.terminal, TermColor::LightRed,
-               QStringLiteral("FEHLER\n\r") + PortLostText(s_.port.takeLostReason()));
+               tr("FEHLER\n\r%1").arg(PortLostText(s_.port.takeLostReason())));
   return true;
 }
 
@@ -289,7 +289,7 @@ void BootloaderLink::LeaveBootloader() {
 bool BootloaderLink::WriteEepromInitBlock() {
   if (!setAddressZero()) return false;
   send({avr109::BlockLoad, 0x00, kEepromInitBytes, avr109::MemoryEeprom});
-  green(QStringLiteral("\n\rEEPROM init. vorbereiten..."));
+  green(tr("\n\rEEPROM init. vorbereiten..."));
   send({0xFF, 0xFF, 0xFF, 0xFF});
   if (!WaitForAck()) return false;
 

@@ -2,6 +2,7 @@
 // The raw-byte dialogue with the board's serial bootloader: found with the "FKBL" probe after
 // a board reset, then AVR109 commands. Every operation runs to its end on the calling thread
 // and lets events run while it waits; waits end as soon as their answer is there.
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -19,6 +20,8 @@ namespace fk {
 enum class Controller : std::uint8_t { Unknown = 0, Mega32 = 1, Mega644OrMega8 = 2 };
 
 class BootloaderLink {
+  Q_DECLARE_TR_FUNCTIONS(BootloaderLink)
+
  public:
   // A read-back block has to fit RxBuffer; larger sizes are refused when connecting.
   static constexpr std::uint32_t kMaxBlockSize = kRxBufferData;

@@ -1,5 +1,7 @@
 #include "EepromInit.h"
 
+#include <QCoreApplication>
+
 #include "bootloader/BootloaderVisit.h"
 #include "core/Dialogs.h"
 #include "core/TerminalSink.h"
@@ -8,15 +10,16 @@ namespace fk {
 
 EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
   const DlgAnswer answer = s.dialogs.message(
-      QStringLiteral("EEPROM initalisieren..."),
-      QStringLiteral("Wollen Sie wirklich das EEPROM neu initalisieren ?\n\n"
-                     "Alle Parameter werden auf Defaultwerte zurückgesetzt !"),
+      QCoreApplication::translate("EepromInit", "EEPROM initalisieren..."),
+      QCoreApplication::translate("EepromInit",
+                                  "Wollen Sie wirklich das EEPROM neu initalisieren ?\n\n"
+                                  "Alle Parameter werden auf Defaultwerte zurückgesetzt !"),
       DlgIcon::Question, DlgButtons::YesNoDefaultNo);
   if (answer != DlgAnswer::Yes) return EepromInitResult::Declined;
 
   s.terminal.clear();
   s.terminal.setColor(TermColor::LightRed);
-  if (s.port.isOpen()) s.terminal.writeText(QStringLiteral("EEPROM neu initalisieren:"));
+  if (s.port.isOpen()) s.terminal.writeText(QCoreApplication::translate("EepromInit", "EEPROM neu initalisieren:"));
   s.terminal.setColor(TermColor::White);
 
   BootloaderVisit visit(link);
@@ -35,7 +38,7 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
     // The loss is the reason the connection failed: told once, the step stays the connection.
     link.ReportPortLost();
   }
-  WriteColored(s.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
+  WriteColored(s.terminal, TermColor::Green, QCoreApplication::translate("EepromInit", "\n\rReset..."));
   visit.leave();
   return result;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Language.h"
 #include "core/OptionParser.h"
 
 namespace fk::cli {
@@ -101,6 +102,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     for (const QString& v : values)
       if (v.isEmpty()) refuse(NeedsValue(o));
 
+    if (canonical == QLatin1String("--lang")) {
+      const std::optional<Language> language = LanguageFromCode(values.value(0));
+      if (!language)
+        refuse(QStringLiteral("--lang takes de or en, not %1").arg(Quoted(values.value(0))));
+      else
+        line.language = LanguageCode(*language);
+      continue;
+    }
     line.windowArguments << canonical << values;
     switch (o.use) {
       case OptionUse::Info:
@@ -137,6 +146,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       refuse(QStringLiteral("%1 must be the first argument").arg(kNoFk));
   }
   return line;
+}
+
+QString GivenLanguage(const QStringList& arguments) {
+  QString language;
+  for (const ReadArgument& read : ReadArguments(kForms, arguments))
+    if (read.kind == ReadArgument::Kind::Option &&
+        std::string_view(kKnownOptions[read.row].name) == "--lang")
+      language = read.values.value(0);
+  return language;
 }
 
 const GivenArgument* CommandLine::last(std::string_view option) const {

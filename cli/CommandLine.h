@@ -42,6 +42,10 @@ inline constexpr KnownOption kKnownOptions[] = {
      "unchanged.",
      OptionUse::Window, 'p',
      "--flash --init-eeprom --isp --read-params --write-params --diff-params --record"},
+    {"--lang", 1, "de|en",
+     "Language of the texts for this run: de (German) or en (English); the choice stored in "
+     "the help window stays unchanged.",
+     OptionUse::Window},
     {"--flash", 1, "file",
      "Update the firmware from a .hex or .hcx file through the bootloader (needs --port).",
      OptionUse::Command},
@@ -134,6 +138,9 @@ struct CommandLine {
   bool helpAll = false;
   bool version = false;
   QString port;  // the last --port
+  // The last --lang, "de" or "en"; empty when not given. It is the whole run's, read before
+  // the rest (GivenLanguage), and kept out of the arguments, given and windowArguments.
+  QString language;
   // The program's own options and the plain arguments in the order given; the window
   // system's are left out.
   std::vector<GivenArgument> given;
@@ -149,6 +156,10 @@ struct CommandLine {
 // looks like, or the text after "=" in the same argument. For a run of the windows only
 // window options are accepted, and "/no_fk" only as the first of the program's arguments.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The value of the last --lang among arguments, read before anything else so that even a
+// refusal of the other arguments is worded in that language; empty when none is given.
+QString GivenLanguage(const QStringList& arguments);
 
 // Whether a given argument goes with one of family's commands ("--flash --init-eeprom"): the
 // command itself, or an option whose row names one. A plain argument goes with none.

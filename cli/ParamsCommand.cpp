@@ -8,6 +8,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
+#include "core/CoreTexts.h"
 #include "core/UserFile.h"
 #include "link/BoardPort.h"
 #include "settings/EditorRules.h"
@@ -19,6 +20,7 @@
 #include "settings/ParameterHistory.h"
 #include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
+#include "settings/SettingsTexts.h"
 #include "settings/VersionProbe.h"
 
 namespace fk::cli {
@@ -82,8 +84,8 @@ class ParamsRun {
 
   int run(int number) {
     if (number == 0 && req_.write && !req_.diff) {
-      link_.dialogs.message(QStringLiteral("FEHLER"), ParameterTransfer::DefaultSetText(),
-                            DlgIcon::Error, DlgButtons::Ok);
+      link_.dialogs.message(texts::ErrorWord(), texts::settings::DefaultSetText(), DlgIcon::Error,
+                            DlgButtons::Ok);
       return kParamsRefused;
     }
     // The board answers read requests for its sets 1 to 5 only.
@@ -137,9 +139,8 @@ class ParamsRun {
   // No answer: a lost port is named with its reason, since no answer could come.
   void sayNoReply() {
     if (!transfer_.portLostReason().isEmpty())
-      say(QStringLiteral("FEHLER: ") + PortLostText(transfer_.portLostReason()), true);
-    else
-      say(ParameterTransfer::NoDataText().simplified(), true);
+      say(texts::ErrorPrefix() + PortLostText(transfer_.portLostReason()), true);
+    else say(texts::settings::NoDataText().simplified(), true);
   }
 
   int checkFiles(const QStringList& paths) {
@@ -158,7 +159,7 @@ class ParamsRun {
   }
 
   int fileError(const QString& error) {
-    say(QStringLiteral("FEHLER: ") + error, true);
+    say(texts::ErrorPrefix() + error, true);
     return kParamsFile;
   }
 
@@ -190,7 +191,7 @@ class ParamsRun {
         sayNoReply();
         return kParamsNoReply;
       case ParameterBackup::SetResult::File:
-        say(QStringLiteral("FEHLER: ") + error, true);
+        say(texts::ErrorPrefix() + error, true);
         return kParamsFile;
     }
     say(QStringLiteral("Parametersatz %1 \"%2\" -> %3").arg(number).arg(transfer_.working().name(), path));

@@ -9,6 +9,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
+#include "core/CoreTexts.h"
 #include "core/UserFile.h"
 #include "debug/DebugSession.h"
 #include "debug/DebugSettings.h"
@@ -176,7 +177,7 @@ class RecordRun {
   int run(bool catchSignals) {
     FileError target;
     if (!userfile::CheckTarget(req_.file, ScopeFiles::CsvKind(), &target, {req_.port}))
-      return fail(kRecordFile, QStringLiteral("FEHLER: ") + target.text);
+      return fail(kRecordFile, texts::ErrorPrefix() + target.text);
     if (!link_.open()) return kRecordPort;
     // The link's own close at the end is no loss.
     lostWatch_ = QObject::connect(&link_.port, &BoardPort::openChanged, [this](bool open) {
@@ -223,9 +224,9 @@ class RecordRun {
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = session_.channelValue(int(i));
     const QByteArray line = ScopeCsv::RecordLine(records_, values.data(), int(values.size()));
     if (file_.write(line) != line.size()) {
-      fail(kRecordFile, QStringLiteral("FEHLER: ") + QStringLiteral("Datei kann nicht geschrieben "
-                                                                    "werden / cannot write %1: %2")
-                                                         .arg(req_.file, file_.errorString()));
+      fail(kRecordFile, texts::ErrorPrefix() + QStringLiteral("Datei kann nicht geschrieben "
+                                                              "werden / cannot write %1: %2")
+                                                   .arg(req_.file, file_.errorString()));
       return;
     }
     ++records_;
@@ -240,7 +241,7 @@ class RecordRun {
   bool openFile() {
     FileError error;
     if (!userfile::OpenEmptied(file_, req_.file, ScopeFiles::CsvKind(), &error, {req_.port})) {
-      fail(kRecordFile, QStringLiteral("FEHLER: ") + error.text);
+      fail(kRecordFile, texts::ErrorPrefix() + error.text);
       return false;
     }
     const QByteArray header = ScopeCsv::HeaderLine(session_.seriesTitles());
@@ -256,9 +257,9 @@ class RecordRun {
   void portLost() {
     if (result_ >= 0) return;
     const QString reason = link_.port.takeLostReason();
-    fail(kRecordPort, QStringLiteral("FEHLER: ") +
-                          (reason.isEmpty() ? QStringLiteral("Port geschlossen / port closed")
-                                            : PortLostText(reason)));
+    fail(kRecordPort,
+         texts::ErrorPrefix() + (reason.isEmpty() ? QStringLiteral("Port geschlossen / port closed")
+                                                  : PortLostText(reason)));
   }
 
   void showProgress() {

@@ -1,6 +1,7 @@
 #include "ProgramSettings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace fk {
@@ -11,8 +12,18 @@ std::unique_ptr<QSettings> OpenProgramSettings() {
   return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + program,
                                      QSettings::NativeFormat);
 #else
-  return std::make_unique<QSettings>();
+  auto store = std::make_unique<QSettings>();
+  ReleaseTornLock(*store);
+  return store;
 #endif
+}
+
+void ReleaseTornLock(const QSettings& store) {
+  // The lock is made empty and then filled in one write: empty, it was left by a writer that
+  // was killed in between, and Qt takes it for held until it is 30 s old. (A store in the
+  // registry has no lock file.)
+  const QFileInfo lock(store.fileName() + QStringLiteral(".lock"));
+  if (lock.isFile() && lock.size() == 0) QFile::remove(lock.filePath());
 }
 
 }  // namespace fk

@@ -58,8 +58,10 @@ bool Write(const QString& path, const QByteArray& bytes, const UserFileKind& kin
 
 // Opens file for appending (created when missing) after the same checks as CheckTarget;
 // unbuffered, so each write either reaches the file or fails with the system's reason.
-// file.fileName() may be empty afterwards: keep the path.
-bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, FileError* error);
+// file.fileName() may be empty afterwards: keep the path. endsWithLineEnd tells whether the
+// file was empty or ended with LF (a crash may have cut its last line).
+bool OpenForAppend(QFile& file, const QString& path, const UserFileKind& kind, FileError* error,
+                   bool* endsWithLineEnd = nullptr);
 
 // The same, but an existing file is emptied first: a recording written line by line, each
 // line on the disk as soon as it is written.

@@ -13,15 +13,9 @@ FirmwareUpdate::FirmwareUpdate(Services& services, BootloaderLink& link, Firmwar
   link_.setFlashImage(image_.flash);
 }
 
-const QString& FirmwareUpdate::dialogCaption() {
-  static const QString caption = QStringLiteral("Über Bootloader updaten...");
-  return caption;
-}
+QString FirmwareUpdate::dialogCaption() { return tr("Über Bootloader updaten..."); }
 
-const QString& FirmwareUpdate::dialogFilter() {
-  static const QString filter = QStringLiteral("HEX-Datei (*.hex *.hcx)");
-  return filter;
-}
+QString FirmwareUpdate::dialogFilter() { return tr("HEX-Datei (*.hex *.hcx)"); }
 
 bool FirmwareUpdate::writeIfOpen(TermColor color, const QString& text) {
   if (!s_.port.isOpen()) return false;
@@ -51,8 +45,7 @@ FirmwareUpdateRun FirmwareUpdate::chooseFileAndUpdate(const FirmwareUpdateOption
 FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path,
                                                     const FirmwareUpdateOptions& options) {
   if (NamesBootloader(path)) {
-    s_.dialogs.message(QStringLiteral("FEHLER"),
-                       QStringLiteral("Ein Bootloader muss mit einem ISP-Programm übertragen werden!"),
+    s_.dialogs.message(tr("FEHLER"), tr("Ein Bootloader muss mit einem ISP-Programm übertragen werden!"),
                        DlgIcon::Error, DlgButtons::Ok);
     return FirmwareUpdateResult::BootloaderFile;
   }
@@ -60,8 +53,8 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path,
   s_.terminal.clear();
   s_.terminal.setColor(TermColor::LightRed);
   if (s_.port.isOpen()) {
-    s_.terminal.writeText(QStringLiteral("Flashprogramm - Update"));
-    s_.terminal.writeText(QStringLiteral("\n\r============================"));
+    s_.terminal.writeText(tr("Flashprogramm - Update"));
+    s_.terminal.writeText(tr("\n\r============================"));
   }
   s_.terminal.setColor(TermColor::White);
 
@@ -73,7 +66,7 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path,
   if (!ReadHexFile(path, image_, s_.terminal, s_.port.isOpen(), keys))
     return FirmwareUpdateResult::FileError;
   WriteColored(s_.terminal, TermColor::Green,
-               QStringLiteral("\n\rProgrammgröße: %1 Bytes").arg(image_.ProgramSize));
+               tr("\n\rProgrammgröße: %1 Bytes").arg(image_.ProgramSize));
   if (!acceptSuspicious(options.suspicious)) return FirmwareUpdateResult::SuspiciousFile;
 
   blockTiming_ = {};
@@ -82,7 +75,7 @@ FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path,
     BootloaderVisit visit(link_);
     result = talkToBootloader(visit, options.verify);
     if (result != FirmwareUpdateResult::BackupRefused)
-      WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rReset..."));
+      WriteColored(s_.terminal, TermColor::Green, tr("\n\rReset..."));
   }
   judgeBlockTiming();
   return result;
@@ -104,22 +97,21 @@ void FirmwareUpdate::judgeBlockTiming() {
 bool FirmwareUpdate::acceptSuspicious(SuspiciousFiles policy) {
   QString what;
   if (image_.ProgramSize == 0)
-    what = QStringLiteral("Die Datei enthält keine Daten.\nThe file holds no data.");
+    what = tr("Die Datei enthält keine Daten.\nThe file holds no data.");
   else if (!image_.EndRecordSeen)
-    what = QStringLiteral("Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig.\n"
-                          "The file has no end-of-file record; it may be cut off.");
+    what = tr("Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig.\n"
+              "The file has no end-of-file record; it may be cut off.");
   if (what.isEmpty() || policy == SuspiciousFiles::Send) return true;
   if (policy == SuspiciousFiles::Ask) {
     const DlgAnswer answer = s_.dialogs.message(
-        QStringLiteral("Hinweis"),
-        what + QStringLiteral("\n\nTrotzdem übertragen?\nSend it to the board anyway?"),
+        tr("Hinweis"), tr("%1\n\nTrotzdem übertragen?\nSend it to the board anyway?").arg(what),
         DlgIcon::Question, DlgButtons::YesNoDefaultNo);
     if (answer == DlgAnswer::Yes) return true;
   }
   QString line = what;
   line.replace(QLatin1Char('\n'), QStringLiteral("\n\r"));
   WriteColored(s_.terminal, TermColor::LightRed,
-               QStringLiteral("\n\r") + line + QStringLiteral("\n\rNicht übertragen / not sent."));
+               tr("\n\r%1\n\rNicht übertragen / not sent.").arg(line));
   return false;
 }
 
@@ -133,16 +125,16 @@ FirmwareUpdateResult FirmwareUpdate::talkToBootloader(BootloaderVisit& visit, bo
   // Beyond the application flash the image would run into the bootloader section.
   if (image_.ProgramSize > link_.ApplicationFlashSize()) {
     WriteColored(s_.terminal, TermColor::LightRed,
-                 QStringLiteral("\n\rProgramm zu groß für diesen Controller: %1 Bytes, "
-                                "höchstens %2 Bytes - ABBRUCH"
-                                "\n\rProgram too large for this controller: %1 bytes, "
-                                "at most %2 bytes - aborted")
+                 tr("\n\rProgramm zu groß für diesen Controller: %1 Bytes, "
+                    "höchstens %2 Bytes - ABBRUCH"
+                    "\n\rProgram too large for this controller: %1 bytes, "
+                    "at most %2 bytes - aborted")
                      .arg(image_.ProgramSize)
                      .arg(link_.ApplicationFlashSize()));
     return FirmwareUpdateResult::TooLarge;
   }
 
-  WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\rLösche Flash..."));
+  WriteColored(s_.terminal, TermColor::Green, tr("\n\rLösche Flash..."));
   if (!link_.EraseFlash()) {
     link_.ReportStepFailure();
     return FirmwareUpdateResult::EraseFailed;

@@ -1,6 +1,7 @@
 #pragma once
 // The serial firmware update: read the file into the flash image, then erase, write and
 // (optionally) verify it through the bootloader, and let the board start the new firmware.
+#include <QCoreApplication>
 #include <QString>
 
 #include "bootloader/BootloaderLink.h"
@@ -50,6 +51,8 @@ struct FirmwareUpdateRun {
 };
 
 class FirmwareUpdate {
+  Q_DECLARE_TR_FUNCTIONS(FirmwareUpdate)
+
  public:
   // image is also the one the link sends and compares.
   FirmwareUpdate(Services& services, BootloaderLink& link, FirmwareImage& image);
@@ -58,8 +61,8 @@ class FirmwareUpdate {
   FirmwareUpdateRun chooseFileAndUpdate(const FirmwareUpdateOptions& options);
   FirmwareUpdateResult updateFromFile(const QString& path, const FirmwareUpdateOptions& options = {});
 
-  static const QString& dialogCaption();
-  static const QString& dialogFilter();
+  static QString dialogCaption();
+  static QString dialogFilter();
 
  private:
   bool writeIfOpen(TermColor color, const QString& text);

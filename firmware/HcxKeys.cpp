@@ -1,5 +1,6 @@
 #include "firmware/HcxKeys.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include "core/Cp1252.h"
@@ -27,7 +28,8 @@ QByteArray Override(QSettings& store, const char* entry, int length, const QByte
   if (stored.isEmpty()) return fallback;
   const auto bytes = cp1252::FromQString(stored);
   if (bytes && bytes->size() == length) return *bytes;
-  notice += QStringLiteral(
+  notice += QCoreApplication::translate(
+                "HcxKeys",
                 "\n\rHinweis: Der gespeicherte Schlüssel %1 hat nicht die richtige Länge (%2 "
                 "Zeichen, Windows-1252); der eingebaute Schlüssel wird benutzt."
                 "\n\rNote: the stored key %1 does not have the right length (%2 characters, "

@@ -1,5 +1,6 @@
 #include "firmware/HexFile.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "core/Cp1252.h"
@@ -51,8 +52,8 @@ class HexReader {
   bool readLine(const char* line, std::size_t length, int number) {
     if (length == 0 || line[0] != ':') {
       const auto found = static_cast<std::uint8_t>(length ? line[0] : 0);
-      Say(terminal_, QStringLiteral("\r\nUnerwartetes Zeichen (%1) in Zeile %2 - ABBRUCH"
-                                    "\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
+      Say(terminal_, QCoreApplication::translate("HexFile", "\r\nUnerwartetes Zeichen (%1) in Zeile %2 - ABBRUCH"
+                                                     "\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
                          .arg(Shown(found))
                          .arg(number));
       return false;
@@ -72,7 +73,7 @@ class HexReader {
         const std::uint64_t end = start + count;
         if (end > kFlashImageSize) {
           Say(terminal_,
-              QStringLiteral("\r\n Address out of range in line %1 - FEHLER!").arg(number));
+              QCoreApplication::translate("HexFile", "\r\n Address out of range in line %1 - FEHLER!").arg(number));
           return false;
         }
         // Stored before the checksum is tested: a bad record still leaves its bytes.
@@ -107,7 +108,7 @@ class HexReader {
         if (length < checksumAt + 2) return tooShort(number);
         for (std::uint32_t k = 0; k <= count; ++k) sum += HexPair(line + 9 + 2 * k);
         if (sum % 256 != 0) return checksumError(number);
-        Say(terminal_, QStringLiteral("\n\rUnknown record type %1 in line %2 ignored.\n\r")
+        Say(terminal_, QCoreApplication::translate("HexFile", "\n\rUnknown record type %1 in line %2 ignored.\n\r")
                            .arg(type)
                            .arg(number));
         return true;
@@ -119,12 +120,12 @@ class HexReader {
 
  private:
   bool checksumError(int number) {
-    Say(terminal_, QStringLiteral("\r\n Checksum error in line %1 - FEHLER!").arg(number));
+    Say(terminal_, QCoreApplication::translate("HexFile", "\r\n Checksum error in line %1 - FEHLER!").arg(number));
     return false;
   }
 
   bool tooShort(int number) {
-    Say(terminal_, QStringLiteral("\r\n Line %1 too short - FEHLER!").arg(number));
+    Say(terminal_, QCoreApplication::translate("HexFile", "\r\n Line %1 too short - FEHLER!").arg(number));
     return false;
   }
 
@@ -162,16 +163,15 @@ bool IsHcxPath(const QString& path) {
   return path.contains(QLatin1String(".hcx")) || path.contains(QLatin1String(".HCX"));
 }
 
-const UserFileKind& HexFileKind() {
-  static const UserFileKind kind{QStringLiteral("ist keine HEX-Datei / is not a HEX file"), kMaxFileSize,
-                                 &LooksLikeHex};
-  return kind;
+// Made at each use: the text is in the language installed by then.
+UserFileKind HexFileKind() {
+  return {QCoreApplication::translate("HexFile", "ist keine HEX-Datei / is not a HEX file"), kMaxFileSize,
+          &LooksLikeHex};
 }
 
-const UserFileKind& HcxFileKind() {
-  static const UserFileKind kind{QStringLiteral("ist keine .hcx-Datei / is not a .hcx file"), kMaxFileSize,
-                                 &LooksLikeHcx};
-  return kind;
+UserFileKind HcxFileKind() {
+  return {QCoreApplication::translate("HexFile", "ist keine .hcx-Datei / is not a .hcx file"), kMaxFileSize,
+          &LooksLikeHcx};
 }
 
 std::optional<QByteArray> ReadFirmwareFile(const QString& path, QString* why) {
@@ -189,7 +189,7 @@ bool ReadHexText(const QByteArray& text, FirmwareImage& image, TerminalSink& ter
 
 bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& terminal, bool portOpen,
                  const HcxKeys& keys) {
-  Say(terminal, QStringLiteral("\n\rLese Datei..."));
+  Say(terminal, QCoreApplication::translate("HexFile", "\n\rLese Datei..."));
   image.ProgramSize = 0;
   image.EndRecordSeen = false;
 
@@ -198,7 +198,7 @@ bool ReadHexFile(const QString& path, FirmwareImage& image, TerminalSink& termin
   if (IsHcxPath(path)) {
     text = DecodeHcxText(*text, keys);
     if (!text) {
-      Say(terminal, QStringLiteral("Fehler bei Dekodierung!"));
+      Say(terminal, QCoreApplication::translate("HexFile", "Fehler bei Dekodierung!"));
       return false;
     }
   }

@@ -35,9 +35,9 @@ bool IsHcxPath(const QString& path);
 
 // HEX text of at most 64 MiB: far beyond any file for an 80 KiB flash. One to be replaced
 // starts with a record.
-const UserFileKind& HexFileKind();
+UserFileKind HexFileKind();
 // Base64 text of at most 64 MiB.
-const UserFileKind& HcxFileKind();
+UserFileKind HcxFileKind();
 
 // The whole content of a regular file of HexFileKind. Anything else (missing, a folder, a
 // device, a FIFO, no permission, too large, changed while read) gives nullopt and, in why, a

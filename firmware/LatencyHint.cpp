@@ -1,5 +1,7 @@
 #include "LatencyHint.h"
 
+#include <QCoreApplication>
+
 #include "link/SystemSerialDriverFlags.h"
 
 namespace fk {
@@ -31,28 +33,31 @@ bool LatencyHintDue(const PortAdapter& adapter, const BlockTiming& timing) {
   return adapter.ftdi() && !adapter.lowLatency() && RepliesHeldBack(timing);
 }
 
+// One text for each system: a translation words the whole hint in its own order.
 QString LatencyHintText(const PortAdapter& adapter, bool windows) {
   const QString now =
       adapter.timerMs > 1 ? QStringLiteral(" (%1 ms)").arg(adapter.timerMs) : QString();
-  QString text = QStringLiteral("\n\rHinweis: Der Latenz-Timer des USB-Adapters%1 hielt die "
-                                "Antworten des Boards zurück. Schneller mit 1 ms:")
-                     .arg(now);
   if (windows) {
-    text += QStringLiteral(
-        "\n\rGeräte-Manager > Anschlüsse (COM & LPT) > %1 > Eigenschaften > Port Settings > "
-        "Advanced > Latency Timer (msec): 1"
-        "\n\rNote: the USB adapter's latency timer%2 held the board's replies back; set it to 1 ms:"
-        "\n\rDevice Manager > Ports (COM & LPT) > %1 > Properties > Port Settings > Advanced > "
-        "Latency Timer (msec): 1")
-                .arg(adapter.portName, now);
-  } else {
-    text += QStringLiteral(
-        "\n\recho 1 | sudo tee %1"
-        "\n\rNote: the USB adapter's latency timer%2 held the board's replies back; the "
-        "command above sets it to 1 ms.")
-                .arg(SystemSerialDriverFlags::LatencyTimerPath(adapter.portName), now);
+    return QCoreApplication::translate(
+               "LatencyHint",
+               "\n\rHinweis: Der Latenz-Timer des USB-Adapters%2 hielt die Antworten des Boards "
+               "zurück. Schneller mit 1 ms:"
+               "\n\rGeräte-Manager > Anschlüsse (COM & LPT) > %1 > Eigenschaften > Port Settings > "
+               "Advanced > Latency Timer (msec): 1"
+               "\n\rNote: the USB adapter's latency timer%2 held the board's replies back; set it "
+               "to 1 ms:"
+               "\n\rDevice Manager > Ports (COM & LPT) > %1 > Properties > Port Settings > "
+               "Advanced > Latency Timer (msec): 1")
+        .arg(adapter.portName, now);
   }
-  return text;
+  return QCoreApplication::translate(
+             "LatencyHint",
+             "\n\rHinweis: Der Latenz-Timer des USB-Adapters%2 hielt die Antworten des Boards "
+             "zurück. Schneller mit 1 ms:"
+             "\n\recho 1 | sudo tee %1"
+             "\n\rNote: the USB adapter's latency timer%2 held the board's replies back; the "
+             "command above sets it to 1 ms.")
+      .arg(SystemSerialDriverFlags::LatencyTimerPath(adapter.portName), now);
 }
 
 }  // namespace fk

@@ -1,5 +1,6 @@
 #include "isp/AvrdudeConfig.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include "core/Cp1252.h"
@@ -29,10 +30,7 @@ QString Unquoted(QString value) {
 
 }  // namespace
 
-const QString& AvrdudeConfig::FileName() {
-  static const QString name = QStringLiteral("avrdude_programmer.txt");
-  return name;
-}
+QString AvrdudeConfig::FileName() { return QStringLiteral("avrdude_programmer.txt"); }
 
 std::optional<QString> AvrdudeConfig::ProfileString(const QByteArray& text, const QString& section,
                                                     const QString& key) {
@@ -69,8 +67,9 @@ AvrdudeConfig AvrdudeConfig::Parse(const QByteArray& text, const QString& defaul
 
 AvrdudeConfig AvrdudeConfig::Read(const QString& file, const QString& defaultPort, QString* error) {
   if (file.isEmpty()) return Parse({}, defaultPort);
-  static const UserFileKind kind{QStringLiteral("ist keine Konfiguration / is not a configuration"),
-                                 1024 * 1024, &userfile::IsText};
+  const UserFileKind kind{QCoreApplication::translate("AvrdudeConfig",
+                                                      "ist keine Konfiguration / is not a configuration"),
+                          1024 * 1024, &userfile::IsText};
   FileError problem;
   const std::optional<QByteArray> text = userfile::Read(file, kind, &problem);
   if (!text && error && problem.problem != FileError::Problem::Missing) *error = problem.text;

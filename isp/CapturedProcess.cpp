@@ -1,4 +1,4 @@
-#include "isp/CapturedProcess.h"
+#include "CapturedProcess.h"
 
 namespace fk {
 
@@ -21,7 +21,7 @@ CapturedProcess::~CapturedProcess() {
 bool CapturedProcess::start(const QString& program, const QStringList& arguments,
                             const QString& workingDir, QString* error) {
   if (running()) {
-    if (error) *error = QStringLiteral("läuft bereits");
+    if (error) *error = tr("läuft bereits");
     return false;
   }
   process_.setWorkingDirectory(workingDir);

@@ -1,4 +1,4 @@
-#include "isp/IspFlashJob.h"
+#include "IspFlashJob.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,10 +36,9 @@ bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
 
   if (line_.bootloader != IspCommandLine::Board::None) {
     WriteColored(terminal_, TermColor::LightRed,
-                 QStringLiteral("Datei: BOOTLOADER für ") +
-                     (line_.bootloader == IspCommandLine::Board::Antrieb
-                          ? QStringLiteral("Antrieb\n\r")
-                          : QStringLiteral("Steuer-Kern\n\r")));
+                 line_.bootloader == IspCommandLine::Board::Antrieb
+                     ? tr("Datei: BOOTLOADER für Antrieb\n\r")
+                     : tr("Datei: BOOTLOADER für Steuer-Kern\n\r"));
   }
   WriteColored(terminal_, TermColor::Green,
                QStringLiteral("avrdude.exe ") + line_.arguments + QStringLiteral("\n\r"));
@@ -51,8 +50,7 @@ bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
                                                 QStringLiteral("/flugkreisel-isp-XXXXXX"));
   if (!workFolder_->isValid()) {
     WriteColored(terminal_, TermColor::LightRed,
-                 QStringLiteral("FEHLER: Arbeitsordner nicht angelegt: ") +
-                     workFolder_->errorString() + QStringLiteral("\n\r"));
+                 tr("FEHLER: Arbeitsordner nicht angelegt: %1\n\r").arg(workFolder_->errorString()));
     workFolder_.reset();
     startFailure_ = StartFailure::WorkFolder;
     return false;
@@ -86,16 +84,15 @@ bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
 }
 
 bool IspFlashJob::refuse(const QString& why) {
-  WriteColored(terminal_, TermColor::LightRed, QStringLiteral("FEHLER: ") + why + QStringLiteral("\n\r"));
+  WriteColored(terminal_, TermColor::LightRed, tr("FEHLER: %1\n\r").arg(why));
   startFailure_ = StartFailure::File;
   return false;
 }
 
 void IspFlashJob::showNotFound(const QString& detail) {
   WriteColored(terminal_, TermColor::LightRed,
-               QStringLiteral("avrdude nicht gefunden (gesucht: ") + detail +
-                   QStringLiteral(")\n\r"));
-  dialogs_.message(QStringLiteral("FEHLER"), QStringLiteral("Datei 'avrdude.exe' nicht gefunden!"),
+               tr("avrdude nicht gefunden (gesucht: %1)\n\r").arg(detail));
+  dialogs_.message(tr("FEHLER"), tr("Datei 'avrdude.exe' nicht gefunden!"),
                    DlgIcon::None, DlgButtons::Ok);
 }
 
@@ -109,7 +106,7 @@ bool IspFlashJob::refuseInProcessPort(const AvrdudeConfig& config, const QString
   else if (selector && inProcess_(selectorPort)) name = selectorPort;
   if (name.isEmpty()) return false;
   WriteColored(terminal_, TermColor::LightRed,
-               QStringLiteral("FEHLER: \"%1\" ist das simulierte Board in diesem Programm, "
+               tr("FEHLER: \"%1\" ist das simulierte Board in diesem Programm, "
                               "avrdude erreicht es nicht.\n\r"
                               "The simulated board \"%1\" lives inside this program; avrdude "
                               "cannot reach it. Run boardsim on a pseudo-terminal and name its "
@@ -151,7 +148,7 @@ void IspFlashJob::finish(int exitCode, bool crashed) {
       WriteColored(terminal_, TermColor::Yellow, lineStart + QStringLiteral("OK"));
     else
       WriteColored(terminal_, TermColor::LightRed,
-                   lineStart + QStringLiteral("FEHLER (avrdude Code %1)").arg(crashed ? -1 : exitCode));
+                   lineStart + tr("FEHLER (avrdude Code %1)").arg(crashed ? -1 : exitCode));
   }
   emit ended(exitCode, crashed);
 }

@@ -1,5 +1,6 @@
 #include "BoardPort.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "PortBackend.h"
@@ -10,7 +11,7 @@
 namespace fk {
 
 QString PortLostText(const QString& reason) {
-  return QStringLiteral("Schnittstelle verloren / port lost: ") + reason;
+  return QCoreApplication::translate("BoardPort", "Schnittstelle verloren / port lost: %1").arg(reason);
 }
 
 BoardPort::BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObject* parent)
@@ -81,7 +82,7 @@ void BoardPort::attachReceiver(bool attached) {
 
 void BoardPort::WriteToBoard(const std::uint8_t* bytes, std::uint32_t count) {
   clearRxBuffer();
-  writeWhileOpen(reinterpret_cast<const char*>(bytes), count, QStringLiteral("FEHLER"));
+  writeWhileOpen(reinterpret_cast<const char*>(bytes), count, tr("FEHLER"));
   clock_.processEvents();
 }
 
@@ -90,8 +91,8 @@ void BoardPort::writeWhileOpen(const char* bytes, qint64 count, const QString& e
   backend_.close();
   notifyOpen();
   dialogs_.message(errorCaption,
-                   QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
-                                  "Schnittstelle deaktivert!"),
+                   tr("Es trat ein Fehler beim Schreiben auf dem Comport auf. "
+                      "Schnittstelle deaktivert!"),
                    DlgIcon::Error, DlgButtons::Ok);
 }
 

@@ -98,18 +98,18 @@ QString SerialPortBackend::describeOpenError(const QString& name,
       QFileInfo info(path);
       if (info.exists() && !info.isWritable()) {
         const QString group = info.group().isEmpty() ? QStringLiteral("dialout") : info.group();
-        return QStringLiteral("Keine Berechtigung für %1 / permission denied. Your user must be a "
+        return tr("Keine Berechtigung für %1 / permission denied. Your user must be a "
                               "member of the group \"%2\" that owns the device "
                               "(sudo usermod -aG %2 $USER, then log in again).")
             .arg(path, group);
       }
 #endif
-      return QStringLiteral("%1 wird von einem anderen Programm benutzt / the port is in use "
+      return tr("%1 wird von einem anderen Programm benutzt / the port is in use "
                             "by another program (%2).")
           .arg(name, systemText);
     }
     case QSerialPort::DeviceNotFoundError:
-      return QStringLiteral("%1 nicht gefunden / no such port (%2).").arg(name, systemText);
+      return tr("%1 nicht gefunden / no such port (%2).").arg(name, systemText);
     default:
       return QStringLiteral("%1: %2").arg(name, systemText);
   }
@@ -186,7 +186,7 @@ QString SerialPortBackend::LostReason() {
   // errno does not tell: the text is then an earlier call's ("No such file or directory" for
   // a closed pseudo-terminal, "Inappropriate ioctl for device" from the modem lines). Either
   // way the device has gone: say that.
-  return QStringLiteral("Gerät getrennt / device disconnected");
+  return tr("Gerät getrennt / device disconnected");
 }
 
 void SerialPortBackend::onReadyRead() {

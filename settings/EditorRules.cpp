@@ -1,6 +1,7 @@
 #include "EditorRules.h"
 
 #include <QCoreApplication>
+#include "settings/SettingsTexts.h"
 
 #include <algorithm>
 #include <limits>
@@ -55,29 +56,10 @@ const std::array<EditorRules::ValueField, EditorRules::kValueFields>& EditorRule
   return fields;
 }
 
-const QStringList& EditorRules::PotiItems() {
-  static const QStringList items = {QStringLiteral("Poti 1"), QStringLiteral("Poti 2"),
-                                    QStringLiteral("Poti 3"), QStringLiteral("Poti 4")};
-  return items;
-}
-
-QStringList EditorRules::GlobalConfigItems() {
-  return {
-      QCoreApplication::translate("EditorRules", "Höhenregler / (Altitude control)"),
-      QCoreApplication::translate("EditorRules", "  ---  Höhenfunktion per Schalter (Switch for setpoint)"),
-      QCoreApplication::translate("EditorRules", "Heading Hold (Nick/Roll)"),
-      QCoreApplication::translate("EditorRules", "Kompass "),
-      QCoreApplication::translate("EditorRules", "  --- Kompass: Ausrichtung fest (Orientation fixed)"),
-      QCoreApplication::translate("EditorRules", "GPS"),
-      QCoreApplication::translate("EditorRules", "Achsenkoplung / Couping "),
-      QCoreApplication::translate("EditorRules", "Drehratenbegrenzung / rotationrate limiter"),
-  };
-}
-
 EditorRules::Shown EditorRules::ShowValue(std::uint8_t& v, bool potiField) {
   if (v == 255) v = P::kMaxPlain;
   if (v <= P::kMaxPlain) return {QString::number(v), -1};
-  if (potiField) return {PotiItems()[v - P::kPotiBase - 1], v - P::kPotiBase - 1};
+  if (potiField) return {texts::settings::PotiItems()[v - P::kPotiBase - 1], v - P::kPotiBase - 1};
   // A plain field cannot show a "Poti" binding.
   return {QStringLiteral("127"), -1};
 }
@@ -111,7 +93,7 @@ std::optional<std::uint8_t> EditorRules::BuildValue(const QString& text, int pot
 }
 
 EditorRules::Typing EditorRules::CheckTyped(const QString& text, bool offersPoti) {
-  if (offersPoti && PotiItems().contains(text)) return Typing::Value;
+  if (offersPoti && texts::settings::PotiItems().contains(text)) return Typing::Value;
   for (const QChar c : text)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Typing::Refused;
   return FieldNumber(text) ? Typing::Value : Typing::Incomplete;
@@ -153,18 +135,6 @@ const std::array<const char*, 8>& EditorRules::ChannelLabels() {
   return labels;
 }
 
-QString EditorRules::GlobalConfigTitle() {
-  return QCoreApplication::translate("EditorRules", " Active Components / Functions");
-}
-
-QString EditorRules::InvertText() {
-  return QCoreApplication::translate("EditorRules", "invert direction");
-}
-
-QString EditorRules::LoopHint() {
-  return QCoreApplication::translate("EditorRules", "loop, while stick ...");
-}
-
 bool EditorRules::ShownInWindow(std::size_t byte) {
   return byte < P::Reserved || (byte >= P::Name && byte < P::NameEnd);
 }
@@ -173,9 +143,10 @@ QString EditorRules::ByteName(std::size_t byte) {
   if (byte <= P::ChannelPoti4)
     return PageAndLabel(QT_TRANSLATE_NOOP("EditorRules", "Channels"),
                         QCoreApplication::translate("EditorRules", ChannelLabels()[byte]));
-  if (byte == P::GlobalConfig) return PageAndLabel(QT_TRANSLATE_NOOP("EditorRules", "Configuration"), GlobalConfigTitle());
-  if (byte == P::LoopConfig) return PageAndLabel("Looping", LoopHint());
-  if (byte == P::ServoNickInvert) return PageAndLabel("Camera", InvertText());
+  if (byte == P::GlobalConfig)
+    return PageAndLabel(QT_TRANSLATE_NOOP("EditorRules", "Configuration"), texts::settings::GlobalConfigTitle());
+  if (byte == P::LoopConfig) return PageAndLabel("Looping", texts::settings::LoopHint());
+  if (byte == P::ServoNickInvert) return PageAndLabel("Camera", texts::settings::InvertText());
   if (byte >= P::Name && byte < P::NameEnd) return PageAndLabel("Configuration", QCoreApplication::translate("EditorRules", "Name:"));
   for (int i = 0; i < kValueFields; ++i)
     if (ValueFields()[std::size_t(i)].byte == byte) return FieldName(i);
@@ -196,10 +167,6 @@ QString EditorRules::RefusedText(int index, const QString& text, const QString& 
       .arg(FieldName(index), text, poti ? QStringLiteral(", Poti 1..4") : QString(), kept);
 }
 
-QString EditorRules::ValueErrorText() {
-  return QCoreApplication::translate("EditorRules", "Fehler in Wert");
-}
-
 std::array<EditorRules::Question, 2> EditorRules::Questions() {
   return {{
       {1, 0,
@@ -216,10 +183,6 @@ std::array<EditorRules::Question, 2> EditorRules::Questions() {
 
 QString EditorRules::Caption(int setNumber, const QString& name) {
   return QCoreApplication::translate("EditorRules", "Parametersatz %1 : %2").arg(QString::number(setNumber), name);
-}
-
-QString EditorRules::DesignCaption() {
-  return QCoreApplication::translate("EditorRules", "Flugkreisel Parametereinstellungen");
 }
 
 void EditorRules::NormalizeAsEditor(ParameterSet& set) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/CoreTexts.h"
 #include "core/UserData.h"
 #include "core/Dialogs.h"
 #include "core/TerminalSink.h"
@@ -33,6 +34,11 @@ QString ParameterBackup::DefaultRoot() {
   return userdata::Folder(QStringLiteral("backups"));
 }
 
+namespace {
+// The suffix of a run folder while its files are written.
+const QString kPartial = QStringLiteral(".part");
+}  // namespace
+
 QString ParameterBackup::FolderName(const QDateTime& at) {
   return at.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
 }
@@ -55,10 +61,6 @@ ParameterBackup::Result ParameterBackup::diskRefused(const QString& why) {
   return {Outcome::DiskRefused, {}, why};
 }
 
-QString ParameterBackup::QuestionCaption() {
-  return QCoreApplication::translate("ParameterBackup", "Hinweis");
-}
-
 QString ParameterBackup::QuestionText(const QString& reason) {
   return QCoreApplication::translate("ParameterBackup", "Die Parameter konnten nicht gesichert werden:\n%1\n\n"
                         "Ohne Sicherung fortfahren ?\n\n"
@@ -72,7 +74,7 @@ bool ParameterBackup::runBeforeRisk(WhenDiskRefuses policy, Result* out) {
   if (result.outcome != Outcome::DiskRefused) return true;
   const bool goOn =
       policy == WhenDiskRefuses::Ask &&
-      s_.dialogs.message(QuestionCaption(), QuestionText(result.reason), DlgIcon::Question,
+      s_.dialogs.message(texts::NoticeCaption(), QuestionText(result.reason), DlgIcon::Question,
                          DlgButtons::YesNoDefaultNo) == DlgAnswer::Yes;
   if (goOn)
     WriteColored(s_.terminal, TermColor::Yellow,
@@ -105,23 +107,32 @@ ParameterBackup::Result ParameterBackup::run() {
   // Two runs in the same second get folders of their own.
   const QString base = QDir(root_).filePath(FolderName(QDateTime::currentDateTime()));
   QString folder = base;
-  for (int n = 2; QFileInfo::exists(folder); ++n) folder = base + QStringLiteral("_%1").arg(n);
-  if (!QDir().mkpath(folder))
+  for (int n = 2; QFileInfo::exists(folder) || QFileInfo::exists(folder + kPartial); ++n)
+    folder = base + QStringLiteral("_%1").arg(n);
+  // Filled under another name and renamed when whole: half a backup would pass for a whole
+  // one, also when the program is killed or the power fails in the middle.
+  const QString partial = folder + kPartial;
+  if (!QDir().mkpath(partial))
     return diskRefused(QCoreApplication::translate("ParameterBackup", "Ordner nicht anlegbar / cannot create %1")
-                           .arg(QDir::toNativeSeparators(folder)));
+                           .arg(QDir::toNativeSeparators(partial)));
 
   for (int n = 1; n <= kSets; ++n) {
     QString error;
-    const QString path = QDir(folder).filePath(QStringLiteral("set%1.fkp").arg(n));
+    const QString path = QDir(partial).filePath(QStringLiteral("set%1.fkp").arg(n));
     switch (ReadSetToFile(transfer, n, path, kSetAttempts, &error)) {
       case SetResult::Ok: break;
       case SetResult::NoReply:
-        QDir(folder).removeRecursively();  // half a backup would pass for a whole one
+        QDir(partial).removeRecursively();
         return noBoard(QCoreApplication::translate("ParameterBackup", "Satz %1 nicht empfangen").arg(n));
       case SetResult::File:
-        QDir(folder).removeRecursively();
+        QDir(partial).removeRecursively();
         return diskRefused(error);
     }
+  }
+  if (!QDir().rename(partial, folder)) {
+    QDir(partial).removeRecursively();
+    return diskRefused(QCoreApplication::translate("ParameterBackup", "Ordner nicht umbenennbar / cannot rename %1")
+                           .arg(QDir::toNativeSeparators(partial)));
   }
   WriteColored(s_.terminal, TermColor::Green,
                QCoreApplication::translate("ParameterBackup", "\n\rParameter gesichert / parameters saved: %1")

@@ -7,6 +7,7 @@
 #include "settings/EditorRules.h"
 #include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 namespace {
@@ -20,8 +21,8 @@ InFile Held(const IniFile& ini, const QString& section, const QString& key, bool
 }
 
 QString Mark(InFile inFile) {
-  if (inFile == InFile::Missing) return QLatin1Char(' ') + ParameterDiff::MissingMark();
-  if (inFile == InFile::NotANumber) return QLatin1Char(' ') + ParameterDiff::NotANumberMark();
+  if (inFile == InFile::Missing) return QLatin1Char(' ') + texts::settings::DiffMissingMark();
+  if (inFile == InFile::NotANumber) return QLatin1Char(' ') + texts::settings::DiffNotANumberMark();
   return {};
 }
 }  // namespace
@@ -83,7 +84,7 @@ QString ParameterDiff::ChangesText(const std::vector<ParameterDifference>& diffe
 
 QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
                             const QString& side) {
-  if (differences.empty()) return EqualText();
+  if (differences.empty()) return texts::settings::DiffEqualText();
   QString text = QCoreApplication::translate("ParameterDiff", "Feld / key: %1, Datei / file\n").arg(side);
   for (const ParameterDifference& d : differences)
     text += QStringLiteral("%1: %2, %3").arg(d.key, d.boardValue, d.fileValue) + Mark(d.inFile) +
@@ -93,7 +94,7 @@ QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
 
 QString ParameterDiff::LabelText(const std::vector<ParameterDifference>& differences,
                                  const QString& side) {
-  if (differences.empty()) return EqualText();
+  if (differences.empty()) return texts::settings::DiffEqualText();
   QString text;
   for (const ParameterDifference& d : differences) {
     // Value fields as the window shows them: "Poti 3" rather than 253.
@@ -152,30 +153,6 @@ QString ParameterDiff::AdjustmentsText(const std::vector<LoadAdjustment>& adjust
             missing.join(QStringLiteral(", ")) + QLatin1Char('\n');
   }
   return text;
-}
-
-QString ParameterDiff::BoardSide() {
-  return QCoreApplication::translate("ParameterDiff", "Steuer-Kern / board");
-}
-
-QString ParameterDiff::BoardWord() {
-  return QCoreApplication::translate("ParameterDiff", "Board");
-}
-
-QString ParameterDiff::WindowWord() {
-  return QCoreApplication::translate("ParameterDiff", "Fenster");
-}
-
-QString ParameterDiff::MissingMark() {
-  return QCoreApplication::translate("ParameterDiff", "(nicht in der Datei / not in file)");
-}
-
-QString ParameterDiff::NotANumberMark() {
-  return QCoreApplication::translate("ParameterDiff", "(keine Zahl in der Datei / not a number in file)");
-}
-
-QString ParameterDiff::EqualText() {
-  return QCoreApplication::translate("ParameterDiff", "Keine Unterschiede / no differences\n");
 }
 
 }  // namespace fk

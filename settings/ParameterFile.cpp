@@ -5,6 +5,7 @@
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 namespace {
@@ -71,24 +72,6 @@ const std::array<ParameterFile::Row, ParameterFile::kNumericRows>& ParameterFile
   return rows;
 }
 
-// The name a file without one gives the set, and so the board: a name, not a text.
-const QString& ParameterFile::UnnamedText() {
-  static const QString text = QStringLiteral("<unbenannt>");
-  return text;
-}
-
-QString ParameterFile::LoadCaption() {
-  return QCoreApplication::translate("ParameterFile", "Parameter laden");
-}
-
-QString ParameterFile::SaveCaption() {
-  return QCoreApplication::translate("ParameterFile", "Parameter sichern");
-}
-
-QString ParameterFile::Filter() {
-  return QCoreApplication::translate("ParameterFile", "Parameterdatei (*.fkp)");
-}
-
 UserFileKind ParameterFile::Kind() {
   return {
       QCoreApplication::translate("ParameterFile", "ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
@@ -124,7 +107,7 @@ bool ParameterFile::Load(const QString& path, ParameterSet& set, QString* error)
 }
 
 void ParameterFile::ReadKeys(const IniFile& ini, ParameterSet& set) {
-  set.setName(ini.readString(kSetup, kName, UnnamedText()));
+  set.setName(ini.readString(kSetup, kName, texts::settings::UnnamedSetName()));
   for (const Row& row : Rows()) {
     const int v = ini.readInteger(QLatin1String(row.section), QLatin1String(row.key), row.fallback);
     if (row.byte == P::ServoNickInvert) set[row.byte] = v != 0 ? 1 : 0;

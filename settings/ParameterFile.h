@@ -26,11 +26,6 @@ class ParameterFile {
   static constexpr std::size_t kNumericRows = 48;
   // In the order "Save..." writes them; the name ("Setup"/"Name") comes first.
   static const std::array<Row, kNumericRows>& Rows();
-  static const QString& UnnamedText();
-
-  static QString LoadCaption();
-  static QString SaveCaption();
-  static QString Filter();
 
   // An INI file of at most 1 MiB; one to be replaced must hold a section.
   static UserFileKind Kind();

@@ -7,7 +7,7 @@ class Dialogs;
 struct UserFileKind;
 
 // The terminal's own files (session, log): text, never a binary file replaced or appended to.
-const UserFileKind& TextFileKind();
+UserFileKind TextFileKind();
 
 // Writes text as UTF-8 beside the old file and puts it in its place only when complete; a
 // failure leaves the old file whole and is told once in an error box. True when written.

@@ -43,7 +43,12 @@ bool TerminalLog::open(const QString& path, QString* error) {
   // text file is appended to; a FIFO or device is refused without waiting.
   path_ = path;
   fk::FileError problem;
-  if (fk::userfile::OpenForAppend(file_, path, fk::TextFileKind(), &problem)) return true;
+  bool whole = true;
+  if (fk::userfile::OpenForAppend(file_, path, fk::TextFileKind(), &problem, &whole)) {
+    // A log whose last line a crash cut off: this session starts on a line of its own.
+    if (!whole) out_.append('\n');
+    return true;
+  }
   if (error) *error = problem.reason;
   return false;
 }
@@ -54,7 +59,7 @@ bool TerminalLog::close() {
     out_.append('\n');
     lineOpen_ = false;
   }
-  if (!flushOut()) return false;
+  if (!flushOut(out_.size())) return false;
   file_.close();
   return true;
 }
@@ -75,13 +80,15 @@ bool TerminalLog::append(const char* data, qsizetype count) {
     }
     take(data[i++]);
   }
-  return flushOut();
+  // A line without its end waits for it, unless it grows beyond any line a person reads.
+  const qsizetype whole = out_.lastIndexOf('\n') + 1;
+  return flushOut(out_.size() - whole > kMaxOpenLine ? out_.size() : whole);
 }
 
-bool TerminalLog::flushOut() {
-  if (out_.isEmpty()) return true;
-  const bool written = file_.write(out_) == out_.size();
-  out_.truncate(0);  // keeps its room for the next batch
+bool TerminalLog::flushOut(qsizetype count) {
+  if (count == 0) return true;
+  const bool written = file_.write(out_.constData(), count) == count;
+  out_.remove(0, count);  // keeps its room for the next batch
   if (written) return true;
   error_ = file_.errorString();
   file_.close();

@@ -1,8 +1,9 @@
 #pragma once
 // The terminal's log file: the text the terminal is given, as a person reads it. Control
 // sequences are left out, each line starts with the local time its first character came
-// in, lines end with LF. Text is appended as it arrives, one write and flush per batch, so
-// what was shown before a crash or a pulled cable is in the file.
+// in, lines end with LF. The lines a batch completes go to the file in one unbuffered write,
+// so what was shown before a crash or a pulled cable is in the file, and the file always ends
+// with a whole line (a line still open is written once it ends, or when the log stops).
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -41,7 +42,10 @@ class TerminalLog {
   void character(char c);
   void lineBreak(char c);
   void stamp();
-  bool flushOut();
+  // Writes the first count bytes of out_.
+  bool flushOut(qsizetype count);
+  // A line longer than this is written without waiting for its end.
+  static constexpr qsizetype kMaxOpenLine = 64 * 1024;
 
   WallClock clock_;
   QFile file_;

@@ -150,8 +150,10 @@ void TerminalScreen::drainAll() {
 void TerminalScreen::feedSlices(qsizetype budget) {
   if (droppedUnmarked_ > 0) {
     // Cancels a sequence the cut left open, and stands on a line of its own.
-    const QByteArray mark = "\x18\r\n\x1b[7m<<< " + QByteArray::number(droppedUnmarked_) +
-                            " Bytes verworfen, das Terminal kam nicht mit >>>\x1b[27m\r\n";
+    const QByteArray mark =
+        "\x18\r\n\x1b[7m" +
+        tr("<<< %1 Bytes verworfen, das Terminal kam nicht mit >>>").arg(droppedUnmarked_).toUtf8() +
+        "\x1b[27m\r\n";
     droppedUnmarked_ = 0;
     input(mark.constData(), mark.size());
   }
@@ -286,8 +288,7 @@ void TerminalScreen::logBroke() {
   const QString path = log_->path(), reason = log_->error();
   log_.reset();
   fk::WriteColored(*this, fk::TermColor::LightRed,
-                   QStringLiteral("\n\rFEHLER: Protokoll beendet, Datei nicht schreibbar: ") + path +
-                       QStringLiteral("\n\r") + reason + QStringLiteral("\n\r"));
+                   tr("\n\rFEHLER: Protokoll beendet, Datei nicht schreibbar: %1\n\r%2\n\r").arg(path, reason));
   emit logFailed(path, reason);
 }
 

@@ -204,38 +204,6 @@ neg. feedback</translation>
         <translation>Drift compensation</translation>
     </message>
     <message>
-        <source>Höhenregler / (Altitude control)</source>
-        <translation>Altitude control</translation>
-    </message>
-    <message>
-        <source>  ---  Höhenfunktion per Schalter (Switch for setpoint)</source>
-        <translation>  ---  Altitude setpoint by switch</translation>
-    </message>
-    <message>
-        <source>Heading Hold (Nick/Roll)</source>
-        <translation>Heading hold (pitch/roll)</translation>
-    </message>
-    <message>
-        <source>Kompass </source>
-        <translation>Compass</translation>
-    </message>
-    <message>
-        <source>  --- Kompass: Ausrichtung fest (Orientation fixed)</source>
-        <translation>  ---  Compass: orientation fixed</translation>
-    </message>
-    <message>
-        <source>GPS</source>
-        <translation>GPS</translation>
-    </message>
-    <message>
-        <source>Achsenkoplung / Couping </source>
-        <translation>Axis coupling</translation>
-    </message>
-    <message>
-        <source>Drehratenbegrenzung / rotationrate limiter</source>
-        <translation>Rotation rate limiter</translation>
-    </message>
-    <message>
         <source>NICK:</source>
         <translation>PITCH:</translation>
     </message>
@@ -268,18 +236,6 @@ neg. feedback</translation>
         <translation>POTI4:</translation>
     </message>
     <message>
-        <source> Active Components / Functions</source>
-        <translation> Active components / functions</translation>
-    </message>
-    <message>
-        <source>invert direction</source>
-        <translation>invert direction</translation>
-    </message>
-    <message>
-        <source>loop, while stick ...</source>
-        <translation>loop, while stick ...</translation>
-    </message>
-    <message>
         <source>Channels</source>
         <translation>Channels</translation>
     </message>
@@ -306,10 +262,6 @@ Allowed: 0..250%3
 Reset to: %4</translation>
     </message>
     <message>
-        <source>Fehler in Wert</source>
-        <translation>Invalid value</translation>
-    </message>
-    <message>
         <source>&apos;Höhenfunktion als Schalter&apos; macht nur Sinn, wenn der &apos;Höhenregler&apos; aktivert ist.
 
 Höhenregler aktiveren ?
@@ -332,10 +284,6 @@ The compass is off. Turn it on now?</translation>
     <message>
         <source>Parametersatz %1 : %2</source>
         <translation>Parameter set %1 : %2</translation>
-    </message>
-    <message>
-        <source>Flugkreisel Parametereinstellungen</source>
-        <translation>Flugkreisel parameter settings</translation>
     </message>
 </context>
 <context>
@@ -395,10 +343,6 @@ The compass is off. Turn it on now?</translation>
 <byte value="xd"/>ERROR: the parameters could not be saved (%1)</translation>
     </message>
     <message>
-        <source>Hinweis</source>
-        <translation>Note</translation>
-    </message>
-    <message>
         <source>Die Parameter konnten nicht gesichert werden:
 %1
 
@@ -452,6 +396,10 @@ Go on without a backup?</translation>
         <translation>
 <byte value="xd"/>Parameters saved: %1</translation>
     </message>
+    <message>
+        <source>Ordner nicht umbenennbar / cannot rename %1</source>
+        <translation>cannot rename %1</translation>
+    </message>
 </context>
 <context>
     <name>ParameterDiff</name>
@@ -477,47 +425,9 @@ Go on without a backup?</translation>
         <translation>Not in the file, default taken:
 </translation>
     </message>
-    <message>
-        <source>Steuer-Kern / board</source>
-        <translation>board</translation>
-    </message>
-    <message>
-        <source>Board</source>
-        <translation>Board</translation>
-    </message>
-    <message>
-        <source>Fenster</source>
-        <translation>Window</translation>
-    </message>
-    <message>
-        <source>(nicht in der Datei / not in file)</source>
-        <translation>(not in the file)</translation>
-    </message>
-    <message>
-        <source>(keine Zahl in der Datei / not a number in file)</source>
-        <translation>(not a number in the file)</translation>
-    </message>
-    <message>
-        <source>Keine Unterschiede / no differences
-</source>
-        <translation>No differences
-</translation>
-    </message>
 </context>
 <context>
     <name>ParameterFile</name>
-    <message>
-        <source>Parameter laden</source>
-        <translation>Load parameters</translation>
-    </message>
-    <message>
-        <source>Parameter sichern</source>
-        <translation>Save parameters</translation>
-    </message>
-    <message>
-        <source>Parameterdatei (*.fkp)</source>
-        <translation>Parameter file (*.fkp)</translation>
-    </message>
     <message>
         <source>ist keine Parameterdatei / is not a parameter file</source>
         <translation>is not a parameter file</translation>
@@ -570,7 +480,7 @@ Go on without a backup?</translation>
     </message>
 </context>
 <context>
-    <name>ParameterTransfer</name>
+    <name>SettingsTexts</name>
     <message>
         <source>Keine Daten von Steuer-Kern empfangen !
 
@@ -582,8 +492,142 @@ No data received from Steuer-Kern !</source>
         <translation>The default parameter set [0] can only be read, not written!</translation>
     </message>
     <message>
-        <source>FEHLER</source>
-        <translation>ERROR</translation>
+        <source>Höhenregler / (Altitude control)</source>
+        <translation>Altitude control</translation>
+    </message>
+    <message>
+        <source>  ---  Höhenfunktion per Schalter (Switch for setpoint)</source>
+        <translation>  ---  Altitude setpoint by switch</translation>
+    </message>
+    <message>
+        <source>Heading Hold (Nick/Roll)</source>
+        <translation>Heading hold (pitch/roll)</translation>
+    </message>
+    <message>
+        <source>Kompass </source>
+        <translation>Compass</translation>
+    </message>
+    <message>
+        <source>  --- Kompass: Ausrichtung fest (Orientation fixed)</source>
+        <translation>  ---  Compass: orientation fixed</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>Achsenkoplung / Couping </source>
+        <translation>Axis coupling</translation>
+    </message>
+    <message>
+        <source>Drehratenbegrenzung / rotationrate limiter</source>
+        <translation>Rotation rate limiter</translation>
+    </message>
+    <message>
+        <source> Active Components / Functions</source>
+        <translation> Active components / functions</translation>
+    </message>
+    <message>
+        <source>invert direction</source>
+        <translation>invert direction</translation>
+    </message>
+    <message>
+        <source>loop, while stick ...</source>
+        <translation>loop, while stick ...</translation>
+    </message>
+    <message>
+        <source>Fehler in Wert</source>
+        <translation>Invalid value</translation>
+    </message>
+    <message>
+        <source>Flugkreisel Parametereinstellungen</source>
+        <translation>Flugkreisel parameter settings</translation>
+    </message>
+    <message>
+        <source>Steuer-Kern / board</source>
+        <translation>board</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>Fenster</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>Keine Unterschiede / no differences
+</source>
+        <translation>No differences
+</translation>
+    </message>
+    <message>
+        <source>(nicht in der Datei / not in file)</source>
+        <translation>(not in the file)</translation>
+    </message>
+    <message>
+        <source>(keine Zahl in der Datei / not a number in file)</source>
+        <translation>(not a number in the file)</translation>
+    </message>
+    <message>
+        <source>Parameter laden</source>
+        <translation>Load parameters</translation>
+    </message>
+    <message>
+        <source>Parameter sichern</source>
+        <translation>Save parameters</translation>
+    </message>
+    <message>
+        <source>Parameterdatei (*.fkp)</source>
+        <translation>Parameter file (*.fkp)</translation>
+    </message>
+    <message>
+        <source>Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.
+
+Schreiben, verwerfen oder abbrechen?
+
+Changes not written to Steuer-Kern. Write, discard or cancel?</source>
+        <translation>The changes have not been written to Steuer-Kern yet.
+
+Write, discard or cancel?</translation>
+    </message>
+    <message>
+        <source>&amp;Schreiben</source>
+        <translation>&amp;Write</translation>
+    </message>
+    <message>
+        <source>&amp;Verwerfen</source>
+        <translation>&amp;Discard</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Mit Parameterdatei vergleichen</source>
+        <translation>Compare with a parameter file</translation>
+    </message>
+    <message>
+        <source>Mit Verlauf vergleichen</source>
+        <translation>Compare with the history</translation>
+    </message>
+    <message>
+        <source>Verlauf / history</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>keine Änderungen / no changes</source>
+        <translation>no changes</translation>
+    </message>
+    <message>
+        <source>Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.
+
+Verwerfen und den Parametersatz des Steuer-Kerns anzeigen?
+
+Changes not written to Steuer-Kern. Discard them and show the board&apos;s set?</source>
+        <translation>The changes have not been written to Steuer-Kern yet.
+
+Discard them and show the board's set?</translation>
     </message>
 </context>
 <context>
@@ -596,16 +640,8 @@ No data received from Steuer-Kern !</source>
 <context>
     <name>fk::HistoryDialog</name>
     <message>
-        <source>Verlauf / history</source>
-        <translation>History</translation>
-    </message>
-    <message>
         <source>erster Eintrag von Satz %1 / first entry of set %1</source>
         <translation>first entry of set %1</translation>
-    </message>
-    <message>
-        <source>keine Änderungen / no changes</source>
-        <translation>no changes</translation>
     </message>
     <message>
         <source>unlesbar / unreadable: %1</source>
@@ -785,46 +821,6 @@ S</translation>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <source>Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.
-
-Schreiben, verwerfen oder abbrechen?
-
-Changes not written to Steuer-Kern. Write, discard or cancel?</source>
-        <translation>The changes have not been written to Steuer-Kern yet.
-
-Write, discard or cancel?</translation>
-    </message>
-    <message>
-        <source>&amp;Schreiben</source>
-        <translation>&amp;Write</translation>
-    </message>
-    <message>
-        <source>&amp;Verwerfen</source>
-        <translation>&amp;Discard</translation>
-    </message>
-    <message>
-        <source>&amp;Abbrechen</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.
-
-Verwerfen und den Parametersatz des Steuer-Kerns anzeigen?
-
-Changes not written to Steuer-Kern. Discard them and show the board&apos;s set?</source>
-        <translation>The changes have not been written to Steuer-Kern yet.
-
-Discard them and show the board's set?</translation>
-    </message>
-    <message>
-        <source>Hinweis</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>FEHLER</source>
-        <translation>ERROR</translation>
-    </message>
-    <message>
         <source>Parametersatz %1 wird geschrieben / writing ...</source>
         <translation>Writing parameter set %1 ...</translation>
     </message>
@@ -851,10 +847,6 @@ Discard them and show the board's set?</translation>
     <message>
         <source>Parametersatz %1 weicht ab / read-back differs</source>
         <translation>Parameter set %1 differs when read back</translation>
-    </message>
-    <message>
-        <source>Mit Verlauf vergleichen</source>
-        <translation>Compare with the history</translation>
     </message>
     <message>
         <source>Satz %1 &quot;%2&quot; vom %3</source>
@@ -890,10 +882,6 @@ The changes in the window that are not written are lost.</translation>
     <message>
         <source>, nicht geschrieben / not written</source>
         <translation>, not written</translation>
-    </message>
-    <message>
-        <source>Mit Parameterdatei vergleichen</source>
-        <translation>Compare with a parameter file</translation>
     </message>
     <message>
         <source>%1 gespeichert / saved</source>

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "settings/ParameterDiff.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 
@@ -15,13 +16,9 @@ namespace {
 constexpr int kIndexRole = Qt::UserRole;
 }  // namespace
 
-QString HistoryDialog::Caption() { return tr("Verlauf / history"); }
-
 QString HistoryDialog::FirstEntryText(int set) {
   return tr("erster Eintrag von Satz %1 / first entry of set %1").arg(set);
 }
-
-QString HistoryDialog::NoChangesText() { return tr("keine Änderungen / no changes"); }
 
 QString HistoryDialog::UnreadableText(const QString& reason) {
   return tr("unlesbar / unreadable: %1").arg(reason);
@@ -38,20 +35,21 @@ QString HistoryDialog::ChangesText(const std::vector<ParameterHistory::Entry>& e
     const ParameterHistory::Entry& older = entries[before];
     if (older.set != e.set || !older.readable) continue;
     const auto differences = ParameterDiff::CompareSets(older.record, e.record);
-    return differences.empty() ? NoChangesText() : ParameterDiff::ChangesText(differences).trimmed();
+    return differences.empty() ? texts::settings::HistoryNoChanges()
+                               : ParameterDiff::ChangesText(differences).trimmed();
   }
   return FirstEntryText(e.set);
 }
 
 HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("HistoryDialog"));
-  setWindowTitle(Caption());
+  setWindowTitle(texts::settings::HistoryCaption());
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowModality(Qt::WindowModal);
 
   LVHistory = new QTreeWidget(this);
   LVHistory->setObjectName(QStringLiteral("LVHistory"));
-  LVHistory->setAccessibleName(Caption());
+  LVHistory->setAccessibleName(texts::settings::HistoryCaption());
   LVHistory->setRootIsDecorated(false);
   LVHistory->setUniformRowHeights(true);
   LVHistory->setAllColumnsShowFocus(true);

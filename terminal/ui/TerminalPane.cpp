@@ -510,7 +510,7 @@ QString TerminalPane::logDir() const {
 
 void TerminalPane::saveSession() {
   if (!dialogs_) return;
-  const QString path = dialogs_->saveFile(QStringLiteral("Sitzung speichern..."), fileDir_, kTextFilter,
+  const QString path = dialogs_->saveFile(tr("Sitzung speichern..."), fileDir_, kTextFilter,
                                           fk::DlgSave::ConfirmReplace, QStringLiteral("txt"));
   if (path.isEmpty()) return;
   fileDir_ = QFileInfo(path).absolutePath();
@@ -520,13 +520,13 @@ void TerminalPane::saveSession() {
 
 void TerminalPane::startLog() {
   if (!dialogs_ || screen_.logging()) return;
-  const QString path = dialogs_->saveFile(QStringLiteral("Protokoll starten..."), fileDir_, kTextFilter,
+  const QString path = dialogs_->saveFile(tr("Protokoll starten..."), fileDir_, kTextFilter,
                                           fk::DlgSave::ConfirmReplace, QStringLiteral("txt"));
   if (path.isEmpty()) return;
   fileDir_ = QFileInfo(path).absolutePath();
   QString error;
   if (!screen_.startLog(path, &error))
-    dialogs_->message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, fk::DlgIcon::Error,
+    dialogs_->message(tr("FEHLER"), path + QStringLiteral("\n\n") + error, fk::DlgIcon::Error,
                       fk::DlgButtons::Ok);
 }
 
@@ -534,14 +534,14 @@ void TerminalPane::stopLog() { screen_.stopLog(); }
 
 QMenu* TerminalPane::makeContextMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
-  menu->addAction(QStringLiteral("Kopieren"), this, &TerminalPane::copySelection)->setEnabled(!selection_.isEmpty());
-  menu->addAction(QStringLiteral("Alles kopieren"), this, &TerminalPane::copyAll);
+  menu->addAction(tr("Kopieren"), this, &TerminalPane::copySelection)->setEnabled(!selection_.isEmpty());
+  menu->addAction(tr("Alles kopieren"), this, &TerminalPane::copyAll);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("Sitzung speichern..."), this, &TerminalPane::saveSession)->setEnabled(dialogs_);
+  menu->addAction(tr("Sitzung speichern..."), this, &TerminalPane::saveSession)->setEnabled(dialogs_);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("Protokoll starten..."), this, &TerminalPane::startLog)
+  menu->addAction(tr("Protokoll starten..."), this, &TerminalPane::startLog)
       ->setEnabled(dialogs_ && !screen_.logging());
-  menu->addAction(QStringLiteral("Protokoll beenden"), this, &TerminalPane::stopLog)->setEnabled(screen_.logging());
+  menu->addAction(tr("Protokoll beenden"), this, &TerminalPane::stopLog)->setEnabled(screen_.logging());
   return menu;
 }
 

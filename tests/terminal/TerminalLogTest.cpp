@@ -113,6 +113,21 @@ TEST(TerminalLog, anExistingLogIsContinued_aFolderThatDoesNotExistIsRefusedWithI
   EXPECT_FALSE(s.screen.logging());
 }
 
+// A crash can cut a log's last line (the system stops a write at a page of the file): the
+// next session starts on a line of its own instead of finishing that one.
+TEST(TerminalLog, aLogWhoseLastLineWasCutOff_isContinuedOnANewLine) {
+  LoggedScreen s;
+  s.screen.stopLog();
+  {
+    QFile f(s.path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("2026-12-21 01:00:00.000 cut of");
+  }
+  ASSERT_TRUE(s.screen.startLog(s.path(), nullptr));
+  s.feed("next\r\n");
+  EXPECT_EQ(s.logged(), QStringLiteral("2026-12-21 01:00:00.000 cut of\n") + At(0) + "next\n");
+}
+
 // Only what was not yet shown is dropped from the screen in a flood; the log keeps it all.
 TEST(TerminalLog, aFloodTheScreenDropsIsLoggedWhole) {
   LoggedScreen s;
@@ -189,13 +204,15 @@ TEST(TerminalLog, aBatchWrittenOnlyInPart_stopsTheLogWithOneMessage) {
   EXPECT_FALSE(s.logged().contains(QStringLiteral("b\n")));
 }
 
-// The end of the last line is written when the log stops; that write failing is told too.
+// A line still open waits for its end, so the file always ends with a whole line (a crash
+// leaves no half line for the next run to continue); it is written when the log stops, and
+// that write failing is told too.
 TEST(TerminalLog, theLastWriteFailingOnStop_isToldOnce) {
   LoggedScreen s;
   QSignalSpy failed(&s.screen, &TerminalScreen::logFailed);
-  s.feed("partial");
+  s.feed("whole\r\npartial");
   const QString before = s.logged();
-  ASSERT_EQ(before, At(0) + "partial");
+  ASSERT_EQ(before, At(0) + "whole\n");
   {
     FileSizeLimit full(rlim_t(before.toUtf8().size()));
     s.screen.stopLog();
@@ -210,6 +227,15 @@ TEST(TerminalLog, theLastWriteFailingOnStop_isToldOnce) {
   EXPECT_GE(row, 0);
 }
 
+// A line that never ends (a board sending without line breaks) is not held in memory.
+TEST(TerminalLog, aLineWithoutEnd_isWrittenOnceLongerThan64KiB) {
+  LoggedScreen s;
+  s.feed(QByteArray(1000, 'x'));
+  EXPECT_EQ(s.logged(), QString());
+  s.feed(QByteArray(70000, 'x'));
+  EXPECT_EQ(s.logged(), At(0) + QString(71000, QLatin1Char('x')));
+}
+
 // A batch that shows nothing writes nothing; once a write failed, nothing more is tried.
 TEST(TerminalLog, afterAFailedWrite_theLogStaysClosed) {
   QTemporaryDir dir;
@@ -217,10 +243,10 @@ TEST(TerminalLog, afterAFailedWrite_theLogStaysClosed) {
   ASSERT_TRUE(log.open(dir.filePath(QStringLiteral("full.log")), nullptr));
   FileSizeLimit full(0);
   EXPECT_TRUE(log.append("\x1b[0m", 4));
-  EXPECT_FALSE(log.append("x", 1));
+  EXPECT_FALSE(log.append("x\n", 2));
   EXPECT_FALSE(log.error().isEmpty());
   EXPECT_FALSE(log.isOpen());
-  EXPECT_FALSE(log.append("y", 1));
+  EXPECT_FALSE(log.append("y\n", 2));
   EXPECT_FALSE(log.close());
 }
 
