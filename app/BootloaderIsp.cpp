@@ -1,3 +1,4 @@
+#include "app/AppTexts.h"
 #include "app/BootloaderIsp.h"
 
 #include <QPushButton>
@@ -22,24 +23,9 @@ BootloaderIsp::BootloaderIsp(fk::Services& services, QPushButton& button, QStrin
   job_.setInProcessPort([this](const QString& name) { return s_.port.portInProcess(name); });
 }
 
-const QString& BootloaderIsp::Caption() {
-  static const QString caption = QStringLiteral("&FLASH Bootloader (ISP)...");
-  return caption;
-}
-
-const QString& BootloaderIsp::StopCaption() {
-  static const QString caption = QStringLiteral("! &STOP !");
-  return caption;
-}
-
-const QString& BootloaderIsp::DialogFilter() {
-  static const QString filter = QStringLiteral("HEX-Dateien (*.hex)");
-  return filter;
-}
-
 void BootloaderIsp::startOrStop() {
   if (stopping_ || shutDown_) return;
-  if (button_.text() == StopCaption()) {
+  if (button_.text() == texts::app::IspStopCaption()) {
     stopping_ = true;
     job_.stop();
     fk::WriteColored(s_.terminal, fk::TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
@@ -50,7 +36,7 @@ void BootloaderIsp::startOrStop() {
     return;
   }
   s_.terminal.clear();
-  const QString path = s_.dialogs.openFile(QString(), bootloaderDir_, DialogFilter());
+  const QString path = s_.dialogs.openFile(QString(), bootloaderDir_, texts::app::IspDialogFilter());
   if (path.isEmpty()) return;
   if (beforeFlash_) {
     if (!beforeFlash_()) return;
@@ -64,7 +50,7 @@ void BootloaderIsp::startOrStop() {
 void BootloaderIsp::FlashBootloaderIsp(const QString& path) {
   if (job_.running()) return;  // one avrdude at a time
   reopenFailed_ = false;
-  button_.setText(StopCaption());
+  button_.setText(texts::app::IspStopCaption());
   emit runningChanged(true);
   if (!job_.start(path, s_.port.portName())) onEnded();
 }
@@ -78,7 +64,7 @@ void BootloaderIsp::showText(const QString& text, bool error) {
 
 void BootloaderIsp::onEnded() {
   if (shutDown_) return;
-  button_.setText(Caption());
+  button_.setText(texts::app::IspButtonCaption());
   emit runningChanged(false);
   reopenPort();
 }

@@ -24,10 +24,6 @@ class BootloaderIsp : public QObject {
   // Runs before avrdude while the port is still open (the parameter backup); false: no run.
   void setBeforeFlash(std::function<bool()> hook) { beforeFlash_ = std::move(hook); }
 
-  static const QString& Caption();
-  static const QString& StopCaption();
-  static const QString& DialogFilter();
-
   void startOrStop();
   void FlashBootloaderIsp(const QString& path);
   // The program closes: avrdude is ended, the port left as it is.

@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "FkVersion.h"
+#include "core/Language.h"
 
 namespace {
 
@@ -74,6 +76,26 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
           [this] { openFolder(FolderOf(places_.legendFile)); });
   connect(BJournalDir, &QPushButton::clicked, this, [this] { openFolder(places_.journalDir); });
 
+  // The choice is read once at the start, before any text is made.
+  auto* languageLabel = new QLabel(tr("Sp&rache / Language:"), this);
+  CBLanguage = new QComboBox(this);
+  CBLanguage->addItem(QStringLiteral("Deutsch"), LanguageCode(Language::German));
+  CBLanguage->addItem(QStringLiteral("English"), LanguageCode(Language::English));
+  CBLanguage->setEnabled(false);  // until there is a store to keep the choice in
+  languageLabel->setBuddy(CBLanguage);
+  LLanguageNote = new QLabel(tr("(gilt ab dem nächsten Start)"), this);
+  CBLanguage->setAccessibleDescription(LLanguageNote->text());
+  connect(CBLanguage, &QComboBox::activated, this, [this](int index) {
+    if (store_ == nullptr) return;
+    if (auto chosen = LanguageFromCode(CBLanguage->itemData(index).toString()))
+      StoreLanguage(*store_, *chosen);
+  });
+  auto* language = new QHBoxLayout;
+  language->addWidget(languageLabel);
+  language->addWidget(CBLanguage);
+  language->addWidget(LLanguageNote);
+  language->addStretch(1);
+
   auto* commandsLabel = new QLabel(QStringLiteral("Befehle &ohne Fenster (Kommandozeile):"), this);
   MCommands = new QPlainTextEdit(this);
   MCommands->setReadOnly(true);
@@ -97,6 +119,7 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
   v->addWidget(LVersion);
   v->addSpacing(6);
   v->addLayout(grid);
+  v->addLayout(language);
   v->addSpacing(6);
   v->addWidget(commandsLabel);
   v->addWidget(MCommands, 1);
@@ -113,8 +136,20 @@ void HelpWindow::nameControls() {
       {BLegendDir, "BLegendDir"}, {BJournalDir, "BJournalDir"},
       {MCommands, "MCommands"},
       {LStatus, "LStatus"},       {BClose, "BClose"},
+      {CBLanguage, "CBLanguage"}, {LLanguageNote, "LLanguageNote"},
   };
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+}
+
+void HelpWindow::setLanguageStore(QSettings* store) {
+  store_ = store;
+  CBLanguage->setEnabled(store_ != nullptr);
+  showStoredLanguage();
+}
+
+void HelpWindow::showStoredLanguage() {
+  if (store_ != nullptr)
+    CBLanguage->setCurrentIndex(CBLanguage->findData(LanguageCode(StoredLanguage(*store_))));
 }
 
 void HelpWindow::setCommandsText(const QString& text) { MCommands->setPlainText(text); }
@@ -122,6 +157,7 @@ void HelpWindow::setCommandsText(const QString& text) { MCommands->setPlainText(
 void HelpWindow::refresh() {
   LStatus->clear();
   places_ = source_ ? source_() : HelpPlaces{};
+  showStoredLanguage();
   const QString paths[] = {QDir::toNativeSeparators(places_.settingsFile),
                            QDir::toNativeSeparators(places_.backupDir),
                            QDir::toNativeSeparators(places_.logDir),

@@ -6,7 +6,9 @@
 #include <QUrl>
 #include <functional>
 
+class QComboBox;
 class QLabel;
+class QSettings;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -34,6 +36,10 @@ class HelpWindow : public QDialog {
   // The short text of the commands without a window (the option table's --help).
   void setCommandsText(const QString& text);
 
+  // The store the language choice is kept in (the choice takes effect at the next start);
+  // without one the choice is not offered.
+  void setLanguageStore(QSettings* store);
+
   // Shows the window over the one that asked, fresh places filled in.
   void showOver(QWidget* requester);
 
@@ -50,14 +56,18 @@ class HelpWindow : public QDialog {
   QPlainTextEdit* MCommands = nullptr;
   QLabel* LStatus = nullptr;  // says when a folder could not be opened
   QPushButton* BClose = nullptr;
+  QComboBox* CBLanguage = nullptr;  // the language of the next start
+  QLabel* LLanguageNote = nullptr;
 
   void nameControls();
   void refresh();
+  void showStoredLanguage();
   void openFolder(const QString& dir);
 
   PlacesSource source_;
   FolderOpener opener_;
   HelpPlaces places_;
+  QSettings* store_ = nullptr;
 };
 
 }  // namespace fk

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "FkVersion.h"
+#include "app/AppTexts.h"
 #include "app/BootloaderIsp.h"
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
@@ -153,7 +154,7 @@ void TFMain::buildControls() {
   Button2->setToolTip(QStringLiteral("über Bootlader updaten..."));
   connect(Button2, &QPushButton::clicked, this, &TFMain::BFirmwareupdateClick);
 
-  Button1 = new QPushButton(BootloaderIsp::Caption(), this);
+  Button1 = new QPushButton(texts::app::IspButtonCaption(), this);
   Button1->setFixedWidth(std::max(200, Button1->sizeHint().width()));
   Button1->setToolTip(QStringLiteral("Bootloader flashen..."));
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);

@@ -47,6 +47,7 @@ WindowSet::WindowSet(fk::PortBackend& line, fk::Clock& clock, fk::Dialogs& dialo
         return places;
       },
       FMain);
+  help->setLanguageStore(&store);
   auto showHelp = [this](QWidget* requester) { help->showOver(requester); };
   QObject::connect(FMain, &TFMain::helpRequested, help, showHelp);
   QObject::connect(FDebug, &TFDebug::helpRequested, help, showHelp);

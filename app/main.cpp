@@ -18,6 +18,7 @@
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCommands.h"
 #include "debug/DebugSettings.h"
+#include "core/Language.h"
 #include "core/ProgramSettings.h"
 #include "core/RealClock.h"
 #include "link/SerialPortBackend.h"
@@ -59,10 +60,16 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(FK_VERSION));
 
   fk::cli::CommandLine line;
+  fk::Language language = fk::Language::German;
   {
     // Headless commands and help need no desktop.
     QCoreApplication core(argc, argv);
-    line = fk::cli::ParseCommandLine(QCoreApplication::arguments().mid(1));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    // The language first: every text after it, a refusal of the arguments too, is in it.
+    language = fk::LanguageFromCode(fk::cli::GivenLanguage(arguments))
+                   .value_or(fk::StoredLanguage(*fk::OpenProgramSettings()));
+    fk::InstallLanguage(language);
+    line = fk::cli::ParseCommandLine(arguments);
     if (!line.error.isEmpty()) return fk::cli::RefuseArguments(line);
     if (line.help || line.helpAll) {
       std::fputs(qPrintable(fk::cli::HelpText(line.helpAll)), stdout);
@@ -90,8 +97,11 @@ int main(int argc, char** argv) {
   int windowArgc = int(words.size());
   QApplication app(windowArgc, windowArgv.data());
   fk::ApplyDesktopIdentity();
+  // The translators went with the first application object.
+  fk::InstallLanguage(language);
+  // Qt's own texts (standard buttons, file dialogs) are English without a translation.
   QTranslator qtGerman;
-  fk::InstallQtGerman(app, qtGerman);
+  if (language == fk::Language::German) fk::InstallQtGerman(app, qtGerman);
   try {
     return RunWindows(app, line.port);
   } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "core/UserFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
@@ -30,40 +31,42 @@ bool FailAbout(FileError* error, Problem problem, const QString& path, const QSt
 }
 
 bool Missing(FileError* error, const QString& path) {
-  const QString reason = QStringLiteral("Datei nicht gefunden / file not found");
+  const QString reason = QCoreApplication::translate("UserFile", "Datei nicht gefunden / file not found");
   return Fail(error, Problem::Missing, path, reason, reason + QStringLiteral(": ") + path);
 }
 
 bool TooLarge(FileError* error, const QString& path, qint64 limit) {
-  const QString most = QStringLiteral(" (höchstens %1 Bytes / at most %1 bytes)").arg(limit);
-  const QString reason = QStringLiteral("Datei zu groß / file too large");
+  const QString most = QCoreApplication::translate("UserFile", " (höchstens %1 Bytes / at most %1 bytes)").arg(limit);
+  const QString reason = QCoreApplication::translate("UserFile", "Datei zu groß / file too large");
   return Fail(error, Problem::TooLarge, path, reason + most,
               reason + QStringLiteral(": ") + path + most);
 }
 
 bool Changed(FileError* error, const QString& path) {
   const QString reason =
-      QStringLiteral("Datei wurde beim Lesen geändert / file changed while it was read");
+      QCoreApplication::translate("UserFile", "Datei wurde beim Lesen geändert / file changed while it was read");
   return Fail(error, Problem::Changed, path, reason, reason + QStringLiteral(": ") + path);
 }
 
 bool Unreadable(FileError* error, const QString& path, const QString& why) {
   return Fail(error, Problem::Unreadable, path,
-              QStringLiteral("Datei kann nicht gelesen werden / cannot read: ") + why,
-              QStringLiteral("Datei kann nicht gelesen werden / cannot read %1: %2").arg(path, why));
+              QCoreApplication::translate("UserFile", "Datei kann nicht gelesen werden / cannot read: %1").arg(why),
+              QCoreApplication::translate("UserFile", "Datei kann nicht gelesen werden / cannot read %1: %2").arg(path, why));
 }
 
 bool Unwritable(FileError* error, const QString& path, const QString& why) {
   return Fail(error, Problem::Unwritable, path,
-              QStringLiteral("Datei kann nicht geschrieben werden / cannot write: ") + why,
-              QStringLiteral("Datei kann nicht geschrieben werden / cannot write %1: %2").arg(path, why));
+              QCoreApplication::translate("UserFile", "Datei kann nicht geschrieben werden / cannot write: %1").arg(why),
+              QCoreApplication::translate("UserFile", "Datei kann nicht geschrieben werden / cannot write %1: %2").arg(path, why));
 }
 
 bool NotReplaced(FileError* error, Problem problem, const QString& path, const QString& why) {
-  return FailAbout(error, problem, path, why + QStringLiteral(", not replaced"));
+  return FailAbout(error, problem, path, QCoreApplication::translate("UserFile", "%1, not replaced").arg(why));
 }
 
-const QString kNotRegular = QStringLiteral("ist keine gewöhnliche Datei / is not a regular file");
+QString NotRegularText() {
+  return QCoreApplication::translate("UserFile", "ist keine gewöhnliche Datei / is not a regular file");
+}
 
 // What a path names, links followed.
 struct Status {
@@ -170,8 +173,8 @@ bool CheckReadable(const QString& path, const Status& s, FileError* error) {
   if (!s.exists) return Missing(error, path);
   if (s.folder)
     return FailAbout(error, Problem::Folder, path,
-                     QStringLiteral("ist ein Ordner / is a folder, not a file"));
-  if (!s.regular) return FailAbout(error, Problem::NotRegular, path, kNotRegular);
+                     QCoreApplication::translate("UserFile", "ist ein Ordner / is a folder, not a file"));
+  if (!s.regular) return FailAbout(error, Problem::NotRegular, path, NotRegularText());
   return true;
 }
 
@@ -192,7 +195,7 @@ std::optional<QByteArray> ReadChecked(const QString& path, qint64 limit, bool wh
   }
   const Status opened = StatusOf(file.fd);
   if (!opened.regular) {
-    FailAbout(error, Problem::NotRegular, path, kNotRegular);
+    FailAbout(error, Problem::NotRegular, path, NotRegularText());
     return std::nullopt;
   }
   if (!SameFile(before, opened) || (wholeFile && opened.size > limit)) {
@@ -259,11 +262,11 @@ bool CheckTarget(const QString& path, const UserFileKind& kind, FileError* error
   if (!s.exists) {
     if (s.link)
       return NotReplaced(error, Problem::NotRegular, path,
-                         QStringLiteral("ist ein Verweis ins Leere / is a link to nothing"));
+                         QCoreApplication::translate("UserFile", "ist ein Verweis ins Leere / is a link to nothing"));
     return true;
   }
   // A device, FIFO or folder would be renamed over, or written to without end.
-  if (!s.regular) return NotReplaced(error, s.folder ? Problem::Folder : Problem::NotRegular, path, kNotRegular);
+  if (!s.regular) return NotReplaced(error, s.folder ? Problem::Folder : Problem::NotRegular, path, NotRegularText());
   for (const QString& input : inputs) {
 #ifdef Q_OS_UNIX
     const bool same = SameFile(s, StatusOf(input));
@@ -272,7 +275,7 @@ bool CheckTarget(const QString& path, const UserFileKind& kind, FileError* error
 #endif
     if (same)
       return NotReplaced(error, Problem::IsInput, path,
-                         QStringLiteral("ist die Eingabedatei / is the input file"));
+                         QCoreApplication::translate("UserFile", "ist die Eingabedatei / is the input file"));
   }
   if (!kind.looksLikeMine || s.size == 0) return true;
   const std::optional<QByteArray> head = ReadChecked(path, kHeadSize, false, error);
@@ -325,7 +328,7 @@ bool OpenToWrite(QFile& file, const QString& path, const UserFileKind& kind, Fil
   const Status opened = StatusOf(fd);
   if (!opened.regular) {
     ::close(fd);
-    return NotReplaced(error, Problem::NotRegular, path, kNotRegular);
+    return NotReplaced(error, Problem::NotRegular, path, NotRegularText());
   }
   if (endsWithLineEnd) *endsWithLineEnd = truncate || EndsWithLineEnd(path, opened);
   // Emptied only once it is known to be a regular file: a FIFO or device is left as it is.
@@ -401,7 +404,7 @@ bool UserFileWriter::write(const char* data, qint64 size) {
 }
 
 bool UserFileWriter::commit(FileError* error) {
-  if (!file_) return Unwritable(error, path_, QStringLiteral("nicht geöffnet / not open"));
+  if (!file_) return Unwritable(error, path_, QCoreApplication::translate("UserFile", "nicht geöffnet / not open"));
   if (!writeError_.isEmpty()) {
     const QString why = writeError_;
     cancel();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
+#include "debug/DebugTexts.h"
 #include "link/BoardPort.h"
 
 namespace fk {
@@ -148,7 +150,7 @@ bool DebugSession::windowClosed(bool closeComport) {
     if (!scope_.writeLegend(&reason) && !legendErrorShown_) {
       // Shown once per run, and the close goes on: the names are lost, nothing else.
       legendErrorShown_ = true;
-      services_.dialogs.message(QStringLiteral("FEHLER"),
+      services_.dialogs.message(texts::ErrorWord(),
                                 scope_.legendPath() + QStringLiteral("\n\n") + reason,
                                 DlgIcon::Error, DlgButtons::Ok);
     }
@@ -365,12 +367,6 @@ void DebugSession::releaseKey(int key) {
 
 // --- Motor test ---
 
-const QString& DebugSession::MotorQuestion() {
-  static const QString text = QStringLiteral(
-      "Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin.");
-  return text;
-}
-
 bool DebugSession::setMotorTestOn(bool on) {
   if (!on) {
     endMotorTest(true);
@@ -386,8 +382,9 @@ bool DebugSession::setMotorTestOn(bool on) {
     askingMotor_ = true;
     const std::uint32_t show = showCount_;
     // While the question is open the tick goes on, with the test still off.
-    const DlgAnswer answer = services_.dialogs.message(QStringLiteral("Hinweis"), MotorQuestion(),
-                                                       DlgIcon::Warning, DlgButtons::YesNoDefaultNo);
+    const DlgAnswer answer =
+        services_.dialogs.message(texts::NoticeCaption(), texts::debug::MotorQuestion(),
+                                  DlgIcon::Warning, DlgButtons::YesNoDefaultNo);
     askingMotor_ = false;
     // The window may have been closed, or the link halted, while it was open.
     if (answer != DlgAnswer::Yes || !shown_ || show != showCount_ || halted_) {

@@ -115,7 +115,6 @@ class DebugSession : public QObject {
   // Moves only while the test is on.
   void setMotor(int motor, int value);
   void setAllMotors(int value);
-  static const QString& MotorQuestion();
 
   // --- Status line ---
   QString statusText() const;

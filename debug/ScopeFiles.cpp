@@ -1,5 +1,6 @@
 #include "ScopeFiles.h"
 
+#include "core/CoreTexts.h"
 #include "core/UserFile.h"
 
 namespace fk {
@@ -21,7 +22,7 @@ const UserFileKind& ScopeFiles::CsvKind() {
 }
 
 void ScopeFiles::fileError(const QString& path, const QString& reason) {
-  dialogs_.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + reason, DlgIcon::Error,
+  dialogs_.message(texts::ErrorWord(), path + QStringLiteral("\n\n") + reason, DlgIcon::Error,
                    DlgButtons::Ok);
 }
 

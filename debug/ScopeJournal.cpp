@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ScopeCsv.h"
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/UserData.h"
 
@@ -294,7 +295,7 @@ bool ScopeJournal::offerRecovery(Dialogs& dialogs) {
     const qsizetype complete = CompleteLength(text);
     text.truncate(complete);
     if (u.records > 0 && !loaded &&
-        dialogs.message(QStringLiteral("Hinweis"), RecoveryQuestion(u.started, u.records),
+        dialogs.message(texts::NoticeCaption(), RecoveryQuestion(u.started, u.records),
                         DlgIcon::Question, DlgButtons::YesNo) == DlgAnswer::Yes) {
       ScopeTable table =
           ScopeCsv::Read(text, QLocale(), progress_ ? progress_() : ScopeCsv::Progress());

@@ -30,10 +30,7 @@ QString Unquoted(QString value) {
 
 }  // namespace
 
-const QString& AvrdudeConfig::FileName() {
-  static const QString name = QStringLiteral("avrdude_programmer.txt");
-  return name;
-}
+QString AvrdudeConfig::FileName() { return QStringLiteral("avrdude_programmer.txt"); }
 
 std::optional<QString> AvrdudeConfig::ProfileString(const QByteArray& text, const QString& section,
                                                     const QString& key) {

@@ -12,7 +12,7 @@ struct AvrdudeConfig {
   QString port;                                    // -P
   QString parameter;                               // further options, as written
 
-  static const QString& FileName();
+  static QString FileName();
 
   // Reads file if it exists; keys it lacks (and a missing file) keep the defaults, with
   // defaultPort as the port. A file that exists but is refused (not a regular file, larger

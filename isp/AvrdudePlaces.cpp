@@ -19,13 +19,12 @@ AvrdudePlaces AvrdudePlaces::ForThisProgram() {
   return p;
 }
 
-const QString& AvrdudePlaces::ProgramName() {
+QString AvrdudePlaces::ProgramName() {
 #ifdef Q_OS_WIN
-  static const QString name = QStringLiteral("avrdude.exe");
+  return QStringLiteral("avrdude.exe");
 #else
-  static const QString name = QStringLiteral("avrdude");
+  return QStringLiteral("avrdude");
 #endif
-  return name;
 }
 
 QStringList AvrdudePlaces::programCandidates() const {

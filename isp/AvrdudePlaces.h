@@ -13,7 +13,7 @@ struct AvrdudePlaces {
   // This program's folder, its per-user configuration folder and the folders of PATH.
   static AvrdudePlaces ForThisProgram();
   // "avrdude.exe" on Windows, "avrdude" elsewhere.
-  static const QString& ProgramName();
+  static QString ProgramName();
 
   // Full path of avrdude, or empty when none is found.
   QString findProgram() const;

@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh build|test|package|docs
 set -euo pipefail
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
-       libvterm-dev libcrypto++-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n)
+       libvterm-dev libcrypto++-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n
+       qt6-l10n-tools qt6-tools-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth socat avrdude srecord python3-intelhex
       clang clang-tidy clang-format fonts-dejavu-core appstream)
 # The Debian package (dpkg-shlibdeps), lintian and the check in a fresh root

@@ -1,4 +1,5 @@
 #include "EditorRules.h"
+#include "settings/SettingsTexts.h"
 
 #include <algorithm>
 #include <limits>
@@ -53,30 +54,10 @@ const std::array<EditorRules::ValueField, EditorRules::kValueFields>& EditorRule
   return fields;
 }
 
-const QStringList& EditorRules::PotiItems() {
-  static const QStringList items = {QStringLiteral("Poti 1"), QStringLiteral("Poti 2"),
-                                    QStringLiteral("Poti 3"), QStringLiteral("Poti 4")};
-  return items;
-}
-
-const QStringList& EditorRules::GlobalConfigItems() {
-  static const QStringList items = {
-      QStringLiteral("Höhenregler / (Altitude control)"),
-      QStringLiteral("  ---  Höhenfunktion per Schalter (Switch for setpoint)"),
-      QStringLiteral("Heading Hold (Nick/Roll)"),
-      QStringLiteral("Kompass "),
-      QStringLiteral("  --- Kompass: Ausrichtung fest (Orientation fixed)"),
-      QStringLiteral("GPS"),
-      QStringLiteral("Achsenkoplung / Couping "),
-      QStringLiteral("Drehratenbegrenzung / rotationrate limiter"),
-  };
-  return items;
-}
-
 EditorRules::Shown EditorRules::ShowValue(std::uint8_t& v, bool potiField) {
   if (v == 255) v = P::kMaxPlain;
   if (v <= P::kMaxPlain) return {QString::number(v), -1};
-  if (potiField) return {PotiItems()[v - P::kPotiBase - 1], v - P::kPotiBase - 1};
+  if (potiField) return {texts::settings::PotiItems()[v - P::kPotiBase - 1], v - P::kPotiBase - 1};
   // A plain field cannot show a "Poti" binding.
   return {QStringLiteral("127"), -1};
 }
@@ -110,7 +91,7 @@ std::optional<std::uint8_t> EditorRules::BuildValue(const QString& text, int pot
 }
 
 EditorRules::Typing EditorRules::CheckTyped(const QString& text, bool offersPoti) {
-  if (offersPoti && PotiItems().contains(text)) return Typing::Value;
+  if (offersPoti && texts::settings::PotiItems().contains(text)) return Typing::Value;
   for (const QChar c : text)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Typing::Refused;
   return FieldNumber(text) ? Typing::Value : Typing::Incomplete;
@@ -148,30 +129,16 @@ const std::array<const char*, 8>& EditorRules::ChannelLabels() {
   return labels;
 }
 
-const QString& EditorRules::GlobalConfigTitle() {
-  static const QString text = QStringLiteral(" Active Components / Functions");
-  return text;
-}
-
-const QString& EditorRules::InvertText() {
-  static const QString text = QStringLiteral("invert direction");
-  return text;
-}
-
-const QString& EditorRules::LoopHint() {
-  static const QString text = QStringLiteral("loop, while stick ...");
-  return text;
-}
-
 bool EditorRules::ShownInWindow(std::size_t byte) {
   return byte < P::Reserved || (byte >= P::Name && byte < P::NameEnd);
 }
 
 QString EditorRules::ByteName(std::size_t byte) {
   if (byte <= P::ChannelPoti4) return PageAndLabel("Channels", QLatin1String(ChannelLabels()[byte]));
-  if (byte == P::GlobalConfig) return PageAndLabel("Configuration", GlobalConfigTitle());
-  if (byte == P::LoopConfig) return PageAndLabel("Looping", LoopHint());
-  if (byte == P::ServoNickInvert) return PageAndLabel("Camera", InvertText());
+  if (byte == P::GlobalConfig)
+    return PageAndLabel("Configuration", texts::settings::GlobalConfigTitle());
+  if (byte == P::LoopConfig) return PageAndLabel("Looping", texts::settings::LoopHint());
+  if (byte == P::ServoNickInvert) return PageAndLabel("Camera", texts::settings::InvertText());
   if (byte >= P::Name && byte < P::NameEnd) return PageAndLabel("Configuration", QStringLiteral("Name:"));
   for (int i = 0; i < kValueFields; ++i)
     if (ValueFields()[std::size_t(i)].byte == byte) return FieldName(i);
@@ -191,11 +158,6 @@ QString EditorRules::RefusedText(int index, const QString& text, const QString& 
       .arg(FieldName(index), text, poti ? QStringLiteral(", Poti 1..4") : QString(), kept);
 }
 
-const QString& EditorRules::ValueErrorText() {
-  static const QString text = QStringLiteral("Fehler in Wert");
-  return text;
-}
-
 const std::array<EditorRules::Question, 2>& EditorRules::Questions() {
   static const std::array<Question, 2> questions = {{
       {1, 0,
@@ -211,11 +173,6 @@ const std::array<EditorRules::Question, 2>& EditorRules::Questions() {
 
 QString EditorRules::Caption(int setNumber, const QString& name) {
   return QStringLiteral("Parametersatz ") + QString::number(setNumber) + QStringLiteral(" : ") + name;
-}
-
-const QString& EditorRules::DesignCaption() {
-  static const QString text = QStringLiteral("Flugkreisel Parametereinstellungen");
-  return text;
 }
 
 void EditorRules::NormalizeAsEditor(ParameterSet& set) {

@@ -26,9 +26,6 @@ class EditorRules {
   static constexpr int kValueFields = 38;
   static constexpr int kPotis = 4;
   static const std::array<ValueField, kValueFields>& ValueFields();
-  static const QStringList& PotiItems();
-  // Item texts of CBGlobalConfig, in bit order.
-  static const QStringList& GlobalConfigItems();
 
   // How a value byte is shown: a "Poti" entry (0-3) or a text. A 255 becomes 250, in the
   // record too.
@@ -58,12 +55,8 @@ class EditorRules {
   static QString ShownText(std::size_t byte, std::uint8_t value);
   // Labels of the channel fields, by record byte 0-7 ("NICK:", "ROLL:", "GAS:", ...).
   static const std::array<const char*, 8>& ChannelLabels();
-  static const QString& GlobalConfigTitle();
-  static const QString& InvertText();
-  static const QString& LoopHint();
   // The box for a text refused when its field was left; kept is what the field went back to.
   static QString RefusedText(int index, const QString& text, const QString& kept);
-  static const QString& ValueErrorText();
 
   // A switch that only makes sense with another one.
   struct Question {
@@ -74,7 +67,6 @@ class EditorRules {
   static const std::array<Question, 2>& Questions();
 
   static QString Caption(int setNumber, const QString& name);
-  static const QString& DesignCaption();
 
   // What showing the record and building it again does to its bytes, without the questions;
   // for the headless write.

@@ -22,15 +22,9 @@ ParameterSet KeysWrittenFor(const ParameterSet& set) {
 
 }  // namespace
 
-const QString& ExactBytesSection::Section() {
-  static const QString text = QStringLiteral("Board");
-  return text;
-}
+QString ExactBytesSection::Section() { return QStringLiteral("Board"); }
 
-const QString& ExactBytesSection::Key() {
-  static const QString text = QStringLiteral("Bytes");
-  return text;
-}
+QString ExactBytesSection::Key() { return QStringLiteral("Bytes"); }
 
 void ExactBytesSection::Write(IniFile& ini, const ParameterSet& exact) {
   const QByteArray raw(reinterpret_cast<const char*>(exact.data()), qsizetype(ParameterSet::kSize));

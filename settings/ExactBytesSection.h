@@ -14,8 +14,8 @@ class IniFile;
 
 class ExactBytesSection {
  public:
-  static const QString& Section();
-  static const QString& Key();
+  static QString Section();
+  static QString Key();
 
   static void Write(IniFile& ini, const ParameterSet& exact);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/CoreTexts.h"
 #include "core/UserData.h"
 #include "core/Dialogs.h"
 #include "core/TerminalSink.h"
@@ -58,11 +59,6 @@ ParameterBackup::Result ParameterBackup::diskRefused(const QString& why) {
   return {Outcome::DiskRefused, {}, why};
 }
 
-const QString& ParameterBackup::QuestionCaption() {
-  static const QString text = QStringLiteral("Hinweis");
-  return text;
-}
-
 QString ParameterBackup::QuestionText(const QString& reason) {
   return QStringLiteral("Die Parameter konnten nicht gesichert werden:\n%1\n\n"
                         "Ohne Sicherung fortfahren ?\n\n"
@@ -76,7 +72,7 @@ bool ParameterBackup::runBeforeRisk(WhenDiskRefuses policy, Result* out) {
   if (result.outcome != Outcome::DiskRefused) return true;
   const bool goOn =
       policy == WhenDiskRefuses::Ask &&
-      s_.dialogs.message(QuestionCaption(), QuestionText(result.reason), DlgIcon::Question,
+      s_.dialogs.message(texts::NoticeCaption(), QuestionText(result.reason), DlgIcon::Question,
                          DlgButtons::YesNoDefaultNo) == DlgAnswer::Yes;
   if (goOn)
     WriteColored(s_.terminal, TermColor::Yellow,

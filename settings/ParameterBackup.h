@@ -54,7 +54,6 @@ class ParameterBackup {
   // The backup in front of the work; false when the work must not start.
   bool runBeforeRisk(WhenDiskRefuses policy, Result* out = nullptr);
 
-  static const QString& QuestionCaption();
   static QString QuestionText(const QString& reason);
 
  private:

@@ -5,6 +5,7 @@
 #include "settings/EditorRules.h"
 #include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 namespace {
@@ -18,8 +19,8 @@ InFile Held(const IniFile& ini, const QString& section, const QString& key, bool
 }
 
 QString Mark(InFile inFile) {
-  if (inFile == InFile::Missing) return QLatin1Char(' ') + ParameterDiff::MissingMark();
-  if (inFile == InFile::NotANumber) return QLatin1Char(' ') + ParameterDiff::NotANumberMark();
+  if (inFile == InFile::Missing) return QLatin1Char(' ') + texts::settings::DiffMissingMark();
+  if (inFile == InFile::NotANumber) return QLatin1Char(' ') + texts::settings::DiffNotANumberMark();
   return {};
 }
 }  // namespace
@@ -81,7 +82,7 @@ QString ParameterDiff::ChangesText(const std::vector<ParameterDifference>& diffe
 
 QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
                             const QString& side) {
-  if (differences.empty()) return EqualText();
+  if (differences.empty()) return texts::settings::DiffEqualText();
   QString text = QStringLiteral("Feld / key: %1, Datei / file\n").arg(side);
   for (const ParameterDifference& d : differences)
     text += QStringLiteral("%1: %2, %3").arg(d.key, d.boardValue, d.fileValue) + Mark(d.inFile) +
@@ -91,7 +92,7 @@ QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
 
 QString ParameterDiff::LabelText(const std::vector<ParameterDifference>& differences,
                                  const QString& side) {
-  if (differences.empty()) return EqualText();
+  if (differences.empty()) return texts::settings::DiffEqualText();
   QString text;
   for (const ParameterDifference& d : differences) {
     // Value fields as the window shows them: "Poti 3" rather than 253.
@@ -149,36 +150,6 @@ QString ParameterDiff::AdjustmentsText(const std::vector<LoadAdjustment>& adjust
     text += QStringLiteral("Nicht in der Datei, Vorgabe genommen / not in file, default taken:\n") +
             missing.join(QStringLiteral(", ")) + QLatin1Char('\n');
   }
-  return text;
-}
-
-const QString& ParameterDiff::BoardSide() {
-  static const QString text = QStringLiteral("Steuer-Kern / board");
-  return text;
-}
-
-const QString& ParameterDiff::BoardWord() {
-  static const QString text = QStringLiteral("Board");
-  return text;
-}
-
-const QString& ParameterDiff::WindowWord() {
-  static const QString text = QStringLiteral("Fenster");
-  return text;
-}
-
-const QString& ParameterDiff::MissingMark() {
-  static const QString text = QStringLiteral("(nicht in der Datei / not in file)");
-  return text;
-}
-
-const QString& ParameterDiff::NotANumberMark() {
-  static const QString text = QStringLiteral("(keine Zahl in der Datei / not a number in file)");
-  return text;
-}
-
-const QString& ParameterDiff::EqualText() {
-  static const QString text = QStringLiteral("Keine Unterschiede / no differences\n");
   return text;
 }
 

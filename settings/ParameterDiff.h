@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/ParameterSet.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 
@@ -45,17 +46,10 @@ class ParameterDiff {
   // A heading naming the two sides, then one line per difference: key, first value, file
   // value, and a mark for a default.
   static QString Text(const std::vector<ParameterDifference>& differences,
-                      const QString& side = BoardSide());
+                      const QString& side = texts::settings::DiffBoardSide());
   // The same for the window: one line per difference by page and label,
   // "Stick / Nick/Roll P-Anteil: Board 14, Datei 20".
-  static QString LabelText(const std::vector<ParameterDifference>& differences,
-                           const QString& side);
-  static const QString& BoardSide();
-  static const QString& BoardWord();
-  static const QString& WindowWord();
-  static const QString& EqualText();
-  static const QString& MissingMark();
-  static const QString& NotANumberMark();
+  static QString LabelText(const std::vector<ParameterDifference>& differences, const QString& side);
 
   // What ReadKeys took from ini into loaded, against what the window then shows.
   static std::vector<LoadAdjustment> Adjustments(const IniFile& ini, const ParameterSet& loaded);

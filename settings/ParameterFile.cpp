@@ -3,6 +3,7 @@
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 namespace {
@@ -69,26 +70,6 @@ const std::array<ParameterFile::Row, ParameterFile::kNumericRows>& ParameterFile
   return rows;
 }
 
-const QString& ParameterFile::UnnamedText() {
-  static const QString text = QStringLiteral("<unbenannt>");
-  return text;
-}
-
-const QString& ParameterFile::LoadCaption() {
-  static const QString text = QStringLiteral("Parameter laden");
-  return text;
-}
-
-const QString& ParameterFile::SaveCaption() {
-  static const QString text = QStringLiteral("Parameter sichern");
-  return text;
-}
-
-const QString& ParameterFile::Filter() {
-  static const QString text = QStringLiteral("Parameterdatei (*.fkp)");
-  return text;
-}
-
 const UserFileKind& ParameterFile::Kind() {
   static const UserFileKind kind{
       QStringLiteral("ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
@@ -124,7 +105,7 @@ bool ParameterFile::Load(const QString& path, ParameterSet& set, QString* error)
 }
 
 void ParameterFile::ReadKeys(const IniFile& ini, ParameterSet& set) {
-  set.setName(ini.readString(kSetup, kName, UnnamedText()));
+  set.setName(ini.readString(kSetup, kName, texts::settings::UnnamedSetName()));
   for (const Row& row : Rows()) {
     const int v = ini.readInteger(QLatin1String(row.section), QLatin1String(row.key), row.fallback);
     if (row.byte == P::ServoNickInvert) set[row.byte] = v != 0 ? 1 : 0;

@@ -26,11 +26,6 @@ class ParameterFile {
   static constexpr std::size_t kNumericRows = 48;
   // In the order "Save..." writes them; the name ("Setup"/"Name") comes first.
   static const std::array<Row, kNumericRows>& Rows();
-  static const QString& UnnamedText();
-
-  static const QString& LoadCaption();
-  static const QString& SaveCaption();
-  static const QString& Filter();
 
   // An INI file of at most 1 MiB; one to be replaced must hold a section.
   static const UserFileKind& Kind();

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "link/BoardPort.h"
 #include "link/CommandCatalogue.h"
 #include "link/PacketDispatcher.h"
 #include "settings/PollingHook.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 
@@ -29,18 +31,6 @@ ParameterTransfer::ParameterTransfer(Services& services, ParameterStore& store, 
 ParameterTransfer::~ParameterTransfer() {
   frames_.clear();
   if (timeoutId_ != 0) services_.clock.cancel(timeoutId_);
-}
-
-const QString& ParameterTransfer::NoDataText() {
-  static const QString text = QStringLiteral(
-      "Keine Daten von Steuer-Kern empfangen !\n\nNo data received from Steuer-Kern !");
-  return text;
-}
-
-const QString& ParameterTransfer::DefaultSetText() {
-  static const QString text = QStringLiteral(
-      "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!");
-  return text;
 }
 
 void ParameterTransfer::setSetNumber(int number) {
@@ -96,7 +86,7 @@ void ParameterTransfer::onReplyTimeout() {
   if (!lostReason_.isEmpty())
     showPortLost();
   else
-    services_.dialogs.message(QStringLiteral("FEHLER"), NoDataText(), DlgIcon::Error,
+    services_.dialogs.message(texts::ErrorWord(), texts::settings::NoDataText(), DlgIcon::Error,
                               DlgButtons::Ok);
   setPageEnabled(true);
 }
@@ -117,7 +107,7 @@ bool ParameterTransfer::portLostSince(std::uint64_t losses) const {
 }
 
 void ParameterTransfer::showPortLost() {
-  services_.dialogs.message(QStringLiteral("FEHLER"), PortLostText(lastLost_), DlgIcon::Error,
+  services_.dialogs.message(texts::ErrorWord(), PortLostText(lastLost_), DlgIcon::Error,
                             DlgButtons::Ok);
 }
 
@@ -138,7 +128,7 @@ bool ParameterTransfer::write() {
 
 bool ParameterTransfer::writeSet(int number) {
   if (number <= 0) {
-    services_.dialogs.message(QStringLiteral("FEHLER"), DefaultSetText(), DlgIcon::Error,
+    services_.dialogs.message(texts::ErrorWord(), texts::settings::DefaultSetText(), DlgIcon::Error,
                               DlgButtons::Ok);
     return false;
   }

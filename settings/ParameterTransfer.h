@@ -69,9 +69,6 @@ class ParameterTransfer : public QObject {
   void HandleParameterSet(int set, const RxPayload& payload);
   void HandleChannelValues(const RxPayload& payload);
 
-  static const QString& NoDataText();
-  static const QString& DefaultSetText();
-
  signals:
   void setNumberChanged(int number);
   void pageStateChanged();

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 
 #include "ScopeChart.h"
+#include "core/CoreTexts.h"
 #include "core/UserFile.h"
 #include "debug/Scope.h"
 
@@ -61,7 +62,7 @@ void ScopeChartMenu::save(const QString& caption, const QString& suffix,
   if (path.isEmpty()) return;
   QString error;
   if (!write(chart_, path, &error))
-    dialogs_.message(QStringLiteral("FEHLER"), path + QStringLiteral("\n\n") + error, DlgIcon::Error,
+    dialogs_.message(texts::ErrorWord(), path + QStringLiteral("\n\n") + error, DlgIcon::Error,
                      DlgButtons::Ok);
 }
 

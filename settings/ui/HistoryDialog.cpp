@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "settings/ParameterDiff.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 
@@ -15,18 +16,8 @@ namespace {
 constexpr int kIndexRole = Qt::UserRole;
 }  // namespace
 
-const QString& HistoryDialog::Caption() {
-  static const QString text = QStringLiteral("Verlauf / history");
-  return text;
-}
-
 QString HistoryDialog::FirstEntryText(int set) {
   return QStringLiteral("erster Eintrag von Satz %1 / first entry of set %1").arg(set);
-}
-
-const QString& HistoryDialog::NoChangesText() {
-  static const QString text = QStringLiteral("keine Änderungen / no changes");
-  return text;
 }
 
 QString HistoryDialog::UnreadableText(const QString& reason) {
@@ -44,20 +35,21 @@ QString HistoryDialog::ChangesText(const std::vector<ParameterHistory::Entry>& e
     const ParameterHistory::Entry& older = entries[before];
     if (older.set != e.set || !older.readable) continue;
     const auto differences = ParameterDiff::CompareSets(older.record, e.record);
-    return differences.empty() ? NoChangesText() : ParameterDiff::ChangesText(differences).trimmed();
+    return differences.empty() ? texts::settings::HistoryNoChanges()
+                               : ParameterDiff::ChangesText(differences).trimmed();
   }
   return FirstEntryText(e.set);
 }
 
 HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("HistoryDialog"));
-  setWindowTitle(Caption());
+  setWindowTitle(texts::settings::HistoryCaption());
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowModality(Qt::WindowModal);
 
   LVHistory = new QTreeWidget(this);
   LVHistory->setObjectName(QStringLiteral("LVHistory"));
-  LVHistory->setAccessibleName(Caption());
+  LVHistory->setAccessibleName(texts::settings::HistoryCaption());
   LVHistory->setRootIsDecorated(false);
   LVHistory->setUniformRowHeights(true);
   LVHistory->setAllColumnsShowFocus(true);

@@ -26,9 +26,7 @@ class HistoryDialog : public QDialog {
   // While the window writes, nothing here starts another transfer.
   void setBusy(bool busy);
 
-  static const QString& Caption();
   static QString FirstEntryText(int set);
-  static const QString& NoChangesText();
   static QString UnreadableText(const QString& reason);
   static QString WriteBackText(int set);
   // What changed in entries[index] against the readable entry of its set before it.

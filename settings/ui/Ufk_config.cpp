@@ -18,6 +18,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "link/BoardPort.h"
 #include "settings/EditorRules.h"
@@ -26,6 +27,7 @@
 #include "settings/ParameterHistory.h"
 #include "settings/ParameterReadBack.h"
 #include "settings/ParameterTransfer.h"
+#include "settings/SettingsTexts.h"
 #include "settings/ui/ChannelBars.h"
 #include "settings/ui/CheckGroup.h"
 #include "settings/ui/HistoryDialog.h"
@@ -77,7 +79,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
       history_(std::make_unique<fk::ParameterHistory>()) {
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setWindowTitle(EditorRules::DesignCaption());
+  setWindowTitle(texts::settings::DesignCaption());
 
   for (int i = 0; i < kValueFields; ++i) {
     const EditorRules::ValueField& f = EditorRules::ValueFields()[std::size_t(i)];
@@ -153,7 +155,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
           });
   t->setSetNumber(SE_ParamSet->value());
   syncPageArea();
-  caption_ = EditorRules::DesignCaption();
+  caption_ = texts::settings::DesignCaption();
   boardRecord_ = boardShown_ = RecordFromControls();
   watchEdits();
   nameControls();
@@ -213,8 +215,8 @@ QWidget* TFFK_Config::buildConfigurationPage() {
   nameLabel->setBuddy(EName);
   grid->addWidget(nameLabel, 0, 0);
   grid->addWidget(EName, 0, 1);
-  CBGlobalConfig = new fk::CheckGroup(EditorRules::GlobalConfigTitle(),
-                                      EditorRules::GlobalConfigItems(), page);
+  CBGlobalConfig = new fk::CheckGroup(texts::settings::GlobalConfigTitle(),
+                                      texts::settings::GlobalConfigItems(), page);
   for (int i = 0; i < CBGlobalConfig->count(); ++i)
     CBGlobalConfig->item(i)->setText(WithMnemonic(CBGlobalConfig->item(i)->text(), kGlobalConfigMnemonics[i]));
   grid->addWidget(CBGlobalConfig, 1, 0, 1, 3);
@@ -281,7 +283,7 @@ QWidget* TFFK_Config::buildFieldPage(const char* page, const QString& descriptio
   if (!description.isEmpty()) grid->addWidget(new QLabel(description), row++, 0, 1, 3);
   addFields(grid, page, row);
   if (std::strcmp(page, "Camera") == 0) {
-    ChkServoNickInvert = new QCheckBox(QLatin1Char('&') + EditorRules::InvertText(), widget);
+    ChkServoNickInvert = new QCheckBox(QLatin1Char('&') + texts::settings::InvertText(), widget);
     grid->addWidget(ChkServoNickInvert, row++, 0, 1, 2);
   } else if (std::strcmp(page, "Ausrichtung") == 0) {
     auto* compass = new QLabel(QStringLiteral("N\n\u25B2\nW \u25C6 O\n\nS"), widget);
@@ -306,7 +308,7 @@ QWidget* TFFK_Config::buildLoopingPage() {
   cross->addWidget(LoopLeft, 1, 0);
   cross->addWidget(LoopRight, 1, 2);
   cross->addWidget(LoopDown, 2, 1);
-  auto* hint = new QLabel(EditorRules::LoopHint(), page);
+  auto* hint = new QLabel(texts::settings::LoopHint(), page);
   hint->setAlignment(Qt::AlignCenter);
   cross->addWidget(hint, 3, 0, 1, 3);
   cross->setRowStretch(4, 1);
@@ -428,8 +430,8 @@ void TFFK_Config::BuildRecord() {
     const fk::ValueField* field = ValueFields[std::size_t(i)];
     if (!EditorRules::BuildValue(field->currentText(), field->selectedPoti())) {
       // The byte keeps what it held.
-      services_.dialogs.message(QString::number(i), EditorRules::ValueErrorText(), fk::DlgIcon::None,
-                                fk::DlgButtons::Ok);
+      services_.dialogs.message(QString::number(i), texts::settings::ValueErrorText(),
+                                fk::DlgIcon::None, fk::DlgButtons::Ok);
     }
   }
   r = RecordFromControls();
@@ -495,38 +497,13 @@ void TFFK_Config::watchEdits() {
   }
 }
 
-const QString& TFFK_Config::CloseQuestionText() {
-  static const QString text = QStringLiteral(
-      "Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.\n\n"
-      "Schreiben, verwerfen oder abbrechen?\n\n"
-      "Changes not written to Steuer-Kern. Write, discard or cancel?");
-  return text;
-}
-
-const QStringList& TFFK_Config::CloseChoices() {
-  static const QStringList choices = {QStringLiteral("&Schreiben"), QStringLiteral("&Verwerfen"),
-                                      QStringLiteral("&Abbrechen")};
-  return choices;
-}
-
-const QString& TFFK_Config::DiscardQuestionText() {
-  static const QString text = QStringLiteral(
-      "Die Änderungen sind noch nicht in den Steuer-Kern geschrieben.\n\n"
-      "Verwerfen und den Parametersatz des Steuer-Kerns anzeigen?\n\n"
-      "Changes not written to Steuer-Kern. Discard them and show the board's set?");
-  return text;
-}
-
-const QStringList& TFFK_Config::DiscardChoices() {
-  static const QStringList choices = {QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")};
-  return choices;
-}
-
 bool TFFK_Config::askDiscard() {
   enum { Discard, Cancel };
   asking_ = true;
-  const int choice = services_.dialogs.choose(QStringLiteral("Hinweis"), DiscardQuestionText(),
-                                              fk::DlgIcon::Question, DiscardChoices(), Cancel, Cancel);
+  const int choice =
+      services_.dialogs.choose(texts::NoticeCaption(), texts::settings::DiscardQuestion(),
+                               fk::DlgIcon::Question, texts::settings::DiscardChoices(), Cancel,
+                               Cancel);
   asking_ = false;
   return choice == Discard;
 }
@@ -556,7 +533,7 @@ void TFFK_Config::showBoardSet() {
   SE_ParamSet->setValue(boardSetNumber_);
   ShowSet();
   if (!boardKnown_) {
-    caption_ = EditorRules::DesignCaption();
+    caption_ = texts::settings::DesignCaption();
     updateCaption();
   }
 }
@@ -566,8 +543,10 @@ void TFFK_Config::done(int result) {
   if (isVisible() && hasUnwrittenEdits()) {
     enum { Write, Discard, Cancel };
     asking_ = true;
-    const int choice = services_.dialogs.choose(QStringLiteral("Hinweis"), CloseQuestionText(),
-                                                fk::DlgIcon::Question, CloseChoices(), Cancel, Cancel);
+    const int choice =
+        services_.dialogs.choose(texts::NoticeCaption(), texts::settings::CloseQuestion(),
+                                 fk::DlgIcon::Question, texts::settings::CloseChoices(), Cancel,
+                                 Cancel);
     asking_ = false;
     if (choice == Write) {
       if (!WriteAndCompare()) return;
@@ -593,7 +572,7 @@ bool TFFK_Config::FieldsHoldValues() {
 int TFFK_Config::ShowRefusals() {
   const QStringList texts = std::exchange(pendingRefusals_, {});
   for (const QString& text : texts)
-    services_.dialogs.message(QStringLiteral("FEHLER"), text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    services_.dialogs.message(texts::ErrorWord(), text, fk::DlgIcon::Error, fk::DlgButtons::Ok);
   return int(texts.size());
 }
 
@@ -601,7 +580,7 @@ void TFFK_Config::AskDependentOptions() {
   for (const EditorRules::Question& q : EditorRules::Questions()) {
     if (!CBGlobalConfig->isItemChecked(q.dependent) || CBGlobalConfig->isItemChecked(q.required))
       continue;
-    const fk::DlgAnswer a = services_.dialogs.message(QStringLiteral("Hinweis"), q.text,
+    const fk::DlgAnswer a = services_.dialogs.message(texts::NoticeCaption(), q.text,
                                                       fk::DlgIcon::Question, fk::DlgButtons::YesNo);
     if (a == fk::DlgAnswer::Yes) CBGlobalConfig->setItemChecked(q.required, true);
   }
@@ -662,8 +641,9 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
     if (kept.outcome == Keep::NoReply) {
       store_.working() = before;
       const QString& lost = transfer_->portLostReason();
-      services_.dialogs.message(QStringLiteral("FEHLER"),
-                                lost.isEmpty() ? fk::ParameterTransfer::NoDataText() : fk::PortLostText(lost),
+      services_.dialogs.message(texts::ErrorWord(),
+                                lost.isEmpty() ? texts::settings::NoDataText()
+                                               : fk::PortLostText(lost),
                                 fk::DlgIcon::Error, fk::DlgButtons::Ok);
       setStatus(QStringLiteral("FEHLER: Parametersatz %1 nicht gelesen, nichts geschrieben / not read, "
                                "nothing written").arg(number));
@@ -705,8 +685,9 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
     // The edits stay in the window, and so does the mark: the board does not hold them.
     store_.working() = showBoard ? before : written;
     const QString& lost = transfer_->portLostReason();
-    services_.dialogs.message(QStringLiteral("FEHLER"),
-                              lost.isEmpty() ? fk::ParameterTransfer::NoDataText() : fk::PortLostText(lost),
+    services_.dialogs.message(texts::ErrorWord(),
+                              lost.isEmpty() ? texts::settings::NoDataText()
+                                             : fk::PortLostText(lost),
                               fk::DlgIcon::Error, fk::DlgButtons::Ok);
     tell(QStringLiteral("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
                         "not read back").arg(number));
@@ -728,8 +709,9 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
   if (lines.size() > kStatusDifferences)
     status += QStringLiteral("; +%1 weitere / more").arg(lines.size() - kStatusDifferences);
   tell(status);
-  services_.dialogs.message(QStringLiteral("FEHLER"),
-                            fk::ParameterReadBack::DiffersText(number).mid(QStringLiteral("FEHLER: ").size()) +
+  services_.dialogs.message(texts::ErrorWord(),
+                            fk::ParameterReadBack::DiffersText(number).mid(
+                                texts::ErrorPrefix().size()) +
                                 QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')),
                             fk::DlgIcon::Error, fk::DlgButtons::Ok);
   return false;
@@ -754,11 +736,6 @@ void TFFK_Config::BHistoryClick() {
   refreshHistoryDialog();
 }
 
-const QString& TFFK_Config::HistoryCompareCaption() {
-  static const QString text = QStringLiteral("Mit Verlauf vergleichen");
-  return text;
-}
-
 QString TFFK_Config::EntryTitle(const fk::ParameterHistory::Entry& entry) {
   return QStringLiteral("Satz %1 \"%2\" vom %3")
       .arg(QString::number(entry.set), entry.name, entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -768,20 +745,21 @@ void TFFK_Config::compareWithEntry(const fk::ParameterHistory::Entry& picked) {
   const fk::ParameterHistory::Entry entry = picked;
   if (busy_ || !FieldsHoldValues()) return;
   // The same list as "Vergleichen...", with the entry as the file.
-  const QString& side = boardKnown_ && !hasUnwrittenEdits() ? fk::ParameterDiff::BoardWord()
-                                                           : fk::ParameterDiff::WindowWord();
+  const QString& side = boardKnown_ && !hasUnwrittenEdits() ? texts::settings::DiffBoardWord()
+                                                            : texts::settings::DiffWindowWord();
   QString error;
   const auto differences = fk::ParameterDiff::Compare(RecordFromControls(), entry.path, &error);
   if (!error.isEmpty()) {
-    services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
     return;
   }
   const QString title = EntryTitle(entry);
   setStatus(differences.empty()
                 ? QStringLiteral("%1: keine Unterschiede / no differences").arg(title)
                 : QStringLiteral("%1: %2 Unterschiede / differences").arg(title).arg(differences.size()));
-  services_.dialogs.message(HistoryCompareCaption(),
-                            title + QStringLiteral("\n\n") + fk::ParameterDiff::LabelText(differences, side),
+  services_.dialogs.message(texts::settings::HistoryCompareCaption(),
+                            title + QStringLiteral("\n\n") +
+                                fk::ParameterDiff::LabelText(differences, side),
                             fk::DlgIcon::Information, fk::DlgButtons::Ok);
 }
 
@@ -799,7 +777,8 @@ void TFFK_Config::writeBackEntry(const fk::ParameterHistory::Entry& picked) {
   const fk::ParameterHistory::Entry entry = picked;
   if (busy_ || !entry.readable) return;
   const bool edits = hasUnwrittenEdits();
-  if (services_.dialogs.message(QStringLiteral("Hinweis"), WriteBackQuestion(entry, edits), fk::DlgIcon::Question,
+  if (services_.dialogs.message(texts::NoticeCaption(), WriteBackQuestion(entry, edits),
+                                fk::DlgIcon::Question,
                                 edits ? fk::DlgButtons::YesNoDefaultNo : fk::DlgButtons::YesNo) !=
       fk::DlgAnswer::Yes)
     return;
@@ -810,7 +789,7 @@ void TFFK_Config::writeBackEntry(const fk::ParameterHistory::Entry& picked) {
     QString error;
     ini = fk::ParameterFile::Read(entry.path, &error);
     if (!ini) {
-      services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+      services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
       return;
     }
   }
@@ -830,8 +809,9 @@ QString WithDefaultSuffix(const QString& file) {
 
 void TFFK_Config::BParamLoadClick() {
   if (busy_) return;
-  const QString file = WithDefaultSuffix(
-      services_.dialogs.openFile(fk::ParameterFile::LoadCaption(), fileDir_, fk::ParameterFile::Filter()));
+  const QString file =
+      WithDefaultSuffix(services_.dialogs.openFile(texts::settings::LoadCaption(), fileDir_,
+                                                   texts::settings::ParameterFileFilter()));
   if (!file.isEmpty()) {
     QString error;
     // A file that cannot be read, or is no parameter file, leaves the working record alone:
@@ -843,7 +823,7 @@ void TFFK_Config::BParamLoadClick() {
       // Told before the window shows them: they are not what the file says.
       const auto adjustments = fk::ParameterDiff::Adjustments(*ini, loaded);
       if (!adjustments.empty())
-        services_.dialogs.message(fk::ParameterFile::LoadCaption(),
+        services_.dialogs.message(texts::settings::LoadCaption(),
                                   QFileInfo(file).fileName() + QStringLiteral("\n\n") +
                                       fk::ParameterDiff::AdjustmentsText(adjustments),
                                   fk::DlgIcon::Warning, fk::DlgButtons::Ok);
@@ -853,38 +833,35 @@ void TFFK_Config::BParamLoadClick() {
                          hasUnwrittenEdits() ? QStringLiteral(", nicht geschrieben / not written") : QString()));
       return;
     }
-    services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
   }
   // Also after a cancel: edits not yet written give way to the working record.
   ShowSet();
 }
 
-const QString& TFFK_Config::CompareCaption() {
-  static const QString text = QStringLiteral("Mit Parameterdatei vergleichen");
-  return text;
-}
-
 void TFFK_Config::BCompareClick() {
   if (busy_ || !FieldsHoldValues()) return;
-  const QString file = WithDefaultSuffix(
-      services_.dialogs.openFile(CompareCaption(), fileDir_, fk::ParameterFile::Filter()));
+  const QString file =
+      WithDefaultSuffix(services_.dialogs.openFile(texts::settings::CompareCaption(), fileDir_,
+                                                   texts::settings::ParameterFileFilter()));
   if (file.isEmpty()) return;
   // What the window shows, edits included, as "Save..." would write it: the board's set
   // while nothing is unwritten.
-  const QString& side = boardKnown_ && !hasUnwrittenEdits() ? fk::ParameterDiff::BoardWord()
-                                                           : fk::ParameterDiff::WindowWord();
+  const QString& side = boardKnown_ && !hasUnwrittenEdits() ? texts::settings::DiffBoardWord()
+                                                            : texts::settings::DiffWindowWord();
   QString error;
   const auto differences = fk::ParameterDiff::Compare(RecordFromControls(), file, &error);
   if (!error.isEmpty()) {
-    services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
     return;
   }
   const QString name = QFileInfo(file).fileName();
   setStatus(differences.empty()
                 ? QStringLiteral("%1: keine Unterschiede / no differences").arg(name)
                 : QStringLiteral("%1: %2 Unterschiede / differences").arg(name).arg(differences.size()));
-  services_.dialogs.message(CompareCaption(),
-                            name + QStringLiteral("\n\n") + fk::ParameterDiff::LabelText(differences, side),
+  services_.dialogs.message(texts::settings::CompareCaption(),
+                            name + QStringLiteral("\n\n") +
+                                fk::ParameterDiff::LabelText(differences, side),
                             fk::DlgIcon::Information, fk::DlgButtons::Ok);
 }
 
@@ -892,13 +869,14 @@ void TFFK_Config::BParamSaveClick() {
   if (busy_ || !FieldsHoldValues()) return;
   AskDependentOptions();
   BuildRecord();
-  const QString file = WithDefaultSuffix(
-      services_.dialogs.saveFile(fk::ParameterFile::SaveCaption(), fileDir_, fk::ParameterFile::Filter(),
-                                 fk::DlgSave::UpdateInPlace));
+  const QString file =
+      WithDefaultSuffix(services_.dialogs.saveFile(texts::settings::SaveCaption(), fileDir_,
+                                                   texts::settings::ParameterFileFilter(),
+                                                   fk::DlgSave::UpdateInPlace));
   if (file.isEmpty()) return;
   QString error;
   if (!fk::ParameterFile::Save(file, store_.working(), &error))
-    services_.dialogs.message(QStringLiteral("FEHLER"), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
+    services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
   else
     setStatus(QStringLiteral("%1 gespeichert / saved").arg(QFileInfo(file).fileName()));
   ShowSet();

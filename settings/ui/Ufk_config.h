@@ -73,16 +73,9 @@ class TFFK_Config : public QDialog {
   // then starts with "*".
   bool hasUnwrittenEdits() const;
 
-  static const QString& CloseQuestionText();
-  static const QString& CompareCaption();
-  static const QString& HistoryCompareCaption();
   // "Satz 3 "Name" vom 2026-12-21 14:02:03"
   static QString EntryTitle(const fk::ParameterHistory::Entry& entry);
   static QString WriteBackQuestion(const fk::ParameterHistory::Entry& entry, bool unwrittenEdits);
-  static const QStringList& CloseChoices();
-  // "Read", or a set that arrives, over unwritten edits.
-  static const QString& DiscardQuestionText();
-  static const QStringList& DiscardChoices();
 
  public slots:
   void FK_ReadParamClick();

@@ -7,6 +7,7 @@
 #include <QValidator>
 
 #include "settings/EditorRules.h"
+#include "settings/SettingsTexts.h"
 
 namespace fk {
 namespace {
@@ -34,7 +35,7 @@ ValueField::ValueField(bool poti, bool filtered, QWidget* parent)
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setProperty("tag", poti ? 1 : 0);
-  addItems(EditorRules::PotiItems());
+  addItems(texts::settings::PotiItems());
   setCurrentIndex(-1);
   installEventFilter(this);
   setMinimumContentsLength(6);

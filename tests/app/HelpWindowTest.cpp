@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
 #include "AppRig.h"
 #include "FkVersion.h"
+#include "InLanguage.h"
 #include "app/DesktopIdentity.h"
 #include "app/HelpWindow.h"
 #include "settings/ui/Ufk_config.h"
@@ -122,6 +126,42 @@ TEST(HelpWindow, showsTheCommandsItIsGiven) {
   EXPECT_EQ(child<QPlainTextEdit>(help, "MCommands")->toPlainText(),
             QStringLiteral("  --flash <file>  Update the firmware"));
   EXPECT_TRUE(child<QPlainTextEdit>(help, "MCommands")->isReadOnly());
+}
+
+TEST(HelpWindow, theLanguageChosenByKeysIsStoredForTheNextStart) {
+  QTemporaryDir dir;
+  QSettings store(dir.filePath(QStringLiteral("fk.ini")), QSettings::IniFormat);
+  HelpWindow help([] { return HelpPlaces{}; });
+  help.setLanguageStore(&store);
+  help.showOver(nullptr);
+  QApplication::setActiveWindow(&help);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+  auto* choice = child<QComboBox>(help, "CBLanguage");
+  EXPECT_EQ(choice->currentText(), QStringLiteral("Deutsch")) << "German unless chosen otherwise";
+  EXPECT_EQ(child<QLabel>(help, "LLanguageNote")->text(),
+            QStringLiteral("(gilt ab dem nächsten Start)"));
+
+  QTest::keyClick(&help, Qt::Key_R, Qt::AltModifier);  // "Sp&rache / Language:"
+  ASSERT_EQ(QApplication::focusWidget(), choice);
+  QTest::keyClick(choice, Qt::Key_Down);
+  EXPECT_EQ(choice->currentText(), QStringLiteral("English"));
+  EXPECT_EQ(store.value(QStringLiteral("Setup/Language")).toString(), QStringLiteral("en"));
+  EXPECT_EQ(InstalledLanguage(), Language::German) << "this run keeps its language";
+  help.close();
+
+  // Shown again, it shows what the store holds.
+  store.setValue(QStringLiteral("Setup/Language"), QStringLiteral("de"));
+  help.showOver(nullptr);
+  EXPECT_EQ(choice->currentText(), QStringLiteral("Deutsch"));
+  help.close();
+}
+
+TEST(HelpWindow, inEnglishOnceEnglishIsInstalled) {
+  InLanguage english(Language::English);
+  HelpWindow help([] { return HelpPlaces{}; });
+  EXPECT_EQ(child<QLabel>(help, "LLanguageNote")->text(),
+            QStringLiteral("(takes effect at the next start)"));
+  EXPECT_FALSE(child<QComboBox>(help, "CBLanguage")->isEnabled()) << "no store to keep it in";
 }
 
 TEST(QtGerman, standardButtonsSpeakGermanOnceTheTranslationIsInstalled) {

@@ -15,6 +15,7 @@
 
 #include "AppRig.h"
 #include "StandInAvrdude.h"
+#include "app/AppTexts.h"
 #include "app/BootloaderIsp.h"
 #include "app/ComLed.h"
 #include "app/PortComboBox.h"
@@ -362,7 +363,9 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   child<QPushButton>(rig.main(), "Button1")->click();
   ASSERT_EQ(ShownText(child<QPushButton>(rig.main(), "Button1")->text()), QStringLiteral("! STOP !"));
   ASSERT_TRUE(WaitForEvents(
-      [&] { return child<QPushButton>(rig.main(), "Button1")->text() == BootloaderIsp::Caption(); },
+      [&] {
+        return child<QPushButton>(rig.main(), "Button1")->text() == texts::app::IspButtonCaption();
+      },
       90000));
   const QString text = TerminalLines(rig.term()).join(u'\n');
   EXPECT_TRUE(text.contains(QStringLiteral("-c avr109 -P %1 -b 57600 -p m644 -U flash:w:fc.hex").arg(pty)))
@@ -428,7 +431,9 @@ TEST(IspWithAvrdude, aNameWithAColonFlashesAndAnotherControllerIsAnError) {
     rig.dialogs.files << file;
     child<QPushButton>(rig.main(), "Button1")->click();
     ASSERT_TRUE(WaitForEvents(
-        [&] { return child<QPushButton>(rig.main(), "Button1")->text() == BootloaderIsp::Caption(); },
+        [&] {
+          return child<QPushButton>(rig.main(), "Button1")->text() == texts::app::IspButtonCaption();
+        },
         90000));
     const QStringList all = TerminalLines(rig.term());
     const QString text = all.join(u'\n');

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "DebugRig.h"
+#include "debug/DebugTexts.h"
 
 using namespace fk;
 using fk::test::DebugRig;
@@ -107,7 +108,7 @@ TEST(MotorTestQuestion, askedOnceAShowAndNothingSpinsBeforeYes) {
   r.dialogs.whileOpen = nullptr;
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].buttons, DlgButtons::YesNoDefaultNo);
-  EXPECT_EQ(r.dialogs.asked[0].text, DebugSession::MotorQuestion());
+  EXPECT_EQ(r.dialogs.asked[0].text, texts::debug::MotorQuestion());
   int motorFrames = 0;
   for (const auto& f : whileAsked)
     if (f.command == 't') {
@@ -126,7 +127,7 @@ TEST(MotorTestQuestion, askedOnceAShowAndNothingSpinsBeforeYes) {
   r.dialogs.answers = {DlgAnswer::No};
   EXPECT_FALSE(r.session.setMotorTestOn(true));
   EXPECT_EQ(r.dialogs.asked.size(), 2u) << "asked again after the window was shown again";
-  EXPECT_EQ(r.dialogs.asked.back().text, DebugSession::MotorQuestion());
+  EXPECT_EQ(r.dialogs.asked.back().text, texts::debug::MotorQuestion());
 }
 
 TEST(MotorTestQuestion, aYesAfterTheWindowClosedUnderTheQuestionSwitchesNothingOn) {

@@ -16,6 +16,7 @@
 #include "debug/DebugSession.h"
 #include "debug/ui/Udebug.h"
 #include "settings/ParameterTransfer.h"
+#include "settings/SettingsTexts.h"
 #include "settings/ui/ChannelBars.h"
 #include "settings/ui/Ufk_config.h"
 #include "sim/SimPortBackend.h"
@@ -136,7 +137,7 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
       const std::size_t asks = c.write ? 1u : 2u;
       ASSERT_EQ(dialogs.asked.size(), asks);
       if (!c.write) {
-        EXPECT_EQ(dialogs.asked[0].text, TFFK_Config::DiscardQuestionText());
+        EXPECT_EQ(dialogs.asked[0].text, texts::settings::DiscardQuestion());
       }
       EXPECT_EQ(dialogs.asked.back().caption, QStringLiteral("FEHLER"));
       EXPECT_EQ(dialogs.asked.back().text,

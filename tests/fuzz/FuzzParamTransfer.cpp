@@ -22,6 +22,7 @@
 #include "link/PacketDispatcher.h"
 #include "link/Services.h"
 #include "settings/ParameterTransfer.h"
+#include "settings/SettingsTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(transfer.pageEnabled());
   if (request == 1 && setsReceived == 0) {
     FUZZ_CHECK(dialogs.asked.size() == 1);
-    FUZZ_CHECK(dialogs.asked[0].text == fk::ParameterTransfer::NoDataText());
+    FUZZ_CHECK(dialogs.asked[0].text == fk::texts::settings::NoDataText());
   }
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "settings/IniFile.h"
 #include "settings/ParameterFile.h"
 #include "settings/ParameterTransfer.h"
+#include "settings/SettingsTexts.h"
 #include "settings/ui/ChannelBars.h"
 #include "settings/ui/CheckGroup.h"
 #include "settings/ui/LoopArrow.h"
@@ -401,7 +402,7 @@ TEST(ConfigWindow, readEditWriteReadBackThroughTheButtons) {
   EXPECT_EQ(r.boardSet(3)[ParameterSet::KompassWirkung], 254);
   EXPECT_EQ(r.boardSet(2), test::FromSim(sim::SimApplication::DefaultSet(2)));
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
-  EXPECT_EQ(r.dialogs.asked[0].text, TFFK_Config::DiscardQuestionText());
+  EXPECT_EQ(r.dialogs.asked[0].text, texts::settings::DiscardQuestion());
 }
 
 TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
@@ -665,7 +666,7 @@ TEST(ConfigWindow, aWriteTheBoardDoesNotKeepNamesTheFieldAndKeepsTheEdit) {
   EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
             QStringLiteral("FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
   ASSERT_EQ(r.dialogs.asked.size(), 2u);
-  EXPECT_EQ(r.dialogs.asked[1].text, ParameterTransfer::NoDataText());
+  EXPECT_EQ(r.dialogs.asked[1].text, texts::settings::NoDataText());
   EXPECT_EQ(r.boardSet(3)[ParameterSet::Stick_P], 12);
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
 }
@@ -684,7 +685,7 @@ TEST(ConfigWindow, aWriteWhenTheBoardDoesNotAnswerSendsNothing) {
   EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
             QStringLiteral("FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
-  EXPECT_EQ(r.dialogs.asked[0].text, ParameterTransfer::NoDataText());
+  EXPECT_EQ(r.dialogs.asked[0].text, texts::settings::NoDataText());
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("14"));
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
 }
@@ -727,7 +728,7 @@ TEST_P(ClosingWithUnwrittenEdits, asksToWriteDiscardOrCancel) {
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Hinweis"));
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Question);
-  EXPECT_EQ(r.dialogs.asked[0].text, TFFK_Config::CloseQuestionText());
+  EXPECT_EQ(r.dialogs.asked[0].text, texts::settings::CloseQuestion());
   EXPECT_EQ(r.dialogs.asked[0].choices,
             (QStringList{QStringLiteral("&Schreiben"), QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")}));
   EXPECT_EQ(r.dialogs.chooseDefaults[0], std::make_pair(2, 2));  // Enter and Escape: "Abbrechen"
@@ -807,9 +808,9 @@ TEST_P(SetOverUnwrittenEdits, replacesThemOnlyWhenDiscarded) {
   const test::ScriptedDialogs::Asked& first = r.dialogs.asked[0];
   EXPECT_EQ(first.caption, QStringLiteral("Hinweis"));
   if (c.how == SetArrives::DuringCloseQuestion) {
-    EXPECT_EQ(first.text, TFFK_Config::CloseQuestionText());
+    EXPECT_EQ(first.text, texts::settings::CloseQuestion());
   } else {
-    EXPECT_EQ(first.text, TFFK_Config::DiscardQuestionText());
+    EXPECT_EQ(first.text, texts::settings::DiscardQuestion());
     EXPECT_EQ(first.choices, (QStringList{QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")}));
     EXPECT_EQ(r.dialogs.chooseDefaults[0], std::make_pair(1, 1));  // Enter and Escape keep the edits
   }

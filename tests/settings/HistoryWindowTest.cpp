@@ -19,6 +19,7 @@
 #include "settings/ParameterFile.h"
 #include "settings/ParameterHistory.h"
 #include "settings/ParameterTransfer.h"
+#include "settings/SettingsTexts.h"
 #include "settings/ui/HistoryDialog.h"
 #include "settings/ui/Ufk_config.h"
 #include "settings/ui/ValueField.h"
@@ -158,7 +159,7 @@ TEST(HistoryWindow, compareListsTheEntryAgainstTheShownSetAsVergleichenDoes) {
   Rig::press(d, "BHistoryCompare");
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   const auto& box = r.dialogs.asked[0];
-  EXPECT_EQ(box.caption, TFFK_Config::HistoryCompareCaption());
+  EXPECT_EQ(box.caption, texts::settings::HistoryCompareCaption());
   EXPECT_EQ(box.icon, DlgIcon::Information);
   const ParameterHistory::Entry entry = r.entries()[0];
   EXPECT_EQ(box.text, TFFK_Config::EntryTitle(entry) + QStringLiteral("\n\n") +

@@ -8,6 +8,7 @@
 #include "settings/ParameterDiff.h"
 #include "settings/ParameterFile.h"
 #include "settings/ParameterReadBack.h"
+#include "settings/SettingsTexts.h"
 #include "SettingsRig.h"
 
 using namespace fk;
@@ -46,7 +47,8 @@ TEST(ParameterDiff, theWindowNamesPageAndLabelAndShowsPotiEntriesByName) {
   board[ParameterSet::Gyro_P] = 253;
   board[ParameterSet::ChannelGas] = 7;
   board.setName(QStringLiteral("Anders"));
-  EXPECT_EQ(ParameterDiff::LabelText(ParameterDiff::Compare(board, file), ParameterDiff::BoardWord()),
+  EXPECT_EQ(ParameterDiff::LabelText(ParameterDiff::Compare(board, file),
+                                     texts::settings::DiffBoardWord()),
             QStringLiteral("Configuration / Name: Board Anders, Datei Satz\n"
                            "Channels / GAS: Board 7, Datei 6\n"
                            "Gyro / Gyro P-Anteil: Board Poti 3, Datei 42\n"));

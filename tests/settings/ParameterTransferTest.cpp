@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/PollingHook.h"
+#include "settings/SettingsTexts.h"
 #include "sim/SimApplication.h"
 #include "SettingsRig.h"
 
@@ -113,7 +114,7 @@ TEST(ParameterTransfer, noReplyShowsTheBoxAfterOneSecondAndEnablesThePagesAgain)
   r.clock.advanceMs(1);
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
-  EXPECT_EQ(r.dialogs.asked[0].text, ParameterTransfer::NoDataText());
+  EXPECT_EQ(r.dialogs.asked[0].text, texts::settings::NoDataText());
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Error);
   EXPECT_TRUE(r.transfer.pageEnabled());
   EXPECT_FALSE(r.transfer.timeoutArmed());
