@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "AppRig.h"
+#include "InLanguage.h"
 #include "Recorders.h"
 #include "link/BoardPort.h"
 #include "terminal/ui/TerminalPane.h"
@@ -205,6 +206,25 @@ TEST(TerminalMenu, theLogSurvivesThePortGoingAway) {
   EXPECT_TRUE(logged.contains(stamp + "Schnittstelle verloren / port lost: Input/output error\n"))
       << logged.toStdString();
   EXPECT_TRUE(logged.endsWith(stamp + "noch da\n")) << logged.toStdString();
+}
+
+TEST(TerminalMenu, inEnglishTheMenuAndItsFileBoxReadInEnglish) {
+  InLanguage english(Language::English);
+  TerminalPane t;
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  t.setDialogs(&dialogs);
+  std::unique_ptr<QMenu> menu(t.makeContextMenu(nullptr));
+  QStringList texts;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) texts << a->text();
+  EXPECT_EQ(texts, QStringList({"Copy", "Copy all", "Save session...", "Start log...", "Stop log"}));
+
+  dialogs.files << dir.filePath(QStringLiteral("gone/log.txt"));
+  Entry(*menu, "Start log...")->trigger();
+  EXPECT_EQ(dialogs.fileCaptions, QStringList({"Start log..."}));
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].caption, QStringLiteral("ERROR"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BootTestKit.h"
+#include "InLanguage.h"
 #include "bootloader/EepromInit.h"
 
 namespace fk::test {
@@ -62,6 +63,23 @@ TEST(InitEeprom, yesWritesFourErasedBytesThroughTheBootloader) {
     EXPECT_EQ(rig.terminal.clears, 1);
     EXPECT_TRUE(rig.host.buttons == (std::vector<bool>{false, true}));
   }
+}
+
+TEST(InitEeprom, inEnglishTheQuestionAndTheStepsReadInEnglish) {
+  InLanguage english(Language::English);
+  EepromRig rig;
+  rig.dialogs.answers.push_back(DlgAnswer::Yes);
+  ASSERT_TRUE(rig.port.open());
+  EXPECT_EQ(InitEeprom(rig.services, rig.link), EepromInitResult::Done);
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("Reset EEPROM..."));
+  EXPECT_EQ(rig.dialogs.asked[0].text,
+            QStringLiteral("Do you really want to reset the EEPROM?\n\n"
+                           "All parameters will be set back to their defaults!"));
+  EXPECT_EQ(Tagged(rig.terminal),
+            QStringLiteral("<R>Resetting the EEPROM:</R><G>\r\nConnecting (reset the board if needed)..</G>"
+                           "<Y>OK</Y><G>\n\rController: MEGA644\n\rBootloader V1.0\n\rBlock size: 256 bytes"
+                           "\n\rPreparing the EEPROM reset...</G><Y>OK</Y><G>\n\rReset...</G>"));
 }
 
 TEST(InitEeprom, noTouchesNothing) {

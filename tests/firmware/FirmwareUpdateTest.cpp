@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "BootTestKit.h"
+#include "InLanguage.h"
 #include "firmware/FirmwareUpdate.h"
 #include "firmware/HcxCodec.h"
 #include "link/PortReconnect.h"
@@ -63,6 +64,58 @@ TEST(FirmwareUpdate, goodRunWritesTheFileAndReportsEveryStepInOrder) {
     EXPECT_TRUE(rig.port.linked());
     EXPECT_EQ(run.nextStartDir, QFileInfo(file).absolutePath());
   }
+}
+
+TEST(FirmwareUpdate, inEnglishEveryStepAndTheBoxesReadInEnglish) {
+  InLanguage english(Language::English);
+  UpdateRig rig;
+  const QByteArray firmware = Firmware(600);
+  rig.dialogs.files << WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware));
+  ASSERT_TRUE(rig.port.open());
+  EXPECT_EQ(rig.update.chooseFileAndUpdate(rig.options).result, FirmwareUpdateResult::Done);
+  EXPECT_EQ(Tagged(rig.terminal),
+            QStringLiteral("<R>Firmware update\n\r============================</R>"
+                           "<G>\n\rReading file...</G><Y>OK</Y>"
+                           "<G>\n\rProgram size: 600 bytes\r\nConnecting (reset the board if needed)..</G>"
+                           "<Y>OK</Y><G>\n\rController: MEGA644\n\rBootloader V1.0\n\rBlock size: 256 bytes"
+                           "\n\rErasing flash...</G><Y>OK</Y><G>\n\rWriting data..</G><Y>OK</Y>"
+                           "<G>\n\rVerifying data.</G><Y>OK</Y><G>\n\rReset...</G>"));
+  EXPECT_EQ(rig.dialogs.fileCaptions, QStringList{QStringLiteral("Update through the bootloader...")});
+  EXPECT_TRUE(rig.flashHolds(firmware));
+
+  // A bootloader file, a file that is no HEX text, one without an end record, one too large.
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("Boot_FK.hex"), ":00000001FF\n"), rig.options),
+            FirmwareUpdateResult::BootloaderFile);
+  ASSERT_EQ(rig.dialogs.asked.size(), 1u);
+  EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("ERROR"));
+  EXPECT_EQ(rig.dialogs.asked[0].text, QStringLiteral("A bootloader has to be flashed with an ISP programmer!"));
+
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), QByteArray("\x01\x02")),
+                                      rig.options),
+            FirmwareUpdateResult::FileError);
+  EXPECT_TRUE(rig.terminal.text().endsWith(
+      QStringLiteral("\n\rReading file...\r\nUnexpected character (0x01) in line 1 - aborted\r\n")))
+      << rig.terminal.text().toStdString();
+
+  rig.dialogs.answers.push_back(DlgAnswer::No);
+  QByteArray cut = HexText(Firmware(32));
+  cut.chop(cut.size() - cut.lastIndexOf(":00000001FF"));
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), cut), rig.options),
+            FirmwareUpdateResult::SuspiciousFile);
+  ASSERT_EQ(rig.dialogs.asked.size(), 2u);
+  EXPECT_EQ(rig.dialogs.asked[1].caption, QStringLiteral("Note"));
+  EXPECT_EQ(rig.dialogs.asked[1].text,
+            QStringLiteral("The file has no end-of-file record; it may be cut off.\n\nSend it to the board anyway?"));
+  EXPECT_TRUE(rig.terminal.text().endsWith(
+      QStringLiteral("\n\rThe file has no end-of-file record; it may be cut off.\n\rNot sent.")));
+
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(61441))),
+                                      rig.options),
+            FirmwareUpdateResult::TooLarge);
+  EXPECT_TRUE(rig.terminal.text().endsWith(
+      QStringLiteral("\n\rProgram too large for this controller: 61441 bytes, at most 61440 bytes - aborted"
+                     "\n\rReset...")))
+      << rig.terminal.text().toStdString();
 }
 
 TEST(FirmwareUpdate, portClosedBeforehandIsOpenedWithoutTheHeaderLines) {
@@ -474,6 +527,23 @@ TEST(FirmwareUpdate, portPulledInTheMiddleIsReportedOnceWithItsReason) {
       << Tagged(rig.terminal).toStdString();
   EXPECT_TRUE(rig.dialogs.asked.empty());
   EXPECT_EQ(rig.host.buttons.back(), true);
+}
+
+TEST(FirmwareUpdate, inEnglishAPortPulledInTheMiddleSaysSo) {
+  InLanguage english(Language::English);
+  UpdateRig rig;
+  int blocks = 0;
+  rig.line.onWrite = [&](const QByteArray& b) {
+    if (b.startsWith("B\x01\x00" "F") && ++blocks == 2) rig.board().knobs().loseAfterBytes = 0;
+  };
+  ASSERT_TRUE(rig.port.open());
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000))), rig.options),
+            FirmwareUpdateResult::WriteFailed);
+  // The reason is the simulated board's own text.
+  EXPECT_TRUE(Tagged(rig.terminal).endsWith(QStringLiteral(
+      "<G>\n\rWriting data..</G><R>ERROR\n\rPort lost: Das Gerät "
+      "wurde entfernt / the device was removed</R><G>\n\rReset...</G>")))
+      << Tagged(rig.terminal).toStdString();
 }
 
 // The adapter is back at once after it went away during the write, so only the rule keeps the

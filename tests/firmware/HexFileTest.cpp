@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "HexText.h"
+#include "InLanguage.h"
 #include "Recorders.h"
 #include "firmware/HcxCodec.h"
 #include "firmware/HexFile.h"
@@ -173,6 +174,27 @@ TEST_F(HexFileTest, messagesAreGreenAndOkYellow) {
   EXPECT_EQ(terminal.pieces[0].color, TermColor::Green);
   EXPECT_EQ(terminal.pieces[0].text,
             kStart + "\r\nUnerwartetes Zeichen (j) in Zeile 1 - ABBRUCH\r\nUnexpected character (j) in line 1 - Abort!\r\n");
+}
+
+TEST_F(HexFileTest, inEnglishTheReadingAndItsErrorsReadInEnglish) {
+  test::InLanguage english(Language::English);
+  const struct {
+    QByteArray text;
+    QString said;
+  } cases[] = {
+      {kData, QStringLiteral("\n\rReading file...OK")},
+      {"junk", QStringLiteral("\n\rReading file...\r\nUnexpected character (j) in line 1 - aborted\r\n")},
+      {":00000001FE", QStringLiteral("\n\rReading file...\r\n Checksum error in line 1 - ERROR!")},
+      {":00000001", QStringLiteral("\n\rReading file...\r\n Line 1 too short - ERROR!")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    read(write(QStringLiteral("a.hex"), c.text));
+    EXPECT_EQ(terminal.text(), c.said);
+  }
+  EXPECT_FALSE(read(dir.path()));
+  EXPECT_EQ(terminal.text(), QStringLiteral("\n\rReading file...\r\n%1 is a folder, not a file - Abort!\r\n")
+                                 .arg(dir.path()));
 }
 
 TEST_F(HexFileTest, secondFileKeepsBytesOfTheFirstOutsideItsRecords) {

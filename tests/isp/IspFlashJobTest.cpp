@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "InLanguage.h"
 #include "Recorders.h"
 #include "StandInAvrdude.h"
 #include "isp/AvrdudePlaces.h"
@@ -197,6 +198,26 @@ TEST_F(IspJob, verdictFollowsTheExitCodeAndErrorLinesAreMarked) {
   EXPECT_EQ(errors, QStringLiteral("avrdude error: expected signature for ATmega644 is 1E 96 09\n"
                                    "        double check chip or use -F to override this check\n"));
   EXPECT_EQ(others, QStringLiteral("\navrdude done.  Thank you.\n\n"));
+}
+
+TEST_F(IspJob, inEnglishTheBootloaderLineTheVerdictAndTheBoxReadInEnglish) {
+  InLanguage english(Language::English);
+  avrdude_.write(QStringLiteral("printf 'avrdude: 0 bytes of flash written\\n' >&2\nexit 1"));
+  const QString file = WriteTestFile(files_.filePath("Boot_MEGA644.hex"), ":00000001FF\n");
+  ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
+  ASSERT_TRUE(waitEnded());
+  EXPECT_EQ(terminal_.pieces.at(0).text, QStringLiteral("File: BOOTLOADER for Steuer-Kern\n\r"));
+  EXPECT_TRUE(Tagged(terminal_).endsWith(QStringLiteral("<R>ERROR (avrdude code 1)</R>")))
+      << Tagged(terminal_).toStdString();
+
+  QFile::remove(avrdude_.path("avrdude"));
+  terminal_.pieces.clear();
+  EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
+  ASSERT_EQ(dialogs_.asked.size(), 1u);
+  EXPECT_EQ(dialogs_.asked[0].caption, QStringLiteral("ERROR"));
+  EXPECT_EQ(dialogs_.asked[0].text, QStringLiteral("File 'avrdude.exe' not found!"));
+  EXPECT_TRUE(terminal_.text().startsWith(QStringLiteral("File: BOOTLOADER for Steuer-Kern\n\r")));
+  EXPECT_TRUE(terminal_.text().contains(QStringLiteral("avrdude not found (looked for: ")));
 }
 
 // Heavy output (ponyser on a terminal without modem lines writes an error line per bit): what
