@@ -1,5 +1,6 @@
 #include "BoardCommands.h"
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
 #include "settings/BoardProcedures.h"
@@ -29,19 +30,20 @@ Request Parse(const CommandLine& line) {
   r.force = line.has("--force");
   r.backup = !line.has("--no-backup");
   r.error = FamilyFault(line, "--flash --init-eeprom",
-                        QStringLiteral("only one of --flash and --init-eeprom"));
-  if (r.error.isEmpty() && r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
+                        CliTexts::tr("only one of --flash and --init-eeprom"));
+  if (r.error.isEmpty() && r.port.isEmpty()) r.error = CliTexts::tr("--port NAME is missing");
   if (r.error.isEmpty() && !r.verify && r.kind != Request::Kind::Flash)
-    r.error = QStringLiteral("--no-verify belongs to --flash");
+    r.error = CliTexts::tr("--no-verify belongs to --flash");
   if (r.error.isEmpty() && r.force && r.kind != Request::Kind::Flash)
-    r.error = QStringLiteral("--force belongs to --flash");
+    r.error = CliTexts::tr("--force belongs to --flash");
   return r;
 }
 
-const char* kUsage =
+const char* const kUsage = QT_TRANSLATE_NOOP(
+    "CliTexts",
     "usage: flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force] [--no-backup]\n"
     "       flugkreisel-tool --init-eeprom --port NAME [--no-backup]\n"
-    "NAME is a serial port (ttyUSB0, /dev/ttyUSB0, COM3) or SIM for the simulated board.\n";
+    "NAME is a serial port (ttyUSB0, /dev/ttyUSB0, COM3) or SIM for the simulated board.\n");
 
 int ExitFor(FirmwareUpdateResult r) {
   switch (r) {
@@ -62,11 +64,12 @@ int ExitFor(FirmwareUpdateResult r) {
 
 QString StepText(int code) {
   switch (code) {
-    case kExitFile: return QStringLiteral("Datei / reading the file");
-    case kExitConnect: return QStringLiteral("Verbindung zum Bootloader / connecting to the bootloader");
-    case kExitErase: return QStringLiteral("Löschen / erasing the flash");
-    case kExitWrite: return QStringLiteral("Schreiben / writing");
-    case kExitVerify: return QStringLiteral("Vergleichen / verifying");
+    case kExitFile: return CliTexts::tr("Datei / reading the file");
+    case kExitConnect:
+      return CliTexts::tr("Verbindung zum Bootloader / connecting to the bootloader");
+    case kExitErase: return CliTexts::tr("Löschen / erasing the flash");
+    case kExitWrite: return CliTexts::tr("Schreiben / writing");
+    case kExitVerify: return CliTexts::tr("Vergleichen / verifying");
   }
   return {};
 }
@@ -93,7 +96,7 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
     tooLarge = result == FirmwareUpdateResult::TooLarge;
     if (result == FirmwareUpdateResult::SuspiciousFile) {
       terminal.finish();
-      terminal.printError(QStringLiteral("--force sendet sie trotzdem / --force sends it anyway"));
+      terminal.printError(CliTexts::tr("--force sendet sie trotzdem / --force sends it anyway"));
     }
   } else {
     switch (procedures.initEeprom()) {
@@ -107,14 +110,17 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
   }
   terminal.finish();
   if (procedures.bootloader().StoppedBeforeReset())
-    terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der "
-                                       "Parameter / saving the parameters "
-                                       "(--no-backup goes on without)"));
+    terminal.printError(
+        CliTexts::tr("FEHLER beim Schritt / failed at step: Sicherung der "
+                     "Parameter / saving the parameters "
+                     "(--no-backup goes on without)"));
   else if (tooLarge)
-    terminal.printError(QStringLiteral("FEHLER: Programm zu groß für diesen Controller / "
-                                       "program too large for this controller"));
+    terminal.printError(
+        CliTexts::tr("FEHLER: Programm zu groß für diesen Controller / "
+                     "program too large for this controller"));
   else if (code != kExitOk)
-    terminal.printError(QStringLiteral("FEHLER beim Schritt / failed at step: ") + StepText(code));
+    terminal.printError(
+        CliTexts::tr("FEHLER beim Schritt / failed at step: %1").arg(StepText(code)));
   return code;
 }
 
@@ -134,7 +140,8 @@ int RunBoardCommand(const CommandLine& line, const HcxKeys& keys, const Headless
   const Request req = Parse(line);
   if (req.kind == Request::Kind::None) return -1;
   if (!req.error.isEmpty()) {
-    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(),
+                 CliTexts::tr(kUsage).toUtf8().constData());
     return kExitUsage;
   }
   return Run(req, keys, setup);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/CliTexts.h"
 #include "core/Language.h"
 #include "core/OptionParser.h"
 
@@ -59,9 +60,10 @@ QString NeedsValue(const KnownOption& o) {
   const QString what = QString::fromLatin1(o.valueNames ? o.valueNames : "");
   const bool word = !what.isEmpty() && std::all_of(what.begin(), what.end(),
                                                    [](QChar c) { return c.isLetter(); });
-  return QStringLiteral("%1 needs %2").arg(QLatin1String(o.name),
-      word ? QStringLiteral("a ") + what
-           : what.isEmpty() ? QStringLiteral("a value") : QStringLiteral("a value (%1)").arg(what));
+  const QString name = QLatin1String(o.name);
+  if (word) return CliTexts::tr("%1 needs a %2").arg(name, what);
+  return what.isEmpty() ? CliTexts::tr("%1 needs a value").arg(name)
+                        : CliTexts::tr("%1 needs a value (%2)").arg(name, what);
 }
 
 }  // namespace
@@ -83,18 +85,18 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       continue;
     }
     if (read.kind == ReadArgument::Kind::Unknown) {
-      refuse(QStringLiteral("unknown option ") + Quoted(read.written));
+      refuse(CliTexts::tr("unknown option %1").arg(Quoted(read.written)));
       break;
     }
     const KnownOption& o = kKnownOptions[read.row];
     if (read.kind == ReadArgument::Kind::UnexpectedValue) {
-      refuse(QStringLiteral("%1 takes no value").arg(QLatin1String(o.name)));
+      refuse(CliTexts::tr("%1 takes no value").arg(QLatin1String(o.name)));
       break;
     }
     if (read.kind == ReadArgument::Kind::MissingValue) {
       refuse(o.values == 1
                  ? NeedsValue(o)
-                 : QStringLiteral("%1 needs %2 values").arg(QLatin1String(o.name)).arg(o.values));
+                 : CliTexts::tr("%1 needs %2 values").arg(QLatin1String(o.name)).arg(o.values));
       break;
     }
     const QString canonical = QLatin1String(o.name);
@@ -105,7 +107,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (canonical == QLatin1String("--lang")) {
       const std::optional<Language> language = LanguageFromCode(values.value(0));
       if (!language)
-        refuse(QStringLiteral("--lang takes de or en, not %1").arg(Quoted(values.value(0))));
+        refuse(CliTexts::tr("--lang takes de or en, not %1").arg(Quoted(values.value(0))));
       else
         line.language = LanguageCode(*language);
       continue;
@@ -122,7 +124,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         break;
       case OptionUse::Command:
         if (!line.command.isEmpty() && line.command != canonical)
-          refuse(QStringLiteral("one command at a time, not %1 and %2").arg(line.command, canonical));
+          refuse(CliTexts::tr("one command at a time, not %1 and %2").arg(line.command, canonical));
         line.command = canonical;
         break;
       case OptionUse::CommandOption:
@@ -138,12 +140,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
   // A run of the windows.
   if (!commandOption.isEmpty())
-    refuse(QStringLiteral("%1 belongs to a command without a window (see --help)").arg(commandOption));
+    refuse(CliTexts::tr("%1 belongs to a command without a window (see --help)").arg(commandOption));
   for (const QString& p : positional) {
-    if (p != kNoFk) refuse(QStringLiteral("unexpected argument ") + Quoted(p));
+    if (p != kNoFk) refuse(CliTexts::tr("unexpected argument %1").arg(Quoted(p)));
     // The settings window reads the switch as the first argument only.
     else if (line.arguments.first() != kNoFk)
-      refuse(QStringLiteral("%1 must be the first argument").arg(kNoFk));
+      refuse(CliTexts::tr("%1 must be the first argument").arg(kNoFk));
   }
   return line;
 }
@@ -178,8 +180,7 @@ bool GoesWith(const GivenArgument& given, std::string_view family) {
 QString FamilyFault(const CommandLine& line, std::string_view family, const QString& twice) {
   bool commandSeen = false;
   for (const GivenArgument& g : line.given) {
-    if (!GoesWith(g, family))
-      return QStringLiteral("unknown argument ") + Quoted(g.text());
+    if (!GoesWith(g, family)) return CliTexts::tr("unknown argument %1").arg(Quoted(g.text()));
     if (g.option->use == OptionUse::Command && !twice.isEmpty()) {
       if (commandSeen) return twice;
       commandSeen = true;
@@ -190,61 +191,66 @@ QString FamilyFault(const CommandLine& line, std::string_view family, const QStr
 
 int RefuseArguments(const CommandLine& line, std::FILE* err) {
   std::fprintf(err, "flugkreisel-tool: %s\n%s", line.error.toLocal8Bit().constData(),
-               UsageText());
+               UsageText().toLocal8Bit().constData());
   return 2;
 }
 
-const char* UsageText() {
-  return "usage: flugkreisel-tool [/no_fk] [--port NAME]\n"
-         "       flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force] [--no-backup]\n"
-         "       flugkreisel-tool --init-eeprom --port NAME [--no-backup]\n"
-         "       flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n"
-         "       flugkreisel-tool --isp FILE [--port NAME]\n"
-         "       flugkreisel-tool --read-params N|all --out FILE|DIR --port NAME\n"
-         "       flugkreisel-tool --write-params N|all --in FILE|DIR --port NAME\n"
-         "       flugkreisel-tool --diff-params N --in FILE --port NAME\n"
-         "       flugkreisel-tool --history\n"
-         "       flugkreisel-tool --record FILE.csv --port NAME [--seconds N] [--interval MS]\n"
-         "       flugkreisel-tool --help | --version\n";
+QString UsageText() {
+  return CliTexts::tr(
+      "usage: flugkreisel-tool [/no_fk] [--port NAME]\n"
+      "       flugkreisel-tool --flash FILE --port NAME [--no-verify] [--force] [--no-backup]\n"
+      "       flugkreisel-tool --init-eeprom --port NAME [--no-backup]\n"
+      "       flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n"
+      "       flugkreisel-tool --isp FILE [--port NAME]\n"
+      "       flugkreisel-tool --read-params N|all --out FILE|DIR --port NAME\n"
+      "       flugkreisel-tool --write-params N|all --in FILE|DIR --port NAME\n"
+      "       flugkreisel-tool --diff-params N --in FILE --port NAME\n"
+      "       flugkreisel-tool --history\n"
+      "       flugkreisel-tool --record FILE.csv --port NAME [--seconds N] [--interval MS]\n"
+      "       flugkreisel-tool --help | --version\n");
 }
 
 QString HelpText(bool all) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
+  parser.setApplicationDescription(CliTexts::tr(
       "Service tool for the flight-control board Steuer-Kern: terminal, debug values,\n"
       "scope, parameter sets, firmware update. The port \"SIM\" is a simulated board.\n"
       "An option of a command without a window runs that command, then the program exits;\n"
       "an option's value follows it (--port SIM) or its \"=\" (--port=SIM)."));
   parser.addPositionalArgument(kNoFk,
-                               QStringLiteral("Show the settings pages before a parameter set "
-                                              "arrives (only as the first argument)."),
+                               CliTexts::tr("Show the settings pages before a parameter set "
+                                            "arrives (only as the first argument)."),
                                QStringLiteral("[/no_fk]"));
   QString qtOptions;
   for (const KnownOption& o : kKnownOptions) {
     if (o.use == OptionUse::WindowSystem) {
       QString left = QStringLiteral("  ") + QLatin1String(o.name);
       if (o.valueNames != nullptr) left += QStringLiteral(" <%1>").arg(QLatin1String(o.valueNames));
-      qtOptions += left.leftJustified(30) + QLatin1Char(' ') + QLatin1String(o.help) + QLatin1Char('\n');
+      qtOptions +=
+          left.leftJustified(30) + QLatin1Char(' ') + CliTexts::tr(o.help) + QLatin1Char('\n');
       continue;
     }
     QStringList names;
     if (o.shortName != 0) names << QString(QLatin1Char(o.shortName));
     names << QString::fromLatin1(o.name).mid(2);
-    QCommandLineOption option(names, QString::fromLatin1(o.help));
+    QCommandLineOption option(names, CliTexts::tr(o.help));
     if (o.valueNames != nullptr) option.setValueName(QString::fromLatin1(o.valueNames));
     parser.addOption(option);
   }
   QString text = parser.helpText() + QLatin1Char('\n') + ExitCodesText();
   if (all)
-    text += QStringLiteral("\nOptions of the window system (Qt), also with two dashes:\n") + qtOptions;
+    text += QLatin1Char('\n') +
+            CliTexts::tr("Options of the window system (Qt), also with two dashes:") +
+            QLatin1Char('\n') + qtOptions;
   return text;
 }
 
 QString VersionText() {
-  return QStringLiteral("%1 %2\n"
-                        "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>\n"
-                        "This is free software: you are free to change and redistribute it.\n"
-                        "There is NO WARRANTY, to the extent permitted by law.\n")
+  return CliTexts::tr(
+             "%1 %2\n"
+             "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n")
       .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
 }
 
@@ -252,10 +258,10 @@ QString ExitCodesText() {
   // Each meaning wrapped at 79 columns, its lines below the first indented under it.
   constexpr qsizetype kWidth = 79;
   const QString indent(7, QLatin1Char(' '));
-  QString text = QStringLiteral("Exit codes of the commands without a window:\n");
+  QString text = CliTexts::tr("Exit codes of the commands without a window:") + QLatin1Char('\n');
   for (const ExitCode& e : kExitCodes) {
     QString line = QStringLiteral("  %1  ").arg(e.code, 3);
-    for (const QString& word : QString::fromLatin1(e.meaning).split(QLatin1Char(' '))) {
+    for (const QString& word : CliTexts::tr(e.meaning).split(QLatin1Char(' '))) {
       if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
         text += line + QLatin1Char('\n');
         line = indent;

@@ -33,85 +33,131 @@ struct KnownOption {
 // One line per option; a new option is added here, with its text for --help and, for an
 // option of a command, the commands it goes with.
 inline constexpr KnownOption kKnownOptions[] = {
-    {"--help", 0, nullptr, "Show this help and exit.", OptionUse::Info, 'h'},
-    {"--help-all", 0, nullptr, "Show this help with the options of the window system and exit.",
+    {"--help", 0, nullptr, QT_TRANSLATE_NOOP("CliTexts", "Show this help and exit."),
+     OptionUse::Info, 'h'},
+    {"--help-all", 0, nullptr,
+     QT_TRANSLATE_NOOP("CliTexts", "Show this help with the options of the window system and exit."),
      OptionUse::Info},
-    {"--version", 0, nullptr, "Show the version and the licence and exit.", OptionUse::Info, 'v'},
+    {"--version", 0, nullptr,
+     QT_TRANSLATE_NOOP("CliTexts", "Show the version and the licence and exit."), OptionUse::Info,
+     'v'},
     {"--port", 1, "name",
-     "Serial port for this run (e.g. SIM, ttyUSB0, COM3, /dev/pts/3); the stored port stays "
-     "unchanged.",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "Serial port for this run (e.g. SIM, ttyUSB0, COM3, /dev/pts/3); the stored port stays "
+         "unchanged."),
      OptionUse::Window, 'p',
      "--flash --init-eeprom --isp --read-params --write-params --diff-params --record"},
     {"--lang", 1, "de|en",
-     "Language of the texts for this run: de (German) or en (English); the choice stored in "
-     "the help window stays unchanged.",
+     QT_TRANSLATE_NOOP("CliTexts",
+                       "Language of the texts for this run: de (German) or en (English); the "
+                       "choice stored in the help window stays unchanged."),
      OptionUse::Window},
     {"--flash", 1, "file",
-     "Update the firmware from a .hex or .hcx file through the bootloader (needs --port).",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "Update the firmware from a .hex or .hcx file through the bootloader (needs --port)."),
      OptionUse::Command},
-    {"--no-verify", 0, nullptr, "With --flash: do not read the flash back and compare.",
+    {"--no-verify", 0, nullptr,
+     QT_TRANSLATE_NOOP("CliTexts", "With --flash: do not read the flash back and compare."),
      OptionUse::CommandOption, 0, "--flash"},
-    {"--force", 0, nullptr, "With --flash: send a file without end-of-file record or without data.",
+    {"--force", 0, nullptr,
+     QT_TRANSLATE_NOOP("CliTexts",
+                       "With --flash: send a file without end-of-file record or without data."),
      OptionUse::CommandOption, 0, "--flash"},
-    {"--init-eeprom", 0, nullptr, "Re-initialise the board's EEPROM (needs --port).",
+    {"--init-eeprom", 0, nullptr,
+     QT_TRANSLATE_NOOP("CliTexts", "Re-initialise the board's EEPROM (needs --port)."),
      OptionUse::Command},
     {"--no-backup", 0, nullptr,
-     "With --flash or --init-eeprom: do not save the five parameter sets first (without it, a "
-     "backup that cannot be written stops the command, exit 3).",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "With --flash or --init-eeprom: do not save the five parameter sets first (without it, a "
+         "backup that cannot be written stops the command, exit 3)."),
      OptionUse::CommandOption, 0, "--flash --init-eeprom"},
-    {"--encode-hcx", 2, "in.hex> <out.hcx", "Encipher a HEX file into an .hcx file.",
-     OptionUse::Command},
-    {"--isp", 1, "file", "Flash a file (usually a bootloader) through avrdude; --port is optional.",
+    {"--encode-hcx", 2, "in.hex> <out.hcx",
+     QT_TRANSLATE_NOOP("CliTexts", "Encipher a HEX file into an .hcx file."), OptionUse::Command},
+    {"--isp", 1, "file",
+     QT_TRANSLATE_NOOP("CliTexts",
+                       "Flash a file (usually a bootloader) through avrdude; --port is optional."),
      OptionUse::Command},
     {"--read-params", 1, "N|all",
-     "Back up parameter set N (1-5) into --out FILE.fkp, or all five as DIR/set1.fkp ... "
-     "set5.fkp (needs --port).",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "Back up parameter set N (1-5) into --out FILE.fkp, or all five as DIR/set1.fkp ... "
+         "set5.fkp (needs --port)."),
      OptionUse::Command},
     {"--write-params", 1, "N|all",
-     "Write parameter set N (1-5) from --in FILE.fkp, or all five from DIR/set1.fkp ... "
-     "set5.fkp, read each back and compare; a file saved by the tool brings back all 65 bytes "
-     "(needs --port).",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "Write parameter set N (1-5) from --in FILE.fkp, or all five from DIR/set1.fkp ... "
+         "set5.fkp, read each back and compare; a file saved by the tool brings back all 65 bytes "
+         "(needs --port)."),
      OptionUse::Command},
     {"--diff-params", 1, "N",
-     "List the fields where parameter set N (1-5) and --in FILE.fkp differ; exit 1 when they "
-     "do (needs --port).",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "List the fields where parameter set N (1-5) and --in FILE.fkp differ; exit 1 when they "
+         "do (needs --port)."),
      OptionUse::Command},
     {"--history", 0, nullptr,
-     "List the sets kept before each write, newest first: time, set, name, file (an ordinary "
-     "parameter file for --write-params and --diff-params).",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "List the sets kept before each write, newest first: time, set, name, file (an ordinary "
+         "parameter file for --write-params and --diff-params)."),
      OptionUse::Command},
-    {"--out", 1, "file|dir", "With --read-params: the file or folder written.",
+    {"--out", 1, "file|dir",
+     QT_TRANSLATE_NOOP("CliTexts", "With --read-params: the file or folder written."),
      OptionUse::CommandOption, 0, "--read-params"},
-    {"--in", 1, "file|dir", "With --write-params or --diff-params: the parameter file (or "
-     "folder, for --write-params all) read.",
+    {"--in", 1, "file|dir",
+     QT_TRANSLATE_NOOP("CliTexts",
+                       "With --write-params or --diff-params: the parameter file (or "
+                       "folder, for --write-params all) read."),
      OptionUse::CommandOption, 0, "--write-params --diff-params"},
     {"--record", 1, "file.csv",
-     "Record the debug values into a CSV file as \"Export (.csv)\" writes it, one line per "
-     "record as it comes, until --seconds have passed, Ctrl+C or SIGTERM (needs --port).",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "Record the debug values into a CSV file as \"Export (.csv)\" writes it, one line per "
+         "record as it comes, until --seconds have passed, Ctrl+C or SIGTERM (needs --port)."),
      OptionUse::Command},
-    {"--seconds", 1, "N", "With --record: stop after N seconds.", OptionUse::CommandOption, 0,
-     "--record"},
+    {"--seconds", 1, "N", QT_TRANSLATE_NOOP("CliTexts", "With --record: stop after N seconds."),
+     OptionUse::CommandOption, 0, "--record"},
     {"--interval", 1, "ms",
-     "With --record: ask for a record every MS milliseconds (50-10000, steps of 50; default: the "
-     "debug window's stored interval, else 100).",
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "With --record: ask for a record every MS milliseconds (50-10000, steps of 50; default: the "
+         "debug window's stored interval, else 100)."),
      OptionUse::CommandOption, 0, "--record"},
     // Qt reads these itself when the windows start (also with two dashes).
-    {"-platform", 1, "name[:options]", "Qt platform plugin, e.g. xcb, wayland, offscreen.",
+    {"-platform", 1, "name[:options]",
+     QT_TRANSLATE_NOOP("CliTexts", "Qt platform plugin, e.g. xcb, wayland, offscreen."),
      OptionUse::WindowSystem},
-    {"-platformpluginpath", 1, "path", "Folder of the Qt platform plugins.",
+    {"-platformpluginpath", 1, "path",
+     QT_TRANSLATE_NOOP("CliTexts", "Folder of the Qt platform plugins."), OptionUse::WindowSystem},
+    {"-platformtheme", 1, "theme", QT_TRANSLATE_NOOP("CliTexts", "Qt platform theme."),
      OptionUse::WindowSystem},
-    {"-platformtheme", 1, "theme", "Qt platform theme.", OptionUse::WindowSystem},
-    {"-plugin", 1, "plugin", "Further Qt plugin to load.", OptionUse::WindowSystem},
-    {"-qwindowgeometry", 1, "geometry", "Geometry of the first window.", OptionUse::WindowSystem},
-    {"-geometry", 1, "geometry", "The same, on X11.", OptionUse::WindowSystem},
-    {"-qwindowicon", 1, "icon", "Icon of the windows.", OptionUse::WindowSystem},
-    {"-qwindowtitle", 1, "title", "Title of the first window.", OptionUse::WindowSystem},
-    {"-reverse", 0, nullptr, "Lay the windows out from right to left.", OptionUse::WindowSystem},
-    {"-session", 1, "session", "Restore the session of this name.", OptionUse::WindowSystem},
-    {"-display", 1, "display", "X11 display to use.", OptionUse::WindowSystem},
-    {"-style", 1, "style", "Widget style, e.g. Fusion.", OptionUse::WindowSystem},
-    {"-stylesheet", 1, "file", "Style sheet for the widgets.", OptionUse::WindowSystem},
-    {"-widgetcount", 0, nullptr, "Print the number of widgets left at the end.",
+    {"-plugin", 1, "plugin", QT_TRANSLATE_NOOP("CliTexts", "Further Qt plugin to load."),
+     OptionUse::WindowSystem},
+    {"-qwindowgeometry", 1, "geometry",
+     QT_TRANSLATE_NOOP("CliTexts", "Geometry of the first window."), OptionUse::WindowSystem},
+    {"-geometry", 1, "geometry", QT_TRANSLATE_NOOP("CliTexts", "The same, on X11."),
+     OptionUse::WindowSystem},
+    {"-qwindowicon", 1, "icon", QT_TRANSLATE_NOOP("CliTexts", "Icon of the windows."),
+     OptionUse::WindowSystem},
+    {"-qwindowtitle", 1, "title", QT_TRANSLATE_NOOP("CliTexts", "Title of the first window."),
+     OptionUse::WindowSystem},
+    {"-reverse", 0, nullptr,
+     QT_TRANSLATE_NOOP("CliTexts", "Lay the windows out from right to left."),
+     OptionUse::WindowSystem},
+    {"-session", 1, "session", QT_TRANSLATE_NOOP("CliTexts", "Restore the session of this name."),
+     OptionUse::WindowSystem},
+    {"-display", 1, "display", QT_TRANSLATE_NOOP("CliTexts", "X11 display to use."),
+     OptionUse::WindowSystem},
+    {"-style", 1, "style", QT_TRANSLATE_NOOP("CliTexts", "Widget style, e.g. Fusion."),
+     OptionUse::WindowSystem},
+    {"-stylesheet", 1, "file", QT_TRANSLATE_NOOP("CliTexts", "Style sheet for the widgets."),
+     OptionUse::WindowSystem},
+    {"-widgetcount", 0, nullptr,
+     QT_TRANSLATE_NOOP("CliTexts", "Print the number of widgets left at the end."),
      OptionUse::WindowSystem},
 };
 
@@ -175,7 +221,7 @@ QString FamilyFault(const CommandLine& line, std::string_view family, const QStr
 int RefuseArguments(const CommandLine& line, std::FILE* err = stderr);
 
 // Lines that say how the program is called, ending in a line break.
-const char* UsageText();
+QString UsageText();
 
 // --help: every option from the list, the exit codes; with all, also the window system's.
 QString HelpText(bool all);
@@ -190,21 +236,37 @@ struct ExitCode {
 
 // What the headless commands' exit codes mean, as --help lists them.
 inline constexpr ExitCode kExitCodes[] = {
-    {0, "done"},
-    {1, "--encode-hcx: input not readable, enciphering failed or output not written; "
-        "--diff-params: the set and the file differ"},
-    {2, "wrong arguments, also any unknown option"},
-    {3, "file not readable or not writable; --flash: no valid HEX file, or without end "
-        "record or data and no --force; --flash, --init-eeprom: the parameter backup could "
-        "not be written (nothing was sent to the bootloader)"},
-    {4, "port not opened, bootloader or board not answering, image too large; --isp: "
-        "avrdude not found; --record: port lost (the lines so far are kept)"},
-    {5, "--flash: erasing failed"},
-    {6, "--flash: writing failed; --init-eeprom: reset not confirmed or not read back erased"},
-    {7, "--flash: read-back differs; --write-params: a set read back differs"},
-    {8, "--read-params, --write-params, --diff-params: set number refused (0 is the read-only default set)"},
-    {9, "--read-params, --write-params, --diff-params, --record: board not compatible"},
-    {130, "--isp: stopped with Ctrl+C; otherwise --isp exits with avrdude's code"},
+    {0, QT_TRANSLATE_NOOP("CliTexts", "done")},
+    {1,
+     QT_TRANSLATE_NOOP("CliTexts",
+                       "--encode-hcx: input not readable, enciphering failed or output not written; "
+                       "--diff-params: the set and the file differ")},
+    {2, QT_TRANSLATE_NOOP("CliTexts", "wrong arguments, also any unknown option")},
+    {3, QT_TRANSLATE_NOOP(
+            "CliTexts",
+            "file not readable or not writable; --flash: no valid HEX file, or without end "
+            "record or data and no --force; --flash, --init-eeprom: the parameter backup could "
+            "not be written (nothing was sent to the bootloader)")},
+    {4,
+     QT_TRANSLATE_NOOP("CliTexts",
+                       "port not opened, bootloader or board not answering, image too large; --isp: "
+                       "avrdude not found; --record: port lost (the lines so far are kept)")},
+    {5, QT_TRANSLATE_NOOP("CliTexts", "--flash: erasing failed")},
+    {6, QT_TRANSLATE_NOOP(
+            "CliTexts",
+            "--flash: writing failed; --init-eeprom: reset not confirmed or not read back erased")},
+    {7, QT_TRANSLATE_NOOP("CliTexts",
+                          "--flash: read-back differs; --write-params: a set read back differs")},
+    {8,
+     QT_TRANSLATE_NOOP(
+         "CliTexts",
+         "--read-params, --write-params, --diff-params: set number refused (0 is the read-only default set)")},
+    {9, QT_TRANSLATE_NOOP(
+            "CliTexts",
+            "--read-params, --write-params, --diff-params, --record: board not compatible")},
+    {130,
+     QT_TRANSLATE_NOOP("CliTexts",
+                       "--isp: stopped with Ctrl+C; otherwise --isp exits with avrdude's code")},
 };
 
 // The "Exit codes:" block of --help, from kExitCodes, ending in a line break.

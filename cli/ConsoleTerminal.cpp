@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include "cli/CliTexts.h"
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -89,11 +91,11 @@ void ConsoleTerminal::progress(BootPhase phase, std::uint32_t done, std::uint32_
   if (phase == lastPhase_ && percent == lastPercent_) return;
   lastPhase_ = phase;
   lastPercent_ = percent;
-  const char* what = phase == BootPhase::Erase  ? "Löschen"
-                     : phase == BootPhase::Write ? "Schreiben"
-                                                 : "Vergleichen";
+  const QString what = phase == BootPhase::Erase   ? CliTexts::tr("Löschen")
+                       : phase == BootPhase::Write ? CliTexts::tr("Schreiben")
+                                                   : CliTexts::tr("Vergleichen");
   takeAwayProgress();
-  const QByteArray mark = QStringLiteral(" [%1 %2 %]").arg(QString::fromUtf8(what)).arg(percent).toUtf8();
+  const QByteArray mark = QStringLiteral(" [%1 %2 %]").arg(what).arg(percent).toUtf8();
   std::fwrite(mark.constData(), 1, std::size_t(mark.size()), err_);
   std::fflush(err_);
   markLength_ = int(QString::fromUtf8(mark).size());

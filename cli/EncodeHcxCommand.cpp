@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/CliTexts.h"
 #include "core/TerminalSink.h"
 #include "core/UserFile.h"
 #include "firmware/HcxCodec.h"
@@ -40,10 +41,12 @@ QString HexProblem(const QByteArray& text) {
   auto image = std::make_unique<FirmwareImage>();
   ReaderText reader;
   if (!ReadHexText(text, *image, reader)) return reader.text();
-  if (image->ProgramSize == 0) return QStringLiteral("Die Datei enthält keine Daten / the file holds no data");
+  if (image->ProgramSize == 0)
+    return CliTexts::tr("Die Datei enthält keine Daten / the file holds no data");
   if (!image->EndRecordSeen)
-    return QStringLiteral("Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig / "
-                          "the file has no end-of-file record; it may be cut off");
+    return CliTexts::tr(
+        "Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig / "
+        "the file has no end-of-file record; it may be cut off");
   return {};
 }
 
@@ -60,7 +63,7 @@ int EncodeHcxCommand(const QString& inPath, const QString& outPath, const HcxKey
   FileError error;
   if (!userfile::CheckTarget(outPath, HcxFileKind(), &error, {inPath})) return Fail(error.text);
   const auto hcxText = EncodeHcxText(*hexText, keys);
-  if (!hcxText) return Fail(QStringLiteral("enciphering failed"));
+  if (!hcxText) return Fail(CliTexts::tr("enciphering failed"));
   if (!userfile::Write(outPath, *hcxText, HcxFileKind(), &error, {inPath})) return Fail(error.text);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/BoardCommands.h"
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/EncodeHcxCommand.h"
 #include "cli/HeadlessLink.h"
@@ -24,7 +25,8 @@ int RunHeadlessCommand(const CommandLine& line, const HcxKeys& keys, const QStri
   if (line.command.isEmpty() || line.info()) return -1;
   if (line.command == QLatin1String("--encode-hcx")) {
     if (line.given.size() != 1 || line.given.front().text() != line.command) {
-      std::fputs("usage: flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n", stderr);
+      std::fputs(qPrintable(CliTexts::tr("usage: flugkreisel-tool --encode-hcx IN.hex OUT.hcx\n")),
+                 stderr);
       return 2;
     }
     const QStringList& files = line.given.front().values;

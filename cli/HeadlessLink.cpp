@@ -1,5 +1,6 @@
 #include "HeadlessLink.h"
 
+#include "cli/CliTexts.h"
 #include "sim/SimPortBackend.h"
 
 namespace fk::cli {
@@ -32,7 +33,7 @@ HeadlessLink::~HeadlessLink() { port.close(); }
 bool HeadlessLink::open() {
   QString error;
   if (port.open(&error)) return true;
-  terminal.printError(QStringLiteral("FEHLER: Konnte COM-Port nicht öffnen ! ") + error);
+  terminal.printError(CliTexts::tr("FEHLER: Konnte COM-Port nicht öffnen ! %1").arg(error));
   return false;
 }
 

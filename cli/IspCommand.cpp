@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/ConsoleDialogs.h"
 #include "cli/ConsoleTerminal.h"
@@ -20,7 +21,10 @@ namespace fk::cli {
 
 namespace {
 
-const char* kUsage = "usage: flugkreisel-tool --isp FILE [--port NAME]\n";
+const char* const kUsage =
+    QT_TRANSLATE_NOOP("CliTexts", "usage: flugkreisel-tool --isp FILE [--port NAME]\n");
+
+QString AbortText() { return QStringLiteral("\n\r%1\n\r").arg(CliTexts::tr("ABBRUCH.")); }
 
 std::atomic<bool> gInterrupted{false};
 
@@ -35,7 +39,7 @@ struct Request {
 Request Parse(const CommandLine& line) {
   return {.file = line.value(kIspOption),
           .port = line.value("--port"),
-          .error = FamilyFault(line, kIspOption, QStringLiteral("--isp given twice"))};
+          .error = FamilyFault(line, kIspOption, CliTexts::tr("--isp given twice"))};
 }
 
 int Run(const Request& req) {
@@ -75,7 +79,7 @@ int Run(const Request& req) {
     if (!gInterrupted || stopped) return;
     stopped = true;
     job.stop();
-    WriteColored(terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
+    WriteColored(terminal, TermColor::LightRed, AbortText());
   });
   watch.start(50);
 
@@ -83,8 +87,7 @@ int Run(const Request& req) {
   if (job.start(req.file, req.port)) {
     loop.exec();
     // Ctrl+C on a terminal reaches avrdude too, which may end before the flag is seen.
-    if (gInterrupted && !stopped)
-      WriteColored(terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH.\n\r"));
+    if (gInterrupted && !stopped) WriteColored(terminal, TermColor::LightRed, AbortText());
     result = gInterrupted ? kIspExitInterrupted : exitCode;
   } else if (job.startFailure() == IspFlashJob::StartFailure::InProcessPort) {
     result = kIspExitUsage;
@@ -104,12 +107,13 @@ int RunIspCommand(const CommandLine& line, const QString& storedPort) {
   if (line.command != QLatin1String(kIspOption)) return -1;
   Request req = Parse(line);
   if (!req.error.isEmpty()) {
-    std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    std::fprintf(stderr, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(),
+                 CliTexts::tr(kUsage).toUtf8().constData());
     return kIspExitUsage;
   }
   if (QString why; !ReadFirmwareFile(req.file, &why)) {
-    std::fprintf(stderr, "flugkreisel-tool: cannot read \"%s\": %s\n", req.file.toUtf8().constData(),
-                 why.toUtf8().constData());
+    const QString text = CliTexts::tr("cannot read \"%1\": %2").arg(req.file, why);
+    std::fprintf(stderr, "flugkreisel-tool: %s\n", text.toUtf8().constData());
     return kIspExitFile;
   }
   req.file = QFileInfo(req.file).absoluteFilePath();

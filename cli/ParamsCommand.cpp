@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
 #include "core/CoreTexts.h"
@@ -33,12 +34,15 @@ const QString kHistory = QStringLiteral("--history");
 constexpr int kSets = 5;
 constexpr int kAttempts = 3;  // a frame lost on the line is asked for again
 
-const char* kUsage =
-    "usage: flugkreisel-tool --read-params N|all --out FILE.fkp|DIR --port NAME\n"
-    "       flugkreisel-tool --write-params N|all --in FILE.fkp|DIR --port NAME\n"
-    "       flugkreisel-tool --diff-params N --in FILE.fkp --port NAME\n"
-    "       flugkreisel-tool --history\n"
-    "N is a parameter set from 1 to 5; \"all\" is set1.fkp ... set5.fkp in DIR.\n";
+const char* const kUsage =
+    QT_TRANSLATE_NOOP("CliTexts",
+                      "usage: flugkreisel-tool --read-params N|all --out FILE.fkp|DIR --port NAME\n"
+                      "       flugkreisel-tool --write-params N|all --in FILE.fkp|DIR --port NAME\n"
+                      "       flugkreisel-tool --diff-params N --in FILE.fkp --port NAME\n"
+                      "       flugkreisel-tool --history\n"
+                      "N is a parameter set from 1 to 5; \"all\" is set1.fkp ... set5.fkp in DIR.\n");
+
+QByteArray Usage() { return CliTexts::tr(kUsage).toUtf8(); }
 
 struct Request {
   bool write = false;  // the command takes --in
@@ -53,7 +57,7 @@ struct Request {
 Request Parse(const CommandLine& line) {
   Request r;
   r.error = FamilyFault(line, "--read-params --write-params --diff-params",
-                        QStringLiteral("only one of --read-params, --write-params and --diff-params"));
+                        CliTexts::tr("only one of --read-params, --write-params and --diff-params"));
   if (!r.error.isEmpty()) return r;
   r.write = line.command != kRead;
   r.diff = line.command == kDiff;
@@ -62,11 +66,15 @@ Request Parse(const CommandLine& line) {
   r.port = line.value("--port");
   r.all = !r.diff && r.setText == QStringLiteral("all");
   if (line.has(r.write ? "--out" : "--in"))
-    r.error = r.write ? QStringLiteral("%1 takes --in").arg(r.diff ? kDiff : kWrite) : QStringLiteral("--read-params takes --out");
-  else if (r.file.isEmpty()) r.error = r.write ? QStringLiteral("--in FILE is missing") : QStringLiteral("--out FILE is missing");
-  else if (r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
+    r.error = r.write ? CliTexts::tr("%1 takes --in").arg(r.diff ? kDiff : kWrite)
+                      : CliTexts::tr("--read-params takes --out");
+  else if (r.file.isEmpty())
+    r.error = r.write ? CliTexts::tr("--in FILE is missing") : CliTexts::tr("--out FILE is missing");
+  else if (r.port.isEmpty()) r.error = CliTexts::tr("--port NAME is missing");
   return r;
 }
+
+QString ErrorText(const QString& why) { return CliTexts::tr("FEHLER: %1").arg(why); }
 
 QStringList SetFiles(const QString& dir) {
   QStringList files;
@@ -84,20 +92,21 @@ class ParamsRun {
 
   int run(int number) {
     if (number == 0 && req_.write && !req_.diff) {
-      link_.dialogs.message(texts::ErrorWord(), texts::settings::DefaultSetText(), DlgIcon::Error,
-                            DlgButtons::Ok);
+      link_.dialogs.message(CliTexts::tr("FEHLER"), texts::settings::DefaultSetText(),
+                            DlgIcon::Error, DlgButtons::Ok);
       return kParamsRefused;
     }
     // The board answers read requests for its sets 1 to 5 only.
     if (number < 1 && (!req_.write || req_.diff)) {
-      say(QStringLiteral("FEHLER: Parametersatz %1 kann nicht gelesen werden, nur Parametersatz 1-5 "
-                         "/ set %1 cannot be read, only sets 1-5")
+      say(CliTexts::tr("FEHLER: Parametersatz %1 kann nicht gelesen werden, nur Parametersatz 1-5 "
+                       "/ set %1 cannot be read, only sets 1-5")
               .arg(number),
           true);
       return kParamsRefused;
     }
     if (number < 1 || number > kSets) {
-      say(QStringLiteral("FEHLER: Parametersatz %1 gibt es nicht (1-5) / no such set").arg(number), true);
+      say(CliTexts::tr("FEHLER: Parametersatz %1 gibt es nicht (1-5) / no such set").arg(number),
+          true);
       return kParamsRefused;
     }
     // All files are looked at before the first set is touched: a wrong pick costs the board
@@ -109,7 +118,7 @@ class ParamsRun {
     if (!req_.write && !req_.all) return readToFile(number, req_.file);
     if (!req_.write) {
       if (!QDir().mkpath(req_.file)) {
-        say(QStringLiteral("FEHLER: Ordner nicht anlegbar / cannot create ") + req_.file, true);
+        say(CliTexts::tr("FEHLER: Ordner nicht anlegbar / cannot create %1").arg(req_.file), true);
         return kParamsFile;
       }
       for (int n = 1; n <= kSets; ++n)
@@ -139,8 +148,9 @@ class ParamsRun {
   // No answer: a lost port is named with its reason, since no answer could come.
   void sayNoReply() {
     if (!transfer_.portLostReason().isEmpty())
-      say(texts::ErrorPrefix() + PortLostText(transfer_.portLostReason()), true);
-    else say(texts::settings::NoDataText().simplified(), true);
+      say(ErrorText(PortLostText(transfer_.portLostReason())), true);
+    else
+      say(texts::settings::NoDataText().simplified(), true);
   }
 
   int checkFiles(const QStringList& paths) {
@@ -159,7 +169,7 @@ class ParamsRun {
   }
 
   int fileError(const QString& error) {
-    say(texts::ErrorPrefix() + error, true);
+    say(ErrorText(error), true);
     return kParamsFile;
   }
 
@@ -190,11 +200,10 @@ class ParamsRun {
       case ParameterBackup::SetResult::NoReply:
         sayNoReply();
         return kParamsNoReply;
-      case ParameterBackup::SetResult::File:
-        say(texts::ErrorPrefix() + error, true);
-        return kParamsFile;
+      case ParameterBackup::SetResult::File: say(ErrorText(error), true); return kParamsFile;
     }
-    say(QStringLiteral("Parametersatz %1 \"%2\" -> %3").arg(number).arg(transfer_.working().name(), path));
+    say(CliTexts::tr("Parametersatz %1 \"%2\" -> %3")
+            .arg(QString::number(number), transfer_.working().name(), path));
     return kParamsOk;
   }
 
@@ -204,11 +213,13 @@ class ParamsRun {
     const ParameterSet record = ParameterFile::RecordToWrite(read_.at(path), transfer_.working(), &state);
     *exact = state == ExactBytesSection::State::Usable;
     if (state == ExactBytesSection::State::Changed)
-      say(QStringLiteral("%1: seit der Sicherung geändert, es gelten seine Werte / edited since it "
-                         "was saved: its values count, not the bytes saved").arg(path));
+      say(CliTexts::tr("%1: seit der Sicherung geändert, es gelten seine Werte / edited since it "
+                       "was saved: its values count, not the bytes saved")
+              .arg(path));
     else if (state == ExactBytesSection::State::Broken)
-      say(QStringLiteral("%1: [%2] unbrauchbar, es gelten die Werte / [%2] unusable: the values "
-                         "count").arg(path, ExactBytesSection::Section()));
+      say(CliTexts::tr("%1: [%2] unbrauchbar, es gelten die Werte / [%2] unusable: the values "
+                       "count")
+              .arg(path, ExactBytesSection::Section()));
     return record;
   }
 
@@ -238,9 +249,10 @@ class ParamsRun {
       return kParamsReadBack;
     }
     history_.prune();
-    say(QStringLiteral("%1 -> Parametersatz %2 \"%3\" geschrieben und verglichen: OK%4")
-            .arg(path, QString::number(number), record.name(),
-                 exact ? QStringLiteral(" (alle 65 Bytes / all 65 bytes)") : QString()));
+    say((exact ? CliTexts::tr("%1 -> Parametersatz %2 \"%3\" geschrieben und verglichen: OK "
+                              "(alle 65 Bytes / all 65 bytes)")
+               : CliTexts::tr("%1 -> Parametersatz %2 \"%3\" geschrieben und verglichen: OK"))
+            .arg(path, QString::number(number), record.name()));
     return kParamsOk;
   }
 
@@ -264,7 +276,9 @@ class ParamsRun {
 
 int ListHistory(const CommandLine& line, const HeadlessSetup& setup) {
   if (line.given.size() != 1) {
-    std::fprintf(setup.err, "flugkreisel-tool: --history takes no other argument\n%s", kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s",
+                 CliTexts::tr("--history takes no other argument").toUtf8().constData(),
+                 Usage().constData());
     return kParamsUsage;
   }
   // The settings store and the data folder are named after the application.
@@ -277,9 +291,12 @@ int ListHistory(const CommandLine& line, const HeadlessSetup& setup) {
   const std::vector<ParameterHistory::Entry> entries = ParameterHistory(root, 0).entries();
   if (entries.empty()) std::fprintf(setup.out, "%s\n", ParameterHistory::EmptyText(root).toUtf8().constData());
   for (const ParameterHistory::Entry& e : entries)
-    std::fprintf(setup.out, "%s  Satz %d  \"%s\"  %s\n",
-                 e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), e.set,
-                 e.name.toUtf8().constData(), QDir::toNativeSeparators(e.path).toUtf8().constData());
+    std::fprintf(setup.out, "%s\n",
+                 CliTexts::tr("%1  Satz %2  \"%3\"  %4")
+                     .arg(e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                          QString::number(e.set), e.name, QDir::toNativeSeparators(e.path))
+                     .toUtf8()
+                     .constData());
   std::fflush(setup.out);
   return kParamsOk;
 }
@@ -304,14 +321,16 @@ int RunParamsCommand(const CommandLine& line, const HeadlessSetup& setup) {
   if (line.command != kRead && line.command != kWrite && line.command != kDiff) return -1;
   const Request req = Parse(line);
   if (!req.error.isEmpty()) {
-    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(),
+                 Usage().constData());
     return kParamsUsage;
   }
   bool numeric = false;
   const int number = req.all ? 1 : req.setText.toInt(&numeric);
   if (!req.all && !numeric) {
-    std::fprintf(setup.err, "flugkreisel-tool: \"%s\" is not a set number\n%s",
-                 req.setText.toUtf8().constData(), kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s",
+                 CliTexts::tr("\"%1\" is not a set number").arg(req.setText).toUtf8().constData(),
+                 Usage().constData());
     return kParamsUsage;
   }
   ParamsRun run(req, setup);

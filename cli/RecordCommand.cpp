@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessLink.h"
 #include "core/CoreTexts.h"
@@ -33,9 +34,12 @@ const QString kRecord = QStringLiteral("--record");
 const QString kSeconds = QStringLiteral("--seconds");
 const QString kInterval = QStringLiteral("--interval");
 
-const char* kUsage =
+const char* const kUsage = QT_TRANSLATE_NOOP(
+    "CliTexts",
     "usage: flugkreisel-tool --record FILE.csv --port NAME [--seconds N] [--interval MS]\n"
-    "N: whole seconds (without it, until Ctrl+C); MS: 50 to 10000 in steps of 50.\n";
+    "N: whole seconds (without it, until Ctrl+C); MS: 50 to 10000 in steps of 50.\n");
+
+QString ErrorText(const QString& why) { return CliTexts::tr("FEHLER: %1").arg(why); }
 
 struct Request {
   QString file;
@@ -53,7 +57,7 @@ Request Parse(const CommandLine& line) {
   for (const GivenArgument& g : line.given) {
     if (!r.error.isEmpty()) break;
     if (!GoesWith(g, "--record")) {
-      r.error = QStringLiteral("unknown argument \"%1\"").arg(g.text());
+      r.error = CliTexts::tr("unknown argument \"%1\"").arg(g.text());
       break;
     }
     const QString value = g.values.value(0);
@@ -61,15 +65,15 @@ Request Parse(const CommandLine& line) {
     if (g.text() == kSeconds) {
       r.seconds = value.toLongLong(&ok);
       if (!ok || r.seconds < 1 || r.seconds > 366LL * 24 * 3600)
-        r.error = QStringLiteral("--seconds takes a whole number of seconds, not \"%1\"").arg(value);
+        r.error = CliTexts::tr("--seconds takes a whole number of seconds, not \"%1\"").arg(value);
     } else if (g.text() == kInterval) {
       r.interval = value.toInt(&ok);
       if (!ok || r.interval != DebugSettings::ClampInterval(r.interval))
         r.error =
-            QStringLiteral("--interval takes 50 to 10000 ms in steps of 50, not \"%1\"").arg(value);
+            CliTexts::tr("--interval takes 50 to 10000 ms in steps of 50, not \"%1\"").arg(value);
     }
   }
-  if (r.error.isEmpty() && r.port.isEmpty()) r.error = QStringLiteral("--port NAME is missing");
+  if (r.error.isEmpty() && r.port.isEmpty()) r.error = CliTexts::tr("--port NAME is missing");
   return r;
 }
 
@@ -177,7 +181,7 @@ class RecordRun {
   int run(bool catchSignals) {
     FileError target;
     if (!userfile::CheckTarget(req_.file, ScopeFiles::CsvKind(), &target, {req_.port}))
-      return fail(kRecordFile, texts::ErrorPrefix() + target.text);
+      return fail(kRecordFile, ErrorText(target.text));
     if (!link_.open()) return kRecordPort;
     // The link's own close at the end is no loss.
     lostWatch_ = QObject::connect(&link_.port, &BoardPort::openChanged, [this](bool open) {
@@ -203,12 +207,12 @@ class RecordRun {
     session_.stopTick();
     // The last line without a rate: the last second was cut short.
     if (progress_ && shownProgress_)
-      std::fprintf(err_, "\r%lld Datensätze / records            \n",
-                   static_cast<long long>(records_));
+      std::fprintf(err_, "\r%s            \n",
+                   CliTexts::tr("%1 Datensätze / records").arg(records_).toUtf8().constData());
     if (result_ < 0) result_ = kRecordOk;
     if (file_.isOpen()) {
       file_.close();
-      say(QStringLiteral("%1 Datensätze / records -> %2").arg(records_).arg(req_.file));
+      say(CliTexts::tr("%1 Datensätze / records -> %2").arg(QString::number(records_), req_.file));
     }
     return result_;
   }
@@ -224,9 +228,7 @@ class RecordRun {
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = session_.channelValue(int(i));
     const QByteArray line = ScopeCsv::RecordLine(records_, values.data(), int(values.size()));
     if (file_.write(line) != line.size()) {
-      fail(kRecordFile, texts::ErrorPrefix() + QStringLiteral("Datei kann nicht geschrieben "
-                                                              "werden / cannot write %1: %2")
-                                                   .arg(req_.file, file_.errorString()));
+      fail(kRecordFile, CantWriteText());
       return;
     }
     ++records_;
@@ -241,14 +243,12 @@ class RecordRun {
   bool openFile() {
     FileError error;
     if (!userfile::OpenEmptied(file_, req_.file, ScopeFiles::CsvKind(), &error, {req_.port})) {
-      fail(kRecordFile, texts::ErrorPrefix() + error.text);
+      fail(kRecordFile, ErrorText(error.text));
       return false;
     }
     const QByteArray header = ScopeCsv::HeaderLine(session_.seriesTitles());
     if (file_.write(header) != header.size()) {
-      fail(kRecordFile, QStringLiteral("FEHLER: Datei kann nicht geschrieben werden / cannot write "
-                                       "%1: %2")
-                            .arg(req_.file, file_.errorString()));
+      fail(kRecordFile, CantWriteText());
       return false;
     }
     return true;
@@ -257,17 +257,19 @@ class RecordRun {
   void portLost() {
     if (result_ >= 0) return;
     const QString reason = link_.port.takeLostReason();
-    fail(kRecordPort,
-         texts::ErrorPrefix() + (reason.isEmpty() ? QStringLiteral("Port geschlossen / port closed")
-                                                  : PortLostText(reason)));
+    fail(kRecordPort, ErrorText(reason.isEmpty() ? CliTexts::tr("Port geschlossen / port closed")
+                                                 : PortLostText(reason)));
   }
 
   void showProgress() {
     if (!progress_) return;
     const qint64 perSecond = records_ - lastRecords_;
     lastRecords_ = records_;
-    std::fprintf(err_, "\r%lld Datensätze / records, %lld/s   ", static_cast<long long>(records_),
-                 static_cast<long long>(perSecond));
+    std::fprintf(err_, "\r%s   ",
+                 CliTexts::tr("%1 Datensätze / records, %2/s")
+                     .arg(QString::number(records_), QString::number(perSecond))
+                     .toUtf8()
+                     .constData());
     std::fflush(err_);
     shownProgress_ = true;
   }
@@ -285,6 +287,10 @@ class RecordRun {
     if (result_ < 0) result_ = code;
   }
   void say(const QString& text) { link_.terminal.writeText(text + QStringLiteral("\n")); }
+  QString CantWriteText() const {
+    return CliTexts::tr("FEHLER: Datei kann nicht geschrieben werden / cannot write %1: %2")
+        .arg(req_.file, file_.errorString());
+  }
 
   const Request& req_;
   HeadlessLink link_;
@@ -306,7 +312,8 @@ int Run(const CommandLine& line, int storedInterval, const HeadlessSetup& setup,
   if (line.command != kRecord) return -1;
   const Request req = Parse(line);
   if (!req.error.isEmpty()) {
-    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(), kUsage);
+    std::fprintf(setup.err, "flugkreisel-tool: %s\n%s", req.error.toUtf8().constData(),
+                 CliTexts::tr(kUsage).toUtf8().constData());
     return kRecordUsage;
   }
   RecordRun run(req, req.interval > 0 ? req.interval : DebugSettings::ClampInterval(storedInterval),

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "InLanguage.h"
 #include "ToolProcess.h"
 #include "cli/HeadlessLink.h"
 #include "cli/RecordCommand.h"
@@ -175,6 +176,23 @@ TEST_F(RecordCommand, refusesTargetsLikeEveryOtherOutput) {
   }
   EXPECT_EQ(Contents(hex), hexText);
   EXPECT_FALSE(QFile::exists(path("a.csv")));
+}
+
+TEST_F(RecordCommand, inEnglishTheCountAndTheLostPortLoseTheirGermanHalf) {
+  const InLanguage english(Language::English);
+  const QString file = path("rec.csv");
+  const Recorded done = Record({file, QStringLiteral("--seconds"), QStringLiteral("2")});
+  ASSERT_EQ(done.code, 0) << done.err.toStdString();
+  const int records = int(ScopeCsv::Lines(Contents(file)).size()) - 1;
+  EXPECT_TRUE(done.out.contains(QStringLiteral("%1 records -> %2\n").arg(records).arg(file)))
+      << done.out.toStdString();
+  sim::SimOptions board;
+  board.loseAfterBytes = 4000;
+  const Recorded lost = Record({file, QStringLiteral("--seconds"), QStringLiteral("600")}, board);
+  EXPECT_EQ(lost.code, 4);
+  EXPECT_TRUE(lost.err.contains(QStringLiteral("ERROR: "))) << lost.err.toStdString();
+  EXPECT_FALSE(lost.err.contains(QStringLiteral("FEHLER"))) << lost.err.toStdString();
+  EXPECT_TRUE(lost.out.contains(QStringLiteral(" records -> "))) << lost.out.toStdString();
 }
 
 TEST(RecordProgram, sigtermEndsTheRecordingWithExit0AndTheLinesKept) {
