@@ -64,7 +64,7 @@ class EditorRules {
     int required;
     QString text;
   };
-  static const std::array<Question, 2>& Questions();
+  static std::array<Question, 2> Questions();
 
   static QString Caption(int setNumber, const QString& name);
 

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <limits>
 
@@ -60,10 +62,9 @@ IniFile IniFile::FromBytes(const QByteArray& bytes) {
   return ini;
 }
 
-const UserFileKind& IniFile::Kind() {
-  static const UserFileKind kind{QStringLiteral("ist keine INI-Datei / is not an INI file"),
-                                 1024 * 1024, &IniFile::LooksLikeIni};
-  return kind;
+UserFileKind IniFile::Kind() {
+  return {QCoreApplication::translate("IniFile", "ist keine INI-Datei / is not an INI file"), 1024 * 1024,
+          &IniFile::LooksLikeIni};
 }
 
 bool IniFile::LooksLikeIni(const QByteArray& head) {

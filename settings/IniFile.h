@@ -16,7 +16,7 @@ class IniFile {
  public:
   IniFile() = default;
   // INI text of at most 1 MiB; a file to be replaced must hold a section.
-  static const UserFileKind& Kind();
+  static UserFileKind Kind();
   static bool LooksLikeIni(const QByteArray& head);
 
   // A missing file reads as empty; error (if given) is set only when an existing file

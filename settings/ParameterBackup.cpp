@@ -1,5 +1,7 @@
 #include "ParameterBackup.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -46,21 +48,21 @@ ParameterBackup::ParameterBackup(Services& services, QString root)
 
 ParameterBackup::Result ParameterBackup::noBoard(const QString& why) {
   WriteColored(s_.terminal, TermColor::Yellow,
-               QStringLiteral("\n\rKeine Sicherung der Parameter (%1) / no backup of the parameters")
+               QCoreApplication::translate("ParameterBackup", "\n\rKeine Sicherung der Parameter (%1) / no backup of the parameters")
                    .arg(why));
   return {Outcome::NoBoard, {}, why};
 }
 
 ParameterBackup::Result ParameterBackup::diskRefused(const QString& why) {
   WriteColored(s_.terminal, TermColor::LightRed,
-               QStringLiteral("\n\rFEHLER: Parameter nicht gesichert (%1) / "
+               QCoreApplication::translate("ParameterBackup", "\n\rFEHLER: Parameter nicht gesichert (%1) / "
                               "the parameters could not be saved")
                    .arg(why));
   return {Outcome::DiskRefused, {}, why};
 }
 
 QString ParameterBackup::QuestionText(const QString& reason) {
-  return QStringLiteral("Die Parameter konnten nicht gesichert werden:\n%1\n\n"
+  return QCoreApplication::translate("ParameterBackup", "Die Parameter konnten nicht gesichert werden:\n%1\n\n"
                         "Ohne Sicherung fortfahren ?\n\n"
                         "The parameters could not be saved. Go on without a backup ?")
       .arg(reason);
@@ -76,14 +78,14 @@ bool ParameterBackup::runBeforeRisk(WhenDiskRefuses policy, Result* out) {
                          DlgButtons::YesNoDefaultNo) == DlgAnswer::Yes;
   if (goOn)
     WriteColored(s_.terminal, TermColor::Yellow,
-                 QStringLiteral("\n\rOhne Sicherung weiter / going on without a backup"));
+                 QCoreApplication::translate("ParameterBackup", "\n\rOhne Sicherung weiter / going on without a backup"));
   else
-    WriteColored(s_.terminal, TermColor::LightRed, QStringLiteral("\n\rABBRUCH."));
+    WriteColored(s_.terminal, TermColor::LightRed, QCoreApplication::translate("ParameterBackup", "\n\rABBRUCH."));
   return goOn;
 }
 
 ParameterBackup::Result ParameterBackup::run() {
-  if (!s_.port.isOpen()) return noBoard(QStringLiteral("Port geschlossen"));
+  if (!s_.port.isOpen()) return noBoard(QCoreApplication::translate("ParameterBackup", "Port geschlossen"));
   // The replies are frames, not text for the terminal: shown, they would overwrite its lines.
   struct TerminalOff {
     BoardPort& port;
@@ -97,11 +99,11 @@ ParameterBackup::Result ParameterBackup::run() {
   {
     VersionProbe probe(s_);
     const auto compat = probe.compatibility(kProbeAttempts);
-    if (!compat) return noBoard(QStringLiteral("keine Antwort"));
-    if (*compat != VersionProbe::kCompatibility) return noBoard(QStringLiteral("nicht kompatibel"));
+    if (!compat) return noBoard(QCoreApplication::translate("ParameterBackup", "keine Antwort"));
+    if (*compat != VersionProbe::kCompatibility) return noBoard(QCoreApplication::translate("ParameterBackup", "nicht kompatibel"));
   }
 
-  if (root_.isEmpty()) return diskRefused(QStringLiteral("kein Datenordner / no data folder"));
+  if (root_.isEmpty()) return diskRefused(QCoreApplication::translate("ParameterBackup", "kein Datenordner / no data folder"));
   // Two runs in the same second get folders of their own.
   const QString base = QDir(root_).filePath(FolderName(QDateTime::currentDateTime()));
   QString folder = base;
@@ -111,8 +113,8 @@ ParameterBackup::Result ParameterBackup::run() {
   // one, also when the program is killed or the power fails in the middle.
   const QString partial = folder + kPartial;
   if (!QDir().mkpath(partial))
-    return diskRefused(QStringLiteral("Ordner nicht anlegbar / cannot create ") +
-                       QDir::toNativeSeparators(partial));
+    return diskRefused(QCoreApplication::translate("ParameterBackup", "Ordner nicht anlegbar / cannot create %1")
+                           .arg(QDir::toNativeSeparators(partial)));
 
   for (int n = 1; n <= kSets; ++n) {
     QString error;
@@ -121,7 +123,7 @@ ParameterBackup::Result ParameterBackup::run() {
       case SetResult::Ok: break;
       case SetResult::NoReply:
         QDir(partial).removeRecursively();
-        return noBoard(QStringLiteral("Satz %1 nicht empfangen").arg(n));
+        return noBoard(QCoreApplication::translate("ParameterBackup", "Satz %1 nicht empfangen").arg(n));
       case SetResult::File:
         QDir(partial).removeRecursively();
         return diskRefused(error);
@@ -129,12 +131,12 @@ ParameterBackup::Result ParameterBackup::run() {
   }
   if (!QDir().rename(partial, folder)) {
     QDir(partial).removeRecursively();
-    return diskRefused(QStringLiteral("Ordner nicht umbenennbar / cannot rename ") +
-                       QDir::toNativeSeparators(partial));
+    return diskRefused(QCoreApplication::translate("ParameterBackup", "Ordner nicht umbenennbar / cannot rename %1")
+                           .arg(QDir::toNativeSeparators(partial)));
   }
   WriteColored(s_.terminal, TermColor::Green,
-               QStringLiteral("\n\rParameter gesichert / parameters saved: ") +
-                   QDir::toNativeSeparators(folder));
+               QCoreApplication::translate("ParameterBackup", "\n\rParameter gesichert / parameters saved: %1")
+                   .arg(QDir::toNativeSeparators(folder)));
   return {Outcome::Saved, folder, {}};
 }
 

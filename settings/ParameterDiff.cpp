@@ -1,5 +1,7 @@
 #include "ParameterDiff.h"
 
+#include <QCoreApplication>
+
 #include <QStringList>
 
 #include "settings/EditorRules.h"
@@ -83,7 +85,7 @@ QString ParameterDiff::ChangesText(const std::vector<ParameterDifference>& diffe
 QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
                             const QString& side) {
   if (differences.empty()) return texts::settings::DiffEqualText();
-  QString text = QStringLiteral("Feld / key: %1, Datei / file\n").arg(side);
+  QString text = QCoreApplication::translate("ParameterDiff", "Feld / key: %1, Datei / file\n").arg(side);
   for (const ParameterDifference& d : differences)
     text += QStringLiteral("%1: %2, %3").arg(d.key, d.boardValue, d.fileValue) + Mark(d.inFile) +
             QLatin1Char('\n');
@@ -100,7 +102,7 @@ QString ParameterDiff::LabelText(const std::vector<ParameterDifference>& differe
     const auto shown = [&](const QString& v) {
       return number ? EditorRules::ShownText(d.byte, std::uint8_t(v.toUInt())) : v;
     };
-    text += QStringLiteral("%1: %2 %3, Datei %4")
+    text += QCoreApplication::translate("ParameterDiff", "%1: %2 %3, Datei %4")
                 .arg(EditorRules::ByteName(d.byte), side, shown(d.boardValue), shown(d.fileValue)) +
             Mark(d.inFile) + QLatin1Char('\n');
   }
@@ -143,11 +145,11 @@ QString ParameterDiff::AdjustmentsText(const std::vector<LoadAdjustment>& adjust
                QLatin1Char('\n');
   }
   QString text;
-  if (!changed.isEmpty()) text += QStringLiteral("Aus der Datei angepasst / adjusted from the file:\n") + changed;
+  if (!changed.isEmpty()) text += QCoreApplication::translate("ParameterDiff", "Aus der Datei angepasst / adjusted from the file:\n") + changed;
   // Often many in an older or hand-made file: one paragraph.
   if (!missing.isEmpty()) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
-    text += QStringLiteral("Nicht in der Datei, Vorgabe genommen / not in file, default taken:\n") +
+    text += QCoreApplication::translate("ParameterDiff", "Nicht in der Datei, Vorgabe genommen / not in file, default taken:\n") +
             missing.join(QStringLiteral(", ")) + QLatin1Char('\n');
   }
   return text;

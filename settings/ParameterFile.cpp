@@ -1,5 +1,7 @@
 #include "ParameterFile.h"
 
+#include <QCoreApplication>
+
 #include "settings/EditorRules.h"
 #include "settings/ExactBytesSection.h"
 #include "settings/IniFile.h"
@@ -70,11 +72,10 @@ const std::array<ParameterFile::Row, ParameterFile::kNumericRows>& ParameterFile
   return rows;
 }
 
-const UserFileKind& ParameterFile::Kind() {
-  static const UserFileKind kind{
-      QStringLiteral("ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
+UserFileKind ParameterFile::Kind() {
+  return {
+      QCoreApplication::translate("ParameterFile", "ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
       &IniFile::LooksLikeIni};
-  return kind;
 }
 
 std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) {
@@ -90,8 +91,9 @@ std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) 
     known = known || ini.value(QLatin1String(row.section), QLatin1String(row.key)).has_value();
   if (!known) {
     if (error)
-      *error = path + QStringLiteral(" ist keine Parameterdatei, kein bekannter Abschnitt oder "
-                                     "Schlüssel / is not a parameter file, no known section or key");
+      *error = QCoreApplication::translate("ParameterFile", "%1 ist keine Parameterdatei, kein bekannter Abschnitt oder "
+                                           "Schlüssel / is not a parameter file, no known section or key")
+                   .arg(path);
     return std::nullopt;
   }
   return ini;

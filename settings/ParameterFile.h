@@ -28,7 +28,7 @@ class ParameterFile {
   static const std::array<Row, kNumericRows>& Rows();
 
   // An INI file of at most 1 MiB; one to be replaced must hold a section.
-  static const UserFileKind& Kind();
+  static UserFileKind Kind();
 
   // The file, or nullopt and why (naming the file) when it cannot be read or carries none
   // of the table's keys: its defaults would pass for a set.

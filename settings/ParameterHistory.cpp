@@ -1,5 +1,7 @@
 #include "ParameterHistory.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -63,7 +65,7 @@ bool ParameterHistory::ParseFileName(const QString& fileName, QDateTime* at, int
 ParameterHistory::ParameterHistory(QString root, int count) : root_(std::move(root)), count_(count) {}
 
 QString ParameterHistory::NotKeptText(const QString& reason) {
-  return QStringLiteral("WARNUNG: Verlauf nicht geschrieben (%1), es wird trotzdem geschrieben / "
+  return QCoreApplication::translate("ParameterHistory", "WARNUNG: Verlauf nicht geschrieben (%1), es wird trotzdem geschrieben / "
                         "history not kept, writing anyway")
       .arg(reason);
 }
@@ -71,11 +73,12 @@ QString ParameterHistory::NotKeptText(const QString& reason) {
 bool ParameterHistory::keep(int number, const ParameterSet& asRead, QString* path, QString* error) {
   if (count_ <= 0) return true;
   if (root_.isEmpty()) {
-    if (error) *error = QStringLiteral("kein Datenordner / no data folder");
+    if (error) *error = QCoreApplication::translate("ParameterHistory", "kein Datenordner / no data folder");
     return false;
   }
   if (!QDir().mkpath(root_)) {
-    if (error) *error = QStringLiteral("Ordner nicht anlegbar / cannot create ") + QDir::toNativeSeparators(root_);
+    if (error) *error = QCoreApplication::translate("ParameterHistory", "Ordner nicht anlegbar / cannot create %1")
+                             .arg(QDir::toNativeSeparators(root_));
     return false;
   }
   // Names sort by time: an entry in the same millisecond takes the next free one.
@@ -111,12 +114,12 @@ ParameterHistory::Kept ParameterHistory::keepBeforeWrite(ParameterTransfer& tran
 }
 
 QString ParameterHistory::KeptText(int number, const QString& name, const QString& path) {
-  return QStringLiteral("Parametersatz %1 \"%2\" im Verlauf / kept in the history: %3")
+  return QCoreApplication::translate("ParameterHistory", "Parametersatz %1 \"%2\" im Verlauf / kept in the history: %3")
       .arg(QString::number(number), name, QDir::toNativeSeparators(path));
 }
 
 QString ParameterHistory::EmptyText(const QString& root) {
-  return QStringLiteral("Kein Verlauf / no history in %1").arg(QDir::toNativeSeparators(root));
+  return QCoreApplication::translate("ParameterHistory", "Kein Verlauf / no history in %1").arg(QDir::toNativeSeparators(root));
 }
 
 void ParameterHistory::prune() const {

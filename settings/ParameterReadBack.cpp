@@ -1,5 +1,7 @@
 #include "ParameterReadBack.h"
 
+#include <QCoreApplication>
+
 #include "settings/EditorRules.h"
 #include "settings/ParameterTransfer.h"
 
@@ -27,18 +29,18 @@ std::vector<ReadBackDifference> ParameterReadBack::Compare(const ParameterSet& w
 }
 
 QString ParameterReadBack::SameText(int number) {
-  return QStringLiteral("Parametersatz %1 geschrieben und verglichen: OK").arg(number);
+  return QCoreApplication::translate("ParameterReadBack", "Parametersatz %1 geschrieben und verglichen: OK").arg(number);
 }
 
 QString ParameterReadBack::DiffersText(int number) {
-  return QStringLiteral("FEHLER: Parametersatz %1 weicht ab / read-back differs").arg(number);
+  return QCoreApplication::translate("ParameterReadBack", "FEHLER: Parametersatz %1 weicht ab / read-back differs").arg(number);
 }
 
 QString ParameterReadBack::Line(const ReadBackDifference& d, bool byteIndex) {
   QString name = EditorRules::ByteName(d.byte);
   if (byteIndex && EditorRules::ShownInWindow(d.byte))
-    name = QStringLiteral("Byte %1 (%2)").arg(d.byte).arg(name);
-  return QStringLiteral("%1: geschrieben / written %2, gelesen / read %3")
+    name = QCoreApplication::translate("ParameterReadBack", "Byte %1 (%2)").arg(d.byte).arg(name);
+  return QCoreApplication::translate("ParameterReadBack", "%1: geschrieben / written %2, gelesen / read %3")
       .arg(name).arg(d.written).arg(d.read);
 }
 

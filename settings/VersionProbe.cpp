@@ -1,5 +1,7 @@
 #include "VersionProbe.h"
 
+#include <QCoreApplication>
+
 #include "core/Clock.h"
 #include "link/BoardPort.h"
 #include "link/CommandCatalogue.h"
@@ -24,9 +26,12 @@ std::optional<std::uint8_t> VersionProbe::compatibility(int attempts) {
 }
 
 QString VersionProbe::incompatibleText() const {
-  return QString::asprintf(
-      "Steuer-Kern V%d.%02d ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%d != uC:%d)",
-      version_[0], version_[1], kCompatibility, version_[2]);
+  return QCoreApplication::translate("VersionProbe",
+                                     "Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)")
+      .arg(int(version_[0]))
+      .arg(int(version_[1]), 2, 10, QLatin1Char('0'))
+      .arg(int(kCompatibility))
+      .arg(int(version_[2]));
 }
 
 void VersionProbe::HandleVersionReply(const RxPayload& payload) {

@@ -17,15 +17,15 @@ constexpr int kIndexRole = Qt::UserRole;
 }  // namespace
 
 QString HistoryDialog::FirstEntryText(int set) {
-  return QStringLiteral("erster Eintrag von Satz %1 / first entry of set %1").arg(set);
+  return tr("erster Eintrag von Satz %1 / first entry of set %1").arg(set);
 }
 
 QString HistoryDialog::UnreadableText(const QString& reason) {
-  return QStringLiteral("unlesbar / unreadable: %1").arg(reason);
+  return tr("unlesbar / unreadable: %1").arg(reason);
 }
 
 QString HistoryDialog::WriteBackText(int set) {
-  return QStringLiteral("In Satz %1 &zurückschreiben").arg(set);
+  return tr("In Satz %1 &zurückschreiben").arg(set);
 }
 
 QString HistoryDialog::ChangesText(const std::vector<ParameterHistory::Entry>& entries, std::size_t index) {
@@ -53,8 +53,8 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent) {
   LVHistory->setRootIsDecorated(false);
   LVHistory->setUniformRowHeights(true);
   LVHistory->setAllColumnsShowFocus(true);
-  LVHistory->setHeaderLabels({QStringLiteral("Zeit / time"), QStringLiteral("Satz / set"), QStringLiteral("Name"),
-                              QStringLiteral("Geändert gegen den Eintrag davor / changed since the entry before")});
+  LVHistory->setHeaderLabels({tr("Zeit / time"), tr("Satz / set"), tr("Name"),
+                              tr("Geändert gegen den Eintrag davor / changed since the entry before")});
   LVHistory->header()->setStretchLastSection(true);
   LChanges = new QLabel(this);
   LChanges->setObjectName(QStringLiteral("LChanges"));
@@ -63,23 +63,23 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent) {
   LChanges->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   LHistoryStatus = new QLabel(this);
   LHistoryStatus->setObjectName(QStringLiteral("LHistoryStatus"));
-  LHistoryStatus->setAccessibleName(QStringLiteral("Status"));
+  LHistoryStatus->setAccessibleName(tr("Status"));
   LHistoryStatus->setWordWrap(true);
   LHistoryStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto button = [this](const QString& text, const char* name, const char* hint) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(QLatin1String(name));
-    b->setToolTip(QString::fromUtf8(hint));
+    if (*hint) b->setToolTip(tr(hint));
     b->setAutoDefault(false);
     return b;
   };
-  BHistoryCompare = button(QStringLiteral("&Vergleichen..."), "BHistoryCompare",
-                           "Eintrag mit dem angezeigten Satz vergleichen / compare with the shown set");
+  BHistoryCompare = button(tr("&Vergleichen..."), "BHistoryCompare",
+                           QT_TR_NOOP("Eintrag mit dem angezeigten Satz vergleichen / compare with the shown set"));
   BHistoryWrite = button(WriteBackText(1), "BHistoryWrite",
-                         "Eintrag in den Satz schreiben, aus dem er stammt, und zurücklesen / write the "
-                         "entry into the set it came from and read it back");
-  BHistoryClose = button(QStringLiteral("&Schließen"), "BHistoryClose", "");
+                         QT_TR_NOOP("Eintrag in den Satz schreiben, aus dem er stammt, und zurücklesen / write the "
+                                    "entry into the set it came from and read it back"));
+  BHistoryClose = button(tr("&Schließen"), "BHistoryClose", "");
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LVHistory, 3);

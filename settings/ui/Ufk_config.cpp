@@ -38,10 +38,16 @@ namespace fk {
 
 namespace {
 // Texts keep their "\r\n"; a label breaks the line at "\n".
-QString LabelText(const char* utf8) {
-  return QString::fromUtf8(utf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+QString LabelText(QString text) {
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// A label of the table of EditorRules as shown.
+QString TableLabel(const char* text) {
+  return LabelText(QCoreApplication::translate("EditorRules", text));
+}
+
+// The pages' names in the table of EditorRules, shown through its translations.
 const char* const kPages[] = {"Configuration", "Channels", "Stick", "Ausrichtung",
                               "Höhe (Altitude)", "Gyro", "Looping", "Camera",
                               "Sonstiges", "User", "Coupling"};
@@ -58,11 +64,15 @@ const ChannelField kChannelFields[] = {
 };
 // The letter of each item's mnemonic, marked where it first occurs: no two controls shown
 // together share one.
-const char* const kGlobalConfigMnemonics[] = {"control", "funktion", "eading", "mpass",
-                                              "tung",    "GPS",      "koplung", "begrenzung"};
+// Each is translated as the part of the item's translation that its letter begins.
+const char* const kGlobalConfigMnemonics[] = {
+    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "control"), QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "funktion"),
+    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "eading"),  QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "mpass"),
+    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "tung"),    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "GPS"),
+    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "koplung"), QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "begrenzung")};
 
 QString WithMnemonic(QString text, const char* at) {
-  const qsizetype i = text.indexOf(QLatin1String(at));
+  const qsizetype i = text.indexOf(QCoreApplication::translate("GlobalConfigMnemonic", at));
   if (i >= 0) text.insert(i, QLatin1Char('&'));
   return text;
 }
@@ -90,7 +100,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
       field->clear();
       field->addItems({QStringLiteral("0"), QStringLiteral("45"), QStringLiteral("-45")});
       CBAusrichtung = field;
-      field->setAccessibleName(QStringLiteral("Ausrichtung"));  // its page has no label
+      field->setAccessibleName(QCoreApplication::translate("EditorRules", "Ausrichtung"));  // its page has no label
     }
     field->showNumber(QLatin1String(f.start));
     connect(field, &fk::ValueField::refused, this, [this, i, field](const QString& text) {
@@ -104,25 +114,25 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setUsesScrollButtons(false);
-  PageControl1->setAccessibleName(QStringLiteral("Parameterseiten"));
-  PageControl1->addTab(buildConfigurationPage(), QString::fromUtf8(kPages[0]));
-  PageControl1->addTab(buildChannelsPage(), QString::fromUtf8(kPages[1]));
-  const QString range = QStringLiteral("Werte [0..250]");
-  PageControl1->addTab(buildFieldPage(kPages[2], range), QString::fromUtf8(kPages[2]));
-  PageControl1->addTab(buildFieldPage(kPages[3], {}), QString::fromUtf8(kPages[3]));
-  PageControl1->addTab(buildFieldPage(kPages[4], range), QString::fromUtf8(kPages[4]));
-  PageControl1->addTab(buildFieldPage(kPages[5], range), QString::fromUtf8(kPages[5]));
-  PageControl1->addTab(buildLoopingPage(), QString::fromUtf8(kPages[6]));
-  PageControl1->addTab(buildFieldPage(kPages[7], {}), QString::fromUtf8(kPages[7]));
-  PageControl1->addTab(buildFieldPage(kPages[8], QStringLiteral("Werte (value) [0..250]")),
-                       QString::fromUtf8(kPages[8]));
-  PageControl1->addTab(buildFieldPage(kPages[9], {}), QString::fromUtf8(kPages[9]));
-  PageControl1->addTab(buildFieldPage(kPages[10], {}), QString::fromUtf8(kPages[10]));
-  PageControl1->setTabToolTip(0, QStringLiteral("Grundkonfiguration"));
-  PageControl1->setTabToolTip(1, QStringLiteral("Kanalbelegung"));
+  PageControl1->setAccessibleName(tr("Parameterseiten"));
+  PageControl1->addTab(buildConfigurationPage(), QCoreApplication::translate("EditorRules", kPages[0]));
+  PageControl1->addTab(buildChannelsPage(), QCoreApplication::translate("EditorRules", kPages[1]));
+  const QString range = tr("Werte [0..250]");
+  PageControl1->addTab(buildFieldPage(kPages[2], range), QCoreApplication::translate("EditorRules", kPages[2]));
+  PageControl1->addTab(buildFieldPage(kPages[3], {}), QCoreApplication::translate("EditorRules", kPages[3]));
+  PageControl1->addTab(buildFieldPage(kPages[4], range), QCoreApplication::translate("EditorRules", kPages[4]));
+  PageControl1->addTab(buildFieldPage(kPages[5], range), QCoreApplication::translate("EditorRules", kPages[5]));
+  PageControl1->addTab(buildLoopingPage(), QCoreApplication::translate("EditorRules", kPages[6]));
+  PageControl1->addTab(buildFieldPage(kPages[7], {}), QCoreApplication::translate("EditorRules", kPages[7]));
+  PageControl1->addTab(buildFieldPage(kPages[8], tr("Werte (value) [0..250]")),
+                       QCoreApplication::translate("EditorRules", kPages[8]));
+  PageControl1->addTab(buildFieldPage(kPages[9], {}), QCoreApplication::translate("EditorRules", kPages[9]));
+  PageControl1->addTab(buildFieldPage(kPages[10], {}), QCoreApplication::translate("EditorRules", kPages[10]));
+  PageControl1->setTabToolTip(0, tr("Grundkonfiguration"));
+  PageControl1->setTabToolTip(1, tr("Kanalbelegung"));
   PageControl1->setTabVisible(kAusrichtungPage, false);
 
-  LNoData = new QLabel(LabelText("Keine Daten empfangen !\r\n\r\nNo data received !"), this);
+  LNoData = new QLabel(LabelText(tr("Keine Daten empfangen !\r\n\r\nNo data received !")), this);
   LNoData->setAlignment(Qt::AlignCenter);
   QFont big = LNoData->font();
   big.setPointSizeF(big.pointSizeF() * 1.4);
@@ -138,7 +148,7 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   layout->addWidget(buildBottomPanel());
   LStatus = new QLabel(this);
   LStatus->setObjectName(QStringLiteral("LStatus"));
-  LStatus->setAccessibleName(QStringLiteral("Status"));
+  LStatus->setAccessibleName(tr("Status"));
   LStatus->setWordWrap(true);
   LStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(LStatus);
@@ -211,7 +221,7 @@ QWidget* TFFK_Config::buildConfigurationPage() {
   auto* grid = new QGridLayout(page);
   EName = new QLineEdit(QStringLiteral("leer"), page);
   EName->setMaxLength(int(ParameterSet::kNameLength));
-  auto* nameLabel = new QLabel(QStringLiteral("&Name:"), page);
+  auto* nameLabel = new QLabel(tr("&Name:"), page);
   nameLabel->setBuddy(EName);
   grid->addWidget(nameLabel, 0, 0);
   grid->addWidget(EName, 0, 1);
@@ -235,7 +245,7 @@ QWidget* TFFK_Config::buildChannelsPage() {
     spin->setObjectName(QLatin1String(kChannelNames[c.byte]));
     spin->setRange(1, 8);
     spin->setValue(c.start);
-    auto* label = new QLabel(QLatin1String(EditorRules::ChannelLabels()[c.byte]), page);
+    auto* label = new QLabel(QCoreApplication::translate("EditorRules", EditorRules::ChannelLabels()[c.byte]), page);
     label->setBuddy(spin);
     grid->addWidget(label, r, 0);
     grid->addWidget(spin, r, 1);
@@ -256,19 +266,19 @@ void TFFK_Config::addFields(QGridLayout* grid, const char* page, int& row) {
     if (std::strcmp(f.page, page) != 0) continue;
     fk::ValueField* field = ValueFields[std::size_t(i)];
     if (f.byte == ParameterSet::NotSchub)
-      grid->addWidget(new QLabel(QStringLiteral("Bei Empfangsverlust: (sender signal lost):")),
+      grid->addWidget(new QLabel(tr("Bei Empfangsverlust: (sender signal lost):")),
                       row++, 0, 1, 3);
-    auto* label = new QLabel(LabelText(f.label));
+    auto* label = new QLabel(TableLabel(f.label));
     label->setBuddy(field);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
     if (f.poti) {
-      auto* mark = new QLabel(QStringLiteral("(Poti)"));
+      auto* mark = new QLabel(tr("(Poti)"));
       mark->setEnabled(false);
       grid->addWidget(mark, row, 2);
     }
     ++row;
-    if (*f.note) grid->addWidget(new QLabel(LabelText(f.note)), row++, 0);
+    if (*f.note) grid->addWidget(new QLabel(TableLabel(f.note)), row++, 0);
     if (f.byte == ParameterSet::Driftkomp) {
       label->setEnabled(false);
       field->setEnabled(false);
@@ -286,7 +296,7 @@ QWidget* TFFK_Config::buildFieldPage(const char* page, const QString& descriptio
     ChkServoNickInvert = new QCheckBox(QLatin1Char('&') + texts::settings::InvertText(), widget);
     grid->addWidget(ChkServoNickInvert, row++, 0, 1, 2);
   } else if (std::strcmp(page, "Ausrichtung") == 0) {
-    auto* compass = new QLabel(QStringLiteral("N\n\u25B2\nW \u25C6 O\n\nS"), widget);
+    auto* compass = new QLabel(tr("N\n▲\nW ◆ O\n\nS"), widget);
     compass->setAlignment(Qt::AlignCenter);
     grid->addWidget(compass, 0, 3, row, 1);
   }
@@ -300,10 +310,10 @@ QWidget* TFFK_Config::buildLoopingPage() {
   auto* row = new QHBoxLayout(page);
   auto* cross = new QGridLayout;
   using D = fk::LoopArrow::Direction;
-  LoopUp = new fk::LoopArrow(D::Up, QStringLiteral("loop, while stick &up"), page);
-  LoopDown = new fk::LoopArrow(D::Down, QStringLiteral("loop, while stick &down"), page);
-  LoopLeft = new fk::LoopArrow(D::Left, QStringLiteral("loop, while stick l&eft"), page);
-  LoopRight = new fk::LoopArrow(D::Right, QStringLiteral("loop, while stick righ&t"), page);
+  LoopUp = new fk::LoopArrow(D::Up, tr("loop, while stick &up"), page);
+  LoopDown = new fk::LoopArrow(D::Down, tr("loop, while stick &down"), page);
+  LoopLeft = new fk::LoopArrow(D::Left, tr("loop, while stick l&eft"), page);
+  LoopRight = new fk::LoopArrow(D::Right, tr("loop, while stick righ&t"), page);
   cross->addWidget(LoopUp, 0, 1);
   cross->addWidget(LoopLeft, 1, 0);
   cross->addWidget(LoopRight, 1, 2);
@@ -330,28 +340,28 @@ QWidget* TFFK_Config::buildBottomPanel() {
   SE_ParamSet = new QSpinBox(panel);
   SE_ParamSet->setRange(1, 5);
   SE_ParamSet->setValue(1);
-  auto* label = new QLabel(QStringLiteral("&Parameterset:"), panel);
+  auto* label = new QLabel(tr("&Parameterset:"), panel);
   label->setBuddy(SE_ParamSet);
   auto button = [panel](const char* text, const char* hint) {
-    auto* b = new QPushButton(QString::fromUtf8(text), panel);
-    b->setToolTip(QString::fromUtf8(hint));
+    auto* b = new QPushButton(tr(text), panel);
+    if (*hint) b->setToolTip(tr(hint));
     b->setAutoDefault(false);
     return b;
   };
-  FK_ReadParam = button("&Read", "Parameter aus Controller lesen");
-  FK_WriteParam = button("&Write", "Parameter in Controller schreiben");
-  BParamLoad = button("&Load...", "Parameter aus Datei lesen");
-  BParamSave = button("&Save...", "Parameter in Datei schreiben");
-  BCompare = button("&Vergleichen...", "Mit einer Parameterdatei vergleichen");
-  BHistory = button("Verl&auf...", "Was der Steuer-Kern vor jedem Schreiben hielt / what the board held "
-                                   "before each write");
-  BOk = button("&OK", "");
+  FK_ReadParam = button(QT_TR_NOOP("&Read"), QT_TR_NOOP("Parameter aus Controller lesen"));
+  FK_WriteParam = button(QT_TR_NOOP("&Write"), QT_TR_NOOP("Parameter in Controller schreiben"));
+  BParamLoad = button(QT_TR_NOOP("&Load..."), QT_TR_NOOP("Parameter aus Datei lesen"));
+  BParamSave = button(QT_TR_NOOP("&Save..."), QT_TR_NOOP("Parameter in Datei schreiben"));
+  BCompare = button(QT_TR_NOOP("&Vergleichen..."), QT_TR_NOOP("Mit einer Parameterdatei vergleichen"));
+  BHistory = button(QT_TR_NOOP("Verl&auf..."), QT_TR_NOOP("Was der Steuer-Kern vor jedem Schreiben hielt / what the "
+                                                          "board held before each write"));
+  BOk = button(QT_TR_NOOP("&OK"), "");
   row->addWidget(label);
   row->addWidget(SE_ParamSet);
   for (QPushButton* b : {FK_ReadParam, FK_WriteParam, BParamLoad, BParamSave, BCompare, BHistory})
     row->addWidget(b);
   row->addStretch(1);
-  BHelp = button("&Hilfe", "");
+  BHelp = button(QT_TR_NOOP("&Hilfe"), "");
   connect(BHelp, &QPushButton::clicked, this, [this] { emit helpRequested(this); });
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { emit helpRequested(this); });
@@ -630,7 +640,7 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
     if (historyDialog_) historyDialog_->setBusy(false);
     return ok;
   };
-  setStatus(QStringLiteral("Parametersatz %1 wird geschrieben / writing ...").arg(number));
+  setStatus(tr("Parametersatz %1 wird geschrieben / writing ...").arg(number));
   using Keep = fk::ParameterHistory::KeepOutcome;
   fk::ParameterHistory::Kept kept;
   if (number > 0) {
@@ -645,7 +655,7 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
                                 lost.isEmpty() ? texts::settings::NoDataText()
                                                : fk::PortLostText(lost),
                                 fk::DlgIcon::Error, fk::DlgButtons::Ok);
-      setStatus(QStringLiteral("FEHLER: Parametersatz %1 nicht gelesen, nichts geschrieben / not read, "
+      setStatus(tr("FEHLER: Parametersatz %1 nicht gelesen, nichts geschrieben / not read, "
                                "nothing written").arg(number));
       updateCaption();
       return done(false);
@@ -658,13 +668,13 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
   const auto tell = [&](const QString& status) {
     setStatus(notKept.isEmpty() ? status : status + QLatin1Char('\n') + notKept);
     if (!notKept.isEmpty())
-      services_.dialogs.message(QStringLiteral("WARNUNG"), notKept, fk::DlgIcon::Warning, fk::DlgButtons::Ok);
+      services_.dialogs.message(tr("WARNUNG"), notKept, fk::DlgIcon::Warning, fk::DlgButtons::Ok);
   };
   const ParameterSet written = number > 0 ? recordFor(kept.asRead) : before;
   store_.working() = written;
   if (!transfer_->write()) {
     store_.working() = before;
-    tell(QStringLiteral("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
+    tell(tr("FEHLER: Parametersatz %1 nicht geschrieben / not written").arg(number));
     return done(false);
   }
   // Nothing answers a write: only reading the set back shows what the board keeps.
@@ -689,7 +699,7 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
                               lost.isEmpty() ? texts::settings::NoDataText()
                                              : fk::PortLostText(lost),
                               fk::DlgIcon::Error, fk::DlgButtons::Ok);
-    tell(QStringLiteral("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
+    tell(tr("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
                         "not read back").arg(number));
     updateCaption();
     return false;
@@ -707,11 +717,10 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
   QString status = fk::ParameterReadBack::DiffersText(number) + QStringLiteral(": ") +
                    lines.mid(0, kStatusDifferences).join(QStringLiteral("; "));
   if (lines.size() > kStatusDifferences)
-    status += QStringLiteral("; +%1 weitere / more").arg(lines.size() - kStatusDifferences);
+    status += tr("; +%1 weitere / more").arg(lines.size() - kStatusDifferences);
   tell(status);
   services_.dialogs.message(texts::ErrorWord(),
-                            fk::ParameterReadBack::DiffersText(number).mid(
-                                texts::ErrorPrefix().size()) +
+                            tr("Parametersatz %1 weicht ab / read-back differs").arg(number) +
                                 QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')),
                             fk::DlgIcon::Error, fk::DlgButtons::Ok);
   return false;
@@ -737,7 +746,7 @@ void TFFK_Config::BHistoryClick() {
 }
 
 QString TFFK_Config::EntryTitle(const fk::ParameterHistory::Entry& entry) {
-  return QStringLiteral("Satz %1 \"%2\" vom %3")
+  return tr("Satz %1 \"%2\" vom %3")
       .arg(QString::number(entry.set), entry.name, entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
@@ -755,8 +764,8 @@ void TFFK_Config::compareWithEntry(const fk::ParameterHistory::Entry& picked) {
   }
   const QString title = EntryTitle(entry);
   setStatus(differences.empty()
-                ? QStringLiteral("%1: keine Unterschiede / no differences").arg(title)
-                : QStringLiteral("%1: %2 Unterschiede / differences").arg(title).arg(differences.size()));
+                ? tr("%1: keine Unterschiede / no differences").arg(title)
+                : tr("%1: %2 Unterschiede / differences").arg(title).arg(differences.size()));
   services_.dialogs.message(texts::settings::HistoryCompareCaption(),
                             title + QStringLiteral("\n\n") +
                                 fk::ParameterDiff::LabelText(differences, side),
@@ -764,10 +773,10 @@ void TFFK_Config::compareWithEntry(const fk::ParameterHistory::Entry& picked) {
 }
 
 QString TFFK_Config::WriteBackQuestion(const fk::ParameterHistory::Entry& entry, bool unwrittenEdits) {
-  QString text = QStringLiteral("%1 in Parametersatz %2 schreiben?\n\nWrite it back into set %2?")
+  QString text = tr("%1 in Parametersatz %2 schreiben?\n\nWrite it back into set %2?")
                      .arg(EntryTitle(entry), QString::number(entry.set));
   if (unwrittenEdits)
-    text += QStringLiteral("\n\nDie nicht geschriebenen Änderungen im Fenster gehen verloren.\n"
+    text += tr("\n\nDie nicht geschriebenen Änderungen im Fenster gehen verloren.\n"
                            "Changes not written are lost.");
   return text;
 }
@@ -828,9 +837,9 @@ void TFFK_Config::BParamLoadClick() {
                                       fk::ParameterDiff::AdjustmentsText(adjustments),
                                   fk::DlgIcon::Warning, fk::DlgButtons::Ok);
       ShowSet();
-      setStatus(QStringLiteral("%1 geladen / loaded%2")
+      setStatus(tr("%1 geladen / loaded%2")
                     .arg(QFileInfo(file).fileName(),
-                         hasUnwrittenEdits() ? QStringLiteral(", nicht geschrieben / not written") : QString()));
+                         hasUnwrittenEdits() ? tr(", nicht geschrieben / not written") : QString()));
       return;
     }
     services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
@@ -857,8 +866,8 @@ void TFFK_Config::BCompareClick() {
   }
   const QString name = QFileInfo(file).fileName();
   setStatus(differences.empty()
-                ? QStringLiteral("%1: keine Unterschiede / no differences").arg(name)
-                : QStringLiteral("%1: %2 Unterschiede / differences").arg(name).arg(differences.size()));
+                ? tr("%1: keine Unterschiede / no differences").arg(name)
+                : tr("%1: %2 Unterschiede / differences").arg(name).arg(differences.size()));
   services_.dialogs.message(texts::settings::CompareCaption(),
                             name + QStringLiteral("\n\n") +
                                 fk::ParameterDiff::LabelText(differences, side),
@@ -878,7 +887,7 @@ void TFFK_Config::BParamSaveClick() {
   if (!fk::ParameterFile::Save(file, store_.working(), &error))
     services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
   else
-    setStatus(QStringLiteral("%1 gespeichert / saved").arg(QFileInfo(file).fileName()));
+    setStatus(tr("%1 gespeichert / saved").arg(QFileInfo(file).fileName()));
   ShowSet();
 }
 
