@@ -27,19 +27,19 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
     : QDialog(parent), source_(std::move(places)), opener_([](const QUrl& url) {
         return QDesktopServices::openUrl(url);
       }) {
-  setWindowTitle(QStringLiteral("Hilfe - Flugkreisel-Tool"));
-  setAccessibleName(QStringLiteral("Hilfe"));
+  setWindowTitle(tr("Hilfe - Flugkreisel-Tool"));
+  setAccessibleName(tr("Hilfe"));
 
   LVersion = new QLabel(this);
   LVersion->setTextFormat(Qt::RichText);
   LVersion->setOpenExternalLinks(true);
-  LVersion->setText(QStringLiteral(
-      "<b>Flugkreisel-Tool V" FK_VERSION "</b><br>"
-      "Service-Programm für den Steuer-Kern<br>"
-      "Lizenz: GPL-3.0-or-later (GNU General Public License, Version 3 oder später) - "
-      "<a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">"
-      "https://www.gnu.org/licenses/gpl-3.0.html</a><br>"
-      "Freie Software ohne jede Gewährleistung."));
+  LVersion->setText(tr("<b>Flugkreisel-Tool V%1</b><br>"
+                       "Service-Programm für den Steuer-Kern<br>"
+                       "Lizenz: GPL-3.0-or-later (GNU General Public License, Version 3 oder "
+                       "später) - <a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">"
+                       "https://www.gnu.org/licenses/gpl-3.0.html</a><br>"
+                       "Freie Software ohne jede Gewährleistung.")
+                        .arg(QStringLiteral(FK_VERSION)));
   LVersion->setTextInteractionFlags(Qt::TextBrowserInteraction);
 
   auto* grid = new QGridLayout;
@@ -54,18 +54,17 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
     grid->addWidget(path, r, 1);
     grid->addWidget(button, r, 2);
   };
-  row(0, QStringLiteral("Einstellungen:"), BSettingsDir, QStringLiteral("&Einstellungen..."));
-  row(1, QStringLiteral("Sicherungen:"), BBackupDir, QStringLiteral("&Sicherungen..."));
-  row(2, QStringLiteral("Protokolle:"), BLogDir, QStringLiteral("&Protokolle..."));
-  row(3, QStringLiteral("Legende:"), BLegendDir, QStringLiteral("&Legende..."));
-  row(4, QStringLiteral("Journale:"), BJournalDir, QStringLiteral("&Journale..."));
+  row(0, tr("Einstellungen:"), BSettingsDir, tr("&Einstellungen..."));
+  row(1, tr("Sicherungen:"), BBackupDir, tr("&Sicherungen..."));
+  row(2, tr("Protokolle:"), BLogDir, tr("&Protokolle..."));
+  row(3, tr("Legende:"), BLegendDir, tr("&Legende..."));
+  row(4, tr("Journale:"), BJournalDir, tr("&Journale..."));
   grid->setColumnStretch(1, 1);
-  BSettingsDir->setToolTip(QStringLiteral("Ordner der Einstellungen öffnen"));
-  BBackupDir->setToolTip(QStringLiteral("Ordner der Parameter-Sicherungen öffnen"));
-  BLogDir->setToolTip(QStringLiteral("Ordner der Terminal-Protokolle öffnen"));
-  BLegendDir->setToolTip(QStringLiteral("Ordner der Legende (Kanalnamen) öffnen"));
-  BJournalDir->setToolTip(
-      QStringLiteral("Ordner der Scope-Journale (letzte Aufzeichnungen) öffnen"));
+  BSettingsDir->setToolTip(tr("Ordner der Einstellungen öffnen"));
+  BBackupDir->setToolTip(tr("Ordner der Parameter-Sicherungen öffnen"));
+  BLogDir->setToolTip(tr("Ordner der Terminal-Protokolle öffnen"));
+  BLegendDir->setToolTip(tr("Ordner der Legende (Kanalnamen) öffnen"));
+  BJournalDir->setToolTip(tr("Ordner der Scope-Journale (letzte Aufzeichnungen) öffnen"));
   for (QPushButton* b : {BSettingsDir, BBackupDir, BLogDir, BLegendDir, BJournalDir})
     b->setAccessibleName(b->toolTip());
   connect(BSettingsDir, &QPushButton::clicked, this,
@@ -96,19 +95,19 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
   language->addWidget(LLanguageNote);
   language->addStretch(1);
 
-  auto* commandsLabel = new QLabel(QStringLiteral("Befehle &ohne Fenster (Kommandozeile):"), this);
+  auto* commandsLabel = new QLabel(tr("Befehle &ohne Fenster (Kommandozeile):"), this);
   MCommands = new QPlainTextEdit(this);
   MCommands->setReadOnly(true);
   MCommands->setLineWrapMode(QPlainTextEdit::NoWrap);
   MCommands->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  MCommands->setAccessibleName(QStringLiteral("Befehle ohne Fenster"));
+  MCommands->setAccessibleName(tr("Befehle ohne Fenster"));
   commandsLabel->setBuddy(MCommands);
   setCommandsText(QStringLiteral("flugkreisel-tool --help"));
 
   LStatus = new QLabel(this);
   LStatus->setWordWrap(true);
 
-  BClose = new QPushButton(QStringLiteral("S&chließen"), this);
+  BClose = new QPushButton(tr("S&chließen"), this);
   BClose->setDefault(true);
   connect(BClose, &QPushButton::clicked, this, &QDialog::accept);
   auto* bottom = new QHBoxLayout;
@@ -174,8 +173,8 @@ void HelpWindow::openFolder(const QString& dir) {
   if (opener_(QUrl::fromLocalFile(dir)))
     LStatus->clear();
   else
-    LStatus->setText(QStringLiteral("FEHLER: Ordner konnte nicht geöffnet werden: ") +
-                     QDir::toNativeSeparators(dir));
+    LStatus->setText(tr("FEHLER: Ordner konnte nicht geöffnet werden: %1")
+                         .arg(QDir::toNativeSeparators(dir)));
 }
 
 void HelpWindow::showOver(QWidget* requester) {

@@ -51,7 +51,8 @@ void MainSession::sayAdapter(const QString& note) {
 
 void MainSession::sayReopened(const QString& name) {
   WriteColored(s_.terminal, TermColor::Green,
-               QStringLiteral("\n\rSchnittstelle wieder geöffnet / port reopened: ") + name +
+               QStringLiteral("\n\r") +
+                   tr("Schnittstelle wieder geöffnet / port reopened: %1").arg(name) +
                    QStringLiteral("\n\r"));
 }
 
@@ -70,8 +71,8 @@ void MainSession::openAtFirstShow(bool keepClosed, const QString& webAddress) {
     holdAdapterNote_ = false;
     if (!opened) {
       WriteColored(s_.terminal, TermColor::LightRed,
-                   QStringLiteral("\n\rFEHLER: Konnte COM-Port nicht öffnen !\n\r") + reason +
-                       QStringLiteral("\n\r"));
+                   QStringLiteral("\n\r") + tr("FEHLER: Konnte COM-Port nicht öffnen !") +
+                       QStringLiteral("\n\r") + reason + QStringLiteral("\n\r"));
     }
   }
   WriteColored(s_.terminal, TermColor::Green,
@@ -81,7 +82,7 @@ void MainSession::openAtFirstShow(bool keepClosed, const QString& webAddress) {
 bool MainSession::connectTerminal() {
   QString error;
   if (s_.port.setTerminalConnected(true, &error)) return true;
-  showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+  showException(error.isEmpty() ? tr("Konnte COM-Port nicht öffnen !") : error);
   return false;
 }
 
@@ -98,7 +99,7 @@ bool MainSession::usePort(const QString& name) {
   const bool ok = s_.port.setPortName(name, &error);
   emit portNameChanged(s_.port.portName());
   if (ok && reopens && s_.port.isOpen()) adapterOpened();
-  if (!ok) showException(error.isEmpty() ? QStringLiteral("Konnte COM-Port nicht öffnen !") : error);
+  if (!ok) showException(error.isEmpty() ? tr("Konnte COM-Port nicht öffnen !") : error);
   return ok;
 }
 
@@ -112,14 +113,15 @@ void MainSession::offerAdapter(const PortEntry& adapter) {
   s_.port.setPortName(adapter.name);
   emit portNameChanged(s_.port.portName());
   WriteColored(s_.terminal, TermColor::Green,
-               QStringLiteral("\n\rUSB-Adapter angesteckt / adapter plugged in: ") +
-                   EntryText(adapter) +
-                   QStringLiteral(" (\"Verbinden\" öffnet ihn / opens it)\n\r"));
+               QStringLiteral("\n\r") +
+                   tr("USB-Adapter angesteckt / adapter plugged in: %1 "
+                      "(\"Verbinden\" öffnet ihn / opens it)")
+                       .arg(EntryText(adapter)) +
+                   QStringLiteral("\n\r"));
 }
 
 QString MainSession::portStateText() const {
-  return s_.port.portName() +
-         (s_.port.isOpen() ? QStringLiteral(" geöffnet") : QStringLiteral(" geschlossen"));
+  return (s_.port.isOpen() ? tr("%1 geöffnet") : tr("%1 geschlossen")).arg(s_.port.portName());
 }
 
 void MainSession::sendTyped(const QByteArray& bytes) {
@@ -137,7 +139,7 @@ bool MainSession::startDebug() {
 
 void MainSession::debugEnded() {
   s_.terminal.clear();
-  WriteColored(s_.terminal, TermColor::Green, QStringLiteral("Debug-Mode aus.\n\r"));
+  WriteColored(s_.terminal, TermColor::Green, tr("Debug-Mode aus.") + QStringLiteral("\n\r"));
   debugShown_ = false;
   if (!lostWhileDebugShown_.isEmpty()) {
     sayPortLost(std::exchange(lostWhileDebugShown_, QString()));

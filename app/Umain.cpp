@@ -31,7 +31,6 @@ namespace fk {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service für Steuer-Kern");
 const QString kWebAddress = QStringLiteral("www.flugkreisel-tool.example");
 
 }  // namespace
@@ -44,7 +43,7 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
       session_(services, QString::fromUtf8(kApplicationTitle)),
       store_(store) {
   ComTerminal1 = &terminal;
-  setWindowTitle(kTitle);
+  setWindowTitle(titleText());
   buildControls();
   nameControls();
   // The designed size is the smallest, or the row of controls' if that is wider: no button
@@ -95,6 +94,12 @@ TFMain::~TFMain() {
   ComComboBox1->lineEdit()->disconnect(this);
 }
 
+QString TFMain::titleText() {
+  return tr("Flugkreisel-Tool V%1 - Service für Steuer-Kern").arg(QStringLiteral(FK_VERSION));
+}
+
+QString TFMain::connectText(bool open) { return open ? tr("&Trennen") : tr("&Verbinden"); }
+
 void TFMain::nameControls() {
   const std::pair<QObject*, const char*> controls[] = {
       {ComTerminal1, "ComTerminal1"}, {ComLed1, "ComLed1"}, {BConnect, "BConnect"},
@@ -107,22 +112,24 @@ void TFMain::nameControls() {
 
 void TFMain::buildControls() {
   ComTerminal1->setParent(this);
-  ComTerminal1->setAccessibleName(QStringLiteral("Terminal"));
+  ComTerminal1->setAccessibleName(tr("Terminal"));
 
   ComLed1 = new ComLed(this);
-  ComLed1->setToolTip(QStringLiteral("Schnittstelle öffnen/trennen"));
+  ComLed1->setToolTip(tr("Schnittstelle öffnen/trennen"));
   connect(ComLed1, &ComLed::clicked, this, &TFMain::ComLed1Click);
 
-  BConnect = new QPushButton(QStringLiteral("&Verbinden"), this);
+  BConnect = new QPushButton(connectText(false), this);
   // As wide as the longer of its two texts, so the row does not move when it changes.
-  const int connectText = std::max(BConnect->fontMetrics().horizontalAdvance(QStringLiteral("Verbinden")),
-                                   BConnect->fontMetrics().horizontalAdvance(QStringLiteral("Trennen")));
+  const auto width = [this](bool open) {
+    return BConnect->fontMetrics().horizontalAdvance(connectText(open).remove(u'&'));
+  };
+  const int connectText = std::max(width(false), width(true));
   BConnect->setFixedWidth(connectText + 22);
   connect(BConnect, &QPushButton::clicked, this, &TFMain::ComLed1Click);
 
   ComComboBox1 = new PortComboBox([this] { return services_.port.portEntries(); }, this);
   ComComboBox1->setEditText(QStringLiteral("COM1"));
-  ComComboBox1->setAccessibleName(QStringLiteral("Schnittstelle"));
+  ComComboBox1->setAccessibleName(tr("Schnittstelle"));
   connect(ComComboBox1, &QComboBox::activated, this, &TFMain::ComComboBox1Change);
   connect(ComComboBox1, &PortComboBox::nameTyped, this, [this](const QString& name) {
     const int index = ComComboBox1->indexOfPort(name);
@@ -136,30 +143,30 @@ void TFMain::buildControls() {
     if (!ComComboBox1->view()->isVisible()) showPortName();
   });
 
-  BDebug = new QPushButton(QStringLiteral("&Debug..."), this);
+  BDebug = new QPushButton(tr("&Debug..."), this);
   connect(BDebug, &QPushButton::clicked, this, &TFMain::BDebugClick);
 
   BReset = new QPushButton(this);
   BReset->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   BReset->setFixedWidth(28);
-  BReset->setToolTip(QStringLiteral("EEPROM neu initalisieren..."));
-  BReset->setAccessibleName(QStringLiteral("EEPROM neu initalisieren..."));
+  BReset->setToolTip(tr("EEPROM neu initalisieren..."));
+  BReset->setAccessibleName(BReset->toolTip());
   // A picture shows no underlined letter; Alt+E as the text would have it.
   BReset->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
   connect(BReset, &QPushButton::clicked, this, &TFMain::InitEeprom);
 
-  Button2 = new QPushButton(QStringLiteral("&Update Software (seriell)..."), this);
+  Button2 = new QPushButton(tr("&Update Software (seriell)..."), this);
   // 200 pixels, or the text's width where the font needs more.
   Button2->setFixedWidth(std::max(200, Button2->sizeHint().width()));
-  Button2->setToolTip(QStringLiteral("über Bootlader updaten..."));
+  Button2->setToolTip(tr("über Bootlader updaten..."));
   connect(Button2, &QPushButton::clicked, this, &TFMain::BFirmwareupdateClick);
 
   Button1 = new QPushButton(texts::app::IspButtonCaption(), this);
   Button1->setFixedWidth(std::max(200, Button1->sizeHint().width()));
-  Button1->setToolTip(QStringLiteral("Bootloader flashen..."));
+  Button1->setToolTip(tr("Bootloader flashen..."));
   connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
 
-  BHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
+  BHelp = new QPushButton(tr("&Hilfe"), this);
   connect(BHelp, &QPushButton::clicked, this, [this] { emit helpRequested(this); });
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { emit helpRequested(this); });
@@ -218,7 +225,7 @@ void TFMain::restoreSettings() {
   restored_ = true;
   settings_ = MainSettings::Load(store_, fk::DefaultPortName(services_.port.portEntries()));
   if (store_.status() != QSettings::NoError)
-    session_.showException(QStringLiteral("Die Einstellungen konnten nicht gelesen werden (%1).")
+    session_.showException(tr("Die Einstellungen konnten nicht gelesen werden (%1).")
                       .arg(store_.fileName()));
   services_.port.setPortName(portOverride_.isEmpty() ? settings_.port : portOverride_);
   showPortName();
@@ -234,7 +241,7 @@ void TFMain::restoreSettings() {
 
 void TFMain::FormPaint() {
   if (!FirstPaint) return;
-  setWindowTitle(kTitle);
+  setWindowTitle(titleText());
   ComTerminal1->setFontPointSize(8);
   setMinimumSize(designedWidth_, kClientHeight + 25);
   if (height() < kClientHeight + 25) resize(width(), kClientHeight + 25);
@@ -280,10 +287,10 @@ void TFMain::progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t tot
     hideProgress();
     return;
   }
-  const QString what = phase == fk::BootPhase::Erase   ? QStringLiteral("Löschen")
-                       : phase == fk::BootPhase::Write ? QStringLiteral("Übertragen")
-                                                       : QStringLiteral("Vergleichen");
-  ProgressBar1->setFormat(what + QStringLiteral(" %p%"));
+  // %p is the progress bar's own placeholder for the percentage.
+  ProgressBar1->setFormat(phase == fk::BootPhase::Erase   ? tr("Löschen %p%")
+                          : phase == fk::BootPhase::Write ? tr("Übertragen %p%")
+                                                          : tr("Vergleichen %p%"));
   setProgress(int(done), int(total));
 }
 
@@ -342,12 +349,12 @@ void TFMain::showPortName() {
 
 void TFMain::showPortState() {
   const bool open = session_.portOpen();
-  BConnect->setText(open ? QStringLiteral("&Trennen") : QStringLiteral("&Verbinden"));
+  BConnect->setText(connectText(open));
   const QString state = session_.portStateText();
   BConnect->setAccessibleDescription(state);
   BConnect->setToolTip(state);
-  ComLed1->setToolTip(QStringLiteral("Schnittstelle öffnen/trennen") + QLatin1Char('\n') + state);
-  ComLed1->setAccessibleName(QStringLiteral("Schnittstelle öffnen/trennen"));
+  ComLed1->setToolTip(tr("Schnittstelle öffnen/trennen") + QLatin1Char('\n') + state);
+  ComLed1->setAccessibleName(tr("Schnittstelle öffnen/trennen"));
   ComLed1->setAccessibleDescription(state);
 }
 
@@ -396,7 +403,7 @@ void TFMain::saveSettings(bool reportFailure) {
   settings_.position = pos();
   settings_.save(store_);
   if (reportFailure && store_.status() != QSettings::NoError)
-    session_.showException(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden (%1).")
+    session_.showException(tr("Die Einstellungen konnten nicht gespeichert werden (%1).")
                       .arg(store_.fileName()));
 }
 

@@ -120,6 +120,8 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
 
   void buildControls();
   void nameControls();
+  static QString titleText();
+  static QString connectText(bool open);  // "&Verbinden" or "&Trennen"
   void FormPaint();
   void FormClose();
   void restoreSettings();

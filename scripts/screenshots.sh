@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots into docs/: the program on the simulated board "SIM" under
 # Xvfb, driven by xdotool as a person would drive it, with settings in a scratch folder.
-# Usage: scripts/screenshots.sh        (TOOL=path/to/flugkreisel-tool to use another build)
+# Usage: scripts/screenshots.sh [--lang en]   (TOOL=path/to/flugkreisel-tool for another build)
+# With --lang en the pictures are of the English texts, docs/*-en.png beside the German ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,6 +17,10 @@ if [ -z "${FK_SCREENSHOTS_XVFB:-}" ]; then
 fi
 
 tool=$(realpath "${TOOL:-build/app/flugkreisel-tool}")
+lang=de
+[ "${1:-}" = --lang ] && lang=${2:-de}
+suffix="" args=()
+[ "$lang" = de ] || suffix="-$lang" args=(--lang "$lang")
 work=$(mktemp -d)
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$HOME"
@@ -41,14 +46,16 @@ press() { xdotool windowfocus --sync "$1"; xdotool key alt+"$2"; sleep 0.5; }
 # One window as a small PNG in docs/.
 shot() {
   import -window "$1" "$work/shot.png"
-  convert "$work/shot.png" -strip -colors 255 -define png:compression-level=9 "$root/docs/$2"
-  echo "docs/$2: $(stat -c %s "$root/docs/$2") bytes"
+  local name=${2%.png}$suffix.png
+  convert "$work/shot.png" -strip -colors 255 -define png:compression-level=9 "$root/docs/$name"
+  echo "docs/$name: $(stat -c %s "$root/docs/$name") bytes"
 }
 
-"$tool" --port SIM >"$work/tool.log" 2>&1 &
+"$tool" --port SIM "${args[@]}" >"$work/tool.log" 2>&1 &
 pid=$!
 sleep 3
-debug=$(xdotool search --sync --onlyvisible --name "Service für Steuer-Kern" | tail -1)
+# The windows by the parts of their titles that either language has.
+debug=$(xdotool search --sync --onlyvisible --name "Steuer-Kern" | tail -1)
 
 # Debug window: the values after a few seconds of polling.
 sleep 3
@@ -66,7 +73,7 @@ xdotool mousemove --window "$debug" 5 5
 
 # Settings window: "Settings...", which reads a parameter set first.
 press "$debug" e
-settings=$(window "Parametersatz")
+settings=$(window "Parameter(satz| set)")
 sleep 2
 shot "$settings" settings-window.png
 xdotool windowfocus --sync "$settings"
@@ -76,10 +83,11 @@ sleep 1
 # Main window: "Controller flashen & Terminal...", the firmware update with the file typed
 # into the file dialog, the terminal after the update.
 press "$debug" c
-main=$(window "Service für Steuer-Kern")
+main=$(window "Steuer-Kern")
 sleep 1
 press "$main" u
-dialog=$(window "Über Bootloader updaten")  # by its caption: a tooltip may come and go
+# By its caption: a tooltip may come and go.
+dialog=$(window "Über Bootloader updaten|Update through the bootloader")
 sleep 1
 xdotool type --window "$dialog" --delay 20 "$hex"
 xdotool key --window "$dialog" Return

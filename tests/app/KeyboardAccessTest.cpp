@@ -17,6 +17,7 @@
 
 #include "AppRig.h"
 #include "Controls.h"
+#include "InLanguage.h"
 #include "Mnemonic.h"
 #include "app/HelpWindow.h"
 #include "debug/ui/ArrowKey.h"
@@ -78,7 +79,7 @@ bool ShownTogether(const QWidget* a, const QWidget* b) {
   return true;
 }
 
-TEST(KeyboardAccess, everyButtonOfEveryWindowHasAMnemonicNoControlShownWithItShares) {
+void EveryButtonHasAMnemonicNoControlShownWithItShares() {
   AppRig rig;
   rig.build();
   int buttons = 0;
@@ -113,6 +114,15 @@ TEST(KeyboardAccess, everyButtonOfEveryWindowHasAMnemonicNoControlShownWithItSha
                         << " share " << keys[i].first.toString().toStdString();
   }
   EXPECT_GT(buttons, 30);
+}
+
+TEST(KeyboardAccess, everyButtonOfEveryWindowHasAMnemonicNoControlShownWithItShares) {
+  EveryButtonHasAMnemonicNoControlShownWithItShares();
+}
+
+TEST(KeyboardAccess, inEnglishTooEveryButtonHasAMnemonicOfItsOwn) {
+  InLanguage english(Language::English);
+  EveryButtonHasAMnemonicNoControlShownWithItShares();
 }
 
 // What a screen reader says a control is.
