@@ -35,7 +35,7 @@ DebugSession::DebugSession(Services& services, QObject* parent)
            [this](const Frame& f) { HandleDisplayLine(f); }));
   frames_.push_back(d.on(cmd::ConnectAck, [this](const Frame&) { HandleConnectAck(); }));
   frames_.push_back(d.on(cmd::VersionReply, [this](const Frame& f) { HandleVersionReply(f); }));
-  frames_.push_back(d.on(cmd::RunState, [this](const Frame& f) { HandleRunState(f); }));
+  // The run state ('I') carries nothing the window shows; it counts only as a sign of life.
   frames_.push_back(d.onSignOfLife([this] { ResetMissedTicks(); }));
   // Titles change by the series list, a load and a START after a load.
   connect(&scope_, &Scope::seriesChanged, this, &DebugSession::refreshNames);
@@ -339,8 +339,6 @@ void DebugSession::HandleVersionReply(const Frame& frame) {
   refreshStatus();
   services_.dialogs.message(tr("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
 }
-
-void DebugSession::HandleRunState(const Frame&) {}
 
 // --- Remote display and keys ---
 

@@ -134,7 +134,6 @@ class DebugSession : public QObject {
   void HandleDisplayLine(const Frame& frame);
   void HandleConnectAck();
   void HandleVersionReply(const Frame& frame);
-  void HandleRunState(const Frame& frame);
   // The sign of life.
   void ResetMissedTicks();
 

@@ -883,7 +883,8 @@ TEST(DebugWindow, takesTheDebugFramesOnlyWhileItLives) {
   };
 
   r.makeWindow();
-  EXPECT_EQ(sendAll(), "4LMNOP");
+  // The run state is no consumer's: it counts only as a sign of life.
+  EXPECT_EQ(sendAll(), "4LMNOPI");
   EXPECT_EQ(signsOfLife, 7) << "D, 0 to 4, I";
   EXPECT_EQ(r.window->session().valueText(0), QStringLiteral("1542"));
   EXPECT_TRUE(r.window->session().VersionChecked());
