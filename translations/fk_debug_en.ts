@@ -52,7 +52,7 @@ Propellers removed? Motors will spin.</source>
     </message>
     <message>
         <source> · Steuer-Kern V%1.%2</source>
-        <translation> · control core V%1.%2</translation>
+        <translation> · Steuer-Kern V%1.%2</translation>
     </message>
     <message>
         <source> nicht kompatibel</source>
@@ -116,7 +116,7 @@ No = all data</translation>
     </message>
     <message>
         <source>Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)</source>
-        <translation>Control core V%1.%2 is NOT compatible with Flugkreisel-Tool! (PC:%3 != uC:%4)</translation>
+        <translation>Steuer-Kern V%1.%2 is NOT compatible with Flugkreisel-Tool! (PC:%3 != uC:%4)</translation>
     </message>
     <message>
         <source>WARNUNG</source>
@@ -331,7 +331,7 @@ No = all data</translation>
     </message>
     <message>
         <source>Steuer-Kern Parametereinstellungen</source>
-        <translation>Control core parameter settings</translation>
+        <translation>Steuer-Kern parameter settings</translation>
     </message>
     <message>
         <source>&amp;Hilfe</source>

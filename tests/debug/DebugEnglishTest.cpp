@@ -31,11 +31,11 @@ TEST(DebugEnglish, statusDisplayWarningAndMotorQuestionSpeakEnglish) {
   halted.tick();
   halted.reply('V', {1, 5, 5});
   EXPECT_EQ(halted.session.statusText(),
-            QStringLiteral("ttyUSB0: halted · control core V1.05 not compatible"));
+            QStringLiteral("ttyUSB0: halted · Steuer-Kern V1.05 not compatible"));
   ASSERT_FALSE(halted.dialogs.asked.empty());
   EXPECT_EQ(halted.dialogs.asked.back().caption, QStringLiteral("WARNING"));
   EXPECT_EQ(halted.dialogs.asked.back().text,
-            QStringLiteral("Control core V1.05 is NOT compatible with Flugkreisel-Tool! (PC:6 != uC:5)"));
+            QStringLiteral("Steuer-Kern V1.05 is NOT compatible with Flugkreisel-Tool! (PC:6 != uC:5)"));
 
   DebugRig motors;
   motors.showAndConnect();

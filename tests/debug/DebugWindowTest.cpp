@@ -909,7 +909,7 @@ TEST(DebugWindowEnglish, controlsSpeakEnglishWithOneLetterEachAndExportSaysThere
   EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BHelp")->text()), QStringLiteral("Help"));
   EXPECT_EQ(ShownText(child<QCheckBox>(*r.window, "ChkMotorTest")->text()), QStringLiteral("Motor test on"));
   EXPECT_EQ(child<QPushButton>(*r.window, "FK_WriteParam")->toolTip(),
-            QStringLiteral("Control core parameter settings"));
+            QStringLiteral("Steuer-Kern parameter settings"));
   EXPECT_EQ(r.line(2), QStringLiteral(" no display data    "));
 
   // Alt+letter reaches one control only, as in German.
