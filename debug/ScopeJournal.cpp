@@ -26,8 +26,16 @@ const QRegularExpression& JournalPattern() {
   return re;
 }
 
+constexpr int kTornLockSeconds = 5;
+
 // A lock that only a running program holds: a lock file left by a crash is taken over.
 std::unique_ptr<QLockFile> TakeLock(const QString& path) {
+  // A lock is made empty and filled at once: one still empty after a few seconds was left by a
+  // program killed in between, and Qt would take it for held for ever.
+  const QFileInfo left(path);
+  if (left.isFile() && left.size() == 0 &&
+      left.lastModified().secsTo(QDateTime::currentDateTime()) > kTornLockSeconds)
+    QFile::remove(path);
   auto lock = std::make_unique<QLockFile>(path);
   lock->setStaleLockTime(0);
   if (!lock->tryLock(0)) return nullptr;
