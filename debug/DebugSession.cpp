@@ -10,9 +10,10 @@
 
 namespace fk {
 namespace {
-const QString kNoDisplayData = QStringLiteral(" keine Displaydaten ");
-const QString kNoConnection = QStringLiteral("  Keine Verbindung  ");
-const QString kConnecting = QStringLiteral(" Verbinde...        ");
+// The status line of the remote display, 20 columns wide in every language.
+const char* const kNoDisplayData = QT_TRANSLATE_NOOP("fk::DebugSession", " keine Displaydaten ");
+const char* const kNoConnection = QT_TRANSLATE_NOOP("fk::DebugSession", "  Keine Verbindung  ");
+const char* const kConnecting = QT_TRANSLATE_NOOP("fk::DebugSession", " Verbinde...        ");
 constexpr char kIndicatorSteps[] = "|/-\\|/-\\";
 }  // namespace
 
@@ -123,7 +124,7 @@ void DebugSession::windowShown() {
   status_.restartAttempt();
   startTick();
   terminalRequested_ = false;
-  setDisplayStatus(kNoDisplayData);
+  setDisplayStatus(tr(kNoDisplayData));
   // The status line greys and counts down even while nothing arrives.
   statusTimer_.start(250, [this] { refreshStatus(); });
   refreshStatus();
@@ -201,8 +202,8 @@ void DebugSession::sendConnectRequest() {
 
 void DebugSession::reconnect() {
   stopTick();
-  emit captionRequested(QStringLiteral("Verbinde mit Flugkreisel..."));
-  setDisplayStatus(kConnecting);
+  emit captionRequested(tr("Verbinde mit Flugkreisel..."));
+  setDisplayStatus(tr(kConnecting));
   setBoardConnected(false);
   missedTicks_ = 0;
   sendQuietRequest();
@@ -218,7 +219,7 @@ void DebugSession::ShowNoConnection() {
   setBoardConnected(false);
   // A press the lost board never consumed is not replayed seconds later.
   display_.clearKeys();
-  setDisplayStatus(kNoConnection);
+  setDisplayStatus(tr(kNoConnection));
   missedTicks_ = 0;
   refreshStatus();
 }
@@ -326,7 +327,7 @@ void DebugSession::HandleVersionReply(const Frame& frame) {
     return;
   }
   const QString text =
-      QStringLiteral("Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)")
+      tr("Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)")
           .arg(major)
           .arg(minor, 2, 10, QLatin1Char('0'))
           .arg(unsigned(kCompatibility))
@@ -336,7 +337,7 @@ void DebugSession::HandleVersionReply(const Frame& frame) {
   stopTick();
   setSettingsEnabled(false);
   refreshStatus();
-  services_.dialogs.message(QStringLiteral("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
+  services_.dialogs.message(tr("WARNUNG"), text, DlgIcon::Warning, DlgButtons::Ok);
 }
 
 // --- Remote display and keys ---

@@ -12,8 +12,10 @@ namespace fk {
 namespace {
 // A legend is a few hundred bytes. Its name is the program's, not picked: any regular file
 // of that name is the legend, whatever its lines hold.
-const UserFileKind kLegend{QStringLiteral("ist keine Textdatei / is not a text file"), 1024 * 1024,
-                           nullptr};
+UserFileKind LegendKind() {
+  return {QCoreApplication::translate("LegendFile", "ist keine Textdatei / is not a text file"),
+          1024 * 1024, nullptr};
+}
 }  // namespace
 
 QString LegendFile::DefaultTitle(int channel) {
@@ -47,7 +49,7 @@ SeriesTitles LegendFile::TitlesFromLines(const QStringList& lines) {
 
 SeriesTitles LegendFile::Read(const QString& path) {
   QStringList lines;
-  if (const std::optional<QByteArray> all = userfile::Read(path, kLegend, nullptr)) {
+  if (const std::optional<QByteArray> all = userfile::Read(path, LegendKind(), nullptr)) {
     const QList<QByteArray> raw = all->split('\n');
     for (qsizetype i = 0; i < raw.size() && i < kChannelCount; ++i) {
       QByteArray l = raw[i];
@@ -65,7 +67,7 @@ bool LegendFile::Write(const QString& path, const SeriesTitles& titles, QString*
   QByteArray all;
   for (const QString& t : titles) all += EncodeCp1252(t) + "\r\n";
   FileError problem;
-  if (userfile::Write(path, all, kLegend, &problem)) return true;
+  if (userfile::Write(path, all, LegendKind(), &problem)) return true;
   if (error) *error = problem.reason;
   return false;
 }

@@ -60,25 +60,25 @@ bool LinkStatus::valuesStale() const { return !fresh(lastRecordUs_); }
 
 QString LinkStatus::StateText(State s) {
   switch (s) {
-    case State::Disconnected: return QStringLiteral("getrennt");
-    case State::Connecting: return QStringLiteral("verbinde...");
-    case State::Connected: return QStringLiteral("verbunden");
-    case State::NoAnswer: return QStringLiteral("keine Antwort");
-    case State::Halted: return QStringLiteral("angehalten");
-    case State::Paused: return QStringLiteral("Werte pausiert (Motortest)");
+    case State::Disconnected: return tr("getrennt");
+    case State::Connecting: return tr("verbinde...");
+    case State::Connected: return tr("verbunden");
+    case State::NoAnswer: return tr("keine Antwort");
+    case State::Halted: return tr("angehalten");
+    case State::Paused: return tr("Werte pausiert (Motortest)");
   }
   return {};
 }
 
 QString LinkStatus::text(const Inputs& in) const {
   const State s = state(in);
-  const QString port = in.portName.isEmpty() ? QStringLiteral("(keine Schnittstelle)") : in.portName;
+  const QString port = in.portName.isEmpty() ? tr("(keine Schnittstelle)") : in.portName;
   QString line = port + QStringLiteral(": ") + StateText(s);
   if (s != State::Disconnected && s != State::Paused && s != State::Halted)
-    line += QStringLiteral(" · %1 Datensätze/s").arg(recordsPerSecond());
+    line += tr(" · %1 Datensätze/s").arg(recordsPerSecond());
   if (versionKnown_) {
-    line += QStringLiteral(" · Steuer-Kern V%1.%2").arg(major_).arg(minor_, 2, 10, QLatin1Char('0'));
-    if (!versionCompatible_) line += QStringLiteral(" nicht kompatibel");
+    line += tr(" · Steuer-Kern V%1.%2").arg(major_).arg(minor_, 2, 10, QLatin1Char('0'));
+    if (!versionCompatible_) line += tr(" nicht kompatibel");
   }
   return line;
 }

@@ -2,6 +2,7 @@
 // The debug window's status line: which port, whether the board answers, how many records
 // a second arrive and which firmware the board runs. Kept apart from the tick so the Part
 // of the schedule stays as it is; everything here is read from the clock.
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -11,6 +12,8 @@
 namespace fk {
 
 class LinkStatus {
+  Q_DECLARE_TR_FUNCTIONS(LinkStatus)
+
  public:
   enum class State { Disconnected, Connecting, Connected, NoAnswer, Halted, Paused };
   // An answer older than this no longer counts as the board answering; values older than

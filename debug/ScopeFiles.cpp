@@ -15,10 +15,8 @@ bool LooksLikeCsv(const QByteArray& head) {
 }
 }  // namespace
 
-const UserFileKind& ScopeFiles::CsvKind() {
-  static const UserFileKind kind{QStringLiteral("ist keine CSV-Datei / is not a CSV file"),
-                                 qint64(1) << 30, &LooksLikeCsv};
-  return kind;
+UserFileKind ScopeFiles::CsvKind() {
+  return {tr("ist keine CSV-Datei / is not a CSV file"), qint64(1) << 30, &LooksLikeCsv};
 }
 
 void ScopeFiles::fileError(const QString& path, const QString& reason) {
@@ -28,16 +26,16 @@ void ScopeFiles::fileError(const QString& path, const QString& reason) {
 
 void ScopeFiles::exportCsv() {
   if (scope_.SampleIndex() < 2) {
-    dialogs_.message(QStringLiteral("FEHLER / ERROR"), QStringLiteral("Keine Werte zum Exportieren.\n\nNo data."),
+    dialogs_.message(tr("FEHLER / ERROR"), tr("Keine Werte zum Exportieren.\n\nNo data."),
                      DlgIcon::Error, DlgButtons::Ok);
     return;
   }
-  const QString path = dialogs_.saveFile(QStringLiteral("Save as..."), dir_, kFilter, DlgSave::ConfirmReplace,
+  const QString path = dialogs_.saveFile(tr("Save as..."), dir_, kFilter, DlgSave::ConfirmReplace,
                                          QStringLiteral("csv"));
   if (path.isEmpty()) return;
   const DlgAnswer answer = dialogs_.message(
-      QStringLiteral("Export CSV..."),
-      QStringLiteral("Nur aktive/sichtbare Daten speichern ?  (Save only active/visible data ?) "
+      tr("Export CSV..."),
+      tr("Nur aktive/sichtbare Daten speichern ?  (Save only active/visible data ?) "
                      "\n\nJA (YES) = nur sichtbare  (only visible)\nNEIN (NO) = alle Daten (all data)"),
       DlgIcon::Question, DlgButtons::YesNo);
 
@@ -73,7 +71,7 @@ void ScopeFiles::exportCsv() {
 }
 
 void ScopeFiles::loadCsv() {
-  const QString path = dialogs_.openFile(QStringLiteral("Load CSV..."), dir_, kFilter);
+  const QString path = dialogs_.openFile(tr("Load CSV..."), dir_, kFilter);
   if (path.isEmpty()) return;
   FileError error;
   const std::optional<QByteArray> text = userfile::Read(path, CsvKind(), &error);
@@ -91,8 +89,8 @@ void ScopeFiles::loadCsv() {
     records = table.lines - 1;
     scope_.takeTable(std::move(table));
   }
-  dialogs_.message(QStringLiteral("Info"),
-                   QStringLiteral("%1 records loaded.\n%2 values skipped.").arg(records).arg(skipped),
+  dialogs_.message(tr("Info"),
+                   tr("%1 records loaded.\n%2 values skipped.").arg(records).arg(skipped),
                    DlgIcon::Information, DlgButtons::Ok);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // "Export (.csv)" and "Load (.csv)": the questions, the file dialogs, the reports.
+#include <QCoreApplication>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -12,6 +13,8 @@ namespace fk {
 struct UserFileKind;
 
 class ScopeFiles {
+  Q_DECLARE_TR_FUNCTIONS(ScopeFiles)
+
  public:
   ScopeFiles(Dialogs& dialogs, Scope& scope) : dialogs_(dialogs), scope_(scope) {}
 
@@ -24,7 +27,7 @@ class ScopeFiles {
   void setLocale(const QLocale& locale) { locale_ = locale; }
 
   // The scope's CSV files as targets: an existing file that is no CSV is not replaced.
-  static const UserFileKind& CsvKind();
+  static UserFileKind CsvKind();
 
   void exportCsv();
   void loadCsv();

@@ -26,8 +26,16 @@ const QRegularExpression& JournalPattern() {
   return re;
 }
 
+constexpr int kTornLockSeconds = 5;
+
 // A lock that only a running program holds: a lock file left by a crash is taken over.
 std::unique_ptr<QLockFile> TakeLock(const QString& path) {
+  // A lock is made empty and filled at once: one still empty after a few seconds was left by a
+  // program killed in between, and Qt would take it for held for ever.
+  const QFileInfo left(path);
+  if (left.isFile() && left.size() == 0 &&
+      left.lastModified().secsTo(QDateTime::currentDateTime()) > kTornLockSeconds)
+    QFile::remove(path);
   auto lock = std::make_unique<QLockFile>(path);
   lock->setStaleLockTime(0);
   if (!lock->tryLock(0)) return nullptr;
@@ -48,7 +56,7 @@ QString ScopeJournal::FinishedName(const QDateTime& started) {
 }
 
 QString ScopeJournal::RecoveryQuestion(const QDateTime& started, qint64 records) {
-  return QStringLiteral("Aufzeichnung vom %1 (%2 Datensätze) wiederherstellen?")
+  return tr("Aufzeichnung vom %1 (%2 Datensätze) wiederherstellen?")
       .arg(started.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))
       .arg(records);
 }
@@ -90,7 +98,7 @@ void ScopeJournal::sampleAdded(std::int64_t row, const std::int16_t* values) {
     pending_.truncate(before);
     writeThrough();
     if (!halted_)
-      stop(QStringLiteral("Journal voll (%1 MiB) / journal full: %2 – die Aufzeichnung läuft im "
+      stop(tr("Journal voll (%1 MiB) / journal full: %2 – die Aufzeichnung läuft im "
                           "Speicher weiter / recording goes on in memory")
                .arg(boundBytes_ >> 20)
                .arg(QDir::toNativeSeparators(openPath_)));
@@ -132,7 +140,7 @@ bool ScopeJournal::begin() {
   const bool hadText = !stopText_.isEmpty();
   stopText_.clear();
   if (folder_.isEmpty() || !QDir().mkpath(folder_)) {
-    fail(QStringLiteral("Ordner nicht anlegbar / cannot create the folder"));
+    fail(tr("Ordner nicht anlegbar / cannot create the folder"));
     return false;
   }
   // A name taken (two recordings in one millisecond, or another program's) takes the next.
@@ -144,7 +152,7 @@ bool ScopeJournal::begin() {
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
       if (lock->error() == QLockFile::LockFailedError) continue;
-      fail(QStringLiteral("Sperrdatei nicht anlegbar / cannot create the lock file"));
+      fail(tr("Sperrdatei nicht anlegbar / cannot create the lock file"));
       return false;
     }
     file_.setFileName(pathOf(OpenName(at)));
@@ -164,7 +172,7 @@ bool ScopeJournal::begin() {
     if (hadText) emit stateChanged();
     return true;
   }
-  fail(QStringLiteral("kein freier Name / no free name"));
+  fail(tr("kein freier Name / no free name"));
   return false;
 }
 
@@ -174,12 +182,12 @@ bool ScopeJournal::reopen() {
   openPath_ = pathOf(OpenName(started_));
   lock_ = TakeLock(pathOf(Stamp(started_) + QStringLiteral(".lock")));
   if (!lock_) {
-    fail(QStringLiteral("Sperrdatei nicht anlegbar / cannot create the lock file"));
+    fail(tr("Sperrdatei nicht anlegbar / cannot create the lock file"));
     return false;
   }
   if (!QFile::rename(finished, openPath_)) {
-    fail(QFileInfo::exists(finished) ? QStringLiteral("nicht umbenennbar / cannot rename")
-                                     : QStringLiteral("nicht mehr vorhanden / gone"));
+    fail(QFileInfo::exists(finished) ? tr("nicht umbenennbar / cannot rename")
+                                     : tr("nicht mehr vorhanden / gone"));
     return false;
   }
   file_.setFileName(openPath_);
@@ -211,7 +219,7 @@ void ScopeJournal::writeThrough() {
 
 void ScopeJournal::fail(const QString& reason) {
   const QString where = openPath_.isEmpty() ? folder_ : openPath_;
-  stop(QStringLiteral("Journal angehalten / journal stopped: %1: %2 – die Aufzeichnung läuft im "
+  stop(tr("Journal angehalten / journal stopped: %1: %2 – die Aufzeichnung läuft im "
                       "Speicher weiter / recording goes on in memory")
            .arg(QDir::toNativeSeparators(where), reason));
 }

@@ -11,8 +11,9 @@
 namespace fk {
 
 namespace {
-const QString kKeyNames[4] = {QStringLiteral("Taste links"), QStringLiteral("Taste rechts"),
-                              QStringLiteral("Taste runter"), QStringLiteral("Taste hoch")};
+const char* const kKeyNames[4] = {
+    QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste links"), QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste rechts"),
+    QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste runter"), QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste hoch")};
 }  // namespace
 
 RemoteDisplayPanel::RemoteDisplayPanel(QWidget* parent) : QFrame(parent) {
@@ -24,8 +25,8 @@ RemoteDisplayPanel::RemoteDisplayPanel(QWidget* parent) : QFrame(parent) {
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(grey);
   setFocusPolicy(Qt::StrongFocus);
-  setAccessibleName(QStringLiteral("Display"));
-  setAccessibleDescription(QStringLiteral("Pfeiltasten: Tasten des Displays"));
+  setAccessibleName(tr("Display"));
+  setAccessibleDescription(tr("Pfeiltasten: Tasten des Displays"));
 
   auto* screen = new QFrame(this);
   screen->setAutoFillBackground(true);
@@ -51,7 +52,7 @@ RemoteDisplayPanel::RemoteDisplayPanel(QWidget* parent) : QFrame(parent) {
   for (int n = 0; n < 4; ++n) {
     auto* key = new ArrowKey(directions[n], n, this);
     key->setObjectName(QStringLiteral("BTaste%1").arg(n + 1));
-    key->setAccessibleName(kKeyNames[n]);
+    key->setAccessibleName(tr(kKeyNames[n]));
     connect(key, &ArrowKey::keyDown, this, &RemoteDisplayPanel::keyDown);
     connect(key, &ArrowKey::keyUp, this, &RemoteDisplayPanel::keyUp);
     keyRow->addWidget(key);

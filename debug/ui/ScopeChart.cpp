@@ -221,7 +221,7 @@ ScopeChart::ScopeChart(Scope& scope, QWidget* parent) : QCustomPlot(parent), sco
   for (int i = 0; i < Scope::kSeries; ++i) envelope_->setColor(i, graph(i)->pen().color());
   refreshSeries();
 
-  back_ = new QPushButton(QStringLiteral("&BACK"), this);
+  back_ = new QPushButton(tr("&BACK"), this);
   back_->setAutoDefault(false);
   back_->hide();
   band_ = new QRubberBand(QRubberBand::Rectangle, this);
@@ -458,7 +458,7 @@ void ScopeChart::followMouse(const QPoint& pos) {
   showReadout();
   const double x = xAxis->pixelToCoord(pos.x());
   const double y = yAxis2->pixelToCoord(pos.y());
-  emit captionRequested(QStringLiteral("X:%1  Y:%2")
+  emit captionRequested(tr("X:%1  Y:%2")
                             .arg(static_cast<long long>(std::trunc(x)))
                             .arg(static_cast<long long>(std::trunc(y))));
 }
@@ -475,9 +475,9 @@ void ScopeChart::showReadout() {
   const QLocale german(QLocale::German);
   readoutLines_.clear();
   QList<QColor> colors;
-  readoutLines_ << QStringLiteral("Punkt %1").arg(k)
-                << SecondsText(scope_.secondsAt(double(k)), scope_.sampleIntervalMs() / 1000.0) +
-                       QStringLiteral(" seit START");
+  readoutLines_ << tr("Punkt %1").arg(k)
+                << tr("%1 seit START")
+                       .arg(SecondsText(scope_.secondsAt(double(k)), scope_.sampleIntervalMs() / 1000.0));
   colors << kSilver << kSilver;
   const std::int64_t sample = k - scope_.firstX();
   if (sample >= 0 && sample < scope_.sampleCount()) {

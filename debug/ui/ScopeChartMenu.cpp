@@ -17,23 +17,27 @@ namespace {
 bool LooksLikePng(const QByteArray& head) { return head.startsWith("\x89PNG"); }
 bool LooksLikePdf(const QByteArray& head) { return head.startsWith("%PDF"); }
 // A picture of the chart is a few MiB at most; the limits only matter for reading.
-const UserFileKind kPng{QStringLiteral("ist kein PNG-Bild / is not a PNG image"), qint64(1) << 30,
-                        &LooksLikePng};
-const UserFileKind kPdf{QStringLiteral("ist kein PDF-Dokument / is not a PDF document"), qint64(1) << 30,
-                        &LooksLikePdf};
+UserFileKind PngKind() {
+  return {QCoreApplication::translate("fk::ScopeChartMenu", "ist kein PNG-Bild / is not a PNG image"),
+          qint64(1) << 30, &LooksLikePng};
+}
+UserFileKind PdfKind() {
+  return {QCoreApplication::translate("fk::ScopeChartMenu", "ist kein PDF-Dokument / is not a PDF document"),
+          qint64(1) << 30, &LooksLikePdf};
+}
 }  // namespace
 
 ScopeChartMenu::ScopeChartMenu(Dialogs& dialogs, ScopeChart& chart)
     : QObject(&chart), dialogs_(dialogs), chart_(chart) {
   menu_ = new QMenu(&chart);
   menu_->setObjectName(QStringLiteral("ChartMenu"));
-  SavePng = menu_->addAction(QStringLiteral("Diagramm als PNG speichern..."));
-  SavePdf = menu_->addAction(QStringLiteral("Diagramm als PDF speichern..."));
+  SavePng = menu_->addAction(tr("Diagramm als PNG speichern..."));
+  SavePdf = menu_->addAction(tr("Diagramm als PDF speichern..."));
   menu_->addSeparator();
-  CopyPicture = menu_->addAction(QStringLiteral("Diagramm kopieren"));
+  CopyPicture = menu_->addAction(tr("Diagramm kopieren"));
   menu_->addSeparator();
-  ResetZoom = menu_->addAction(QStringLiteral("Zoom zurücksetzen"));
-  TimeInSeconds = menu_->addAction(QStringLiteral("Zeitachse in Sekunden"));
+  ResetZoom = menu_->addAction(tr("Zoom zurücksetzen"));
+  TimeInSeconds = menu_->addAction(tr("Zeitachse in Sekunden"));
   TimeInSeconds->setCheckable(true);
   TimeInSeconds->setChecked(chart.scope().timeInSeconds());
   connect(ResetZoom, &QAction::triggered, &chart, &ScopeChart::undoZoom);
@@ -77,7 +81,7 @@ bool ScopeChartMenu::WritePng(ScopeChart& chart, const QString& path, QString* e
     return false;
   }
   FileError problem;
-  if (userfile::Write(path, png, kPng, &problem)) return true;
+  if (userfile::Write(path, png, PngKind(), &problem)) return true;
   *error = problem.reason;
   return false;
 }
@@ -85,7 +89,7 @@ bool ScopeChartMenu::WritePng(ScopeChart& chart, const QString& path, QString* e
 bool ScopeChartMenu::WritePdf(ScopeChart& chart, const QString& path, QString* error) {
   UserFileWriter file;
   FileError problem;
-  if (!file.open(path, kPdf, &problem)) {
+  if (!file.open(path, PdfKind(), &problem)) {
     *error = problem.reason;
     return false;
   }

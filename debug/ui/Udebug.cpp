@@ -76,14 +76,14 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
 
   Chart1 = new fk::ScopeChart(session_->scope(), this);
   Chart1->setMinimumHeight(200);
-  Chart1->setAccessibleName(QStringLiteral("Scope"));
+  Chart1->setAccessibleName(tr("Scope"));
   BFullScreen = Chart1->backButton();
   new fk::ScopeChartMenu(services.dialogs, *Chart1);  // owned by the chart
   ChartScrollBar1 = new QScrollBar(Qt::Horizontal, this);
   ChartScrollBar1->setObjectName(QStringLiteral("ChartScrollBar1"));
   ChartScrollBar1->setSingleStep(1);
   ChartScrollBar1->setPageStep(20);
-  ChartScrollBar1->setAccessibleName(QStringLiteral("Zeitachse"));
+  ChartScrollBar1->setAccessibleName(tr("Zeitachse"));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -94,12 +94,12 @@ TFDebug::TFDebug(fk::Services& services, fk::DebugHost& host, QWidget* parent)
   layout->addWidget(ControlBand);
   LStatus = new QLabel(this);
   LStatus->setObjectName(QStringLiteral("LStatus"));
-  LStatus->setAccessibleName(QStringLiteral("Status"));
+  LStatus->setAccessibleName(tr("Status"));
   LStatus->setContentsMargins(6, 2, 6, 3);
   LStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(LStatus);
   LJournal = new QLabel(this);
-  LJournal->setAccessibleName(QStringLiteral("Journal"));
+  LJournal->setAccessibleName(tr("Journal"));
   LJournal->setContentsMargins(6, 0, 6, 3);
   LJournal->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LJournal->setWordWrap(true);  // a long path must not widen the window
@@ -192,11 +192,11 @@ QWidget* TFDebug::buildControlBand() {
   PDisplay->setEnabled(false);
   middle->addWidget(PDisplay);
   PageControl1 = new QTabWidget(band);
-  PageControl1->addTab(buildIntervalPage(), QStringLiteral("Intervall"));
-  PageControl1->addTab(buildScopePage(), QStringLiteral("Scope"));
-  PageControl1->addTab(buildMotorPage(), QStringLiteral("Motortest"));
+  PageControl1->addTab(buildIntervalPage(), tr("Intervall"));
+  PageControl1->addTab(buildScopePage(), tr("Scope"));
+  PageControl1->addTab(buildMotorPage(), tr("Motortest"));
   PageControl1->setCurrentIndex(0);
-  PageControl1->setAccessibleName(QStringLiteral("Intervall, Scope, Motortest"));
+  PageControl1->setAccessibleName(tr("Intervall, Scope, Motortest"));
   middle->addWidget(PageControl1, 1);
   row->addLayout(middle);
 
@@ -212,11 +212,11 @@ QWidget* TFDebug::buildIntervalPage() {
   RERemoteDisplayIntervall = new fk::StepSpinBox(50, 10000, 50, page);
   REDebugIntervall->setValue(session_->debugInterval());
   RERemoteDisplayIntervall->setValue(session_->displayInterval());
-  grid->addWidget(new QLabel(QStringLiteral("Intervall (ms)"), page), 0, 1);
+  grid->addWidget(new QLabel(tr("Intervall (ms)"), page), 0, 1);
   // The labels name their fields, also to a screen reader.
-  auto* analogLabel = new QLabel(QStringLiteral("Analogdaten:"), page);
+  auto* analogLabel = new QLabel(tr("Analogdaten:"), page);
   analogLabel->setBuddy(REDebugIntervall);
-  auto* displayLabel = new QLabel(QStringLiteral("Remote-Display:"), page);
+  auto* displayLabel = new QLabel(tr("Remote-Display:"), page);
   displayLabel->setBuddy(RERemoteDisplayIntervall);
   grid->addWidget(analogLabel, 1, 0);
   grid->addWidget(REDebugIntervall, 1, 1);
@@ -233,7 +233,7 @@ QWidget* TFDebug::buildIntervalPage() {
 
 QWidget* TFDebug::buildScopePage() {
   ChartListBox1 = new fk::SeriesListBox(session_->scope());
-  ChartListBox1->setAccessibleName(QStringLiteral("Scope-Kanäle"));
+  ChartListBox1->setAccessibleName(tr("Scope-Kanäle"));
   // The value panel's names follow the list (the session refreshes them from the titles).
   connect(ChartListBox1, &fk::SeriesListBox::itemsChanged, this, [this] { session_->refreshNames(); });
   connect(ChartListBox1, &fk::SeriesListBox::focusLost, this, [this] { session_->refreshNames(); });
@@ -243,12 +243,12 @@ QWidget* TFDebug::buildScopePage() {
 QWidget* TFDebug::buildMotorPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  ChkMotorTest = new QCheckBox(QStringLiteral("&Motortest aktiv"), page);
-  ChkMotorTest->setToolTip(QStringLiteral("Leertaste: alle Motoren aus"));
+  ChkMotorTest = new QCheckBox(tr("&Motortest aktiv"), page);
+  ChkMotorTest->setToolTip(tr("Leertaste: alle Motoren aus"));
   grid->addWidget(ChkMotorTest, 0, 0, 1, 5);
-  const QString names[5] = {QStringLiteral("vorne"), QStringLiteral("hinten"),
-                            QStringLiteral("links"), QStringLiteral("rechts"),
-                            QStringLiteral("ALLE")};
+  const QString names[5] = {tr("vorne"), tr("hinten"),
+                            tr("links"), tr("rechts"),
+                            tr("ALLE")};
   for (int m = 0; m < 5; ++m) {
     auto* slider = m < 4 ? new fk::MotorSlider(QColor(0, 200, 0), page)
                          : new fk::MotorSlider(QColor(230, 0, 0), page);
@@ -285,9 +285,9 @@ QWidget* TFDebug::buildButtonGroups() {
   v->setContentsMargins(0, 0, 0, 0);
 
   v->addWidget(buildScopeGroup());
-  auto* params = new QGroupBox(QStringLiteral("Flugkreisel-Parameter"), column);
-  FK_WriteParam = new QPushButton(QStringLiteral("S&ettings..."), params);
-  FK_WriteParam->setToolTip(QStringLiteral("Steuer-Kern Parametereinstellungen"));
+  auto* params = new QGroupBox(tr("Flugkreisel-Parameter"), column);
+  FK_WriteParam = new QPushButton(tr("S&ettings..."), params);
+  FK_WriteParam->setToolTip(tr("Steuer-Kern Parametereinstellungen"));
   FK_WriteParam->setAutoDefault(false);
   FK_WriteParam->setEnabled(false);
   (new QVBoxLayout(params))->addWidget(FK_WriteParam);
@@ -298,15 +298,15 @@ QWidget* TFDebug::buildButtonGroups() {
   auto* e = new QVBoxLayout(exitGroup);
   LVersion = new QLabel(exitGroup);
   LVersion->setWordWrap(true);
-  BHelp = new QPushButton(QStringLiteral("&Hilfe"), exitGroup);
+  BHelp = new QPushButton(tr("&Hilfe"), exitGroup);
   BHelp->setAutoDefault(false);
   connect(BHelp, &QPushButton::clicked, this, [this] { emit helpRequested(this); });
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { emit helpRequested(this); });
-  BitBtn4 = new QPushButton(QStringLiteral("&Controller flashen && Terminal..."), exitGroup);
-  BitBtn5 = new QPushButton(QStringLiteral("Ex&it"), exitGroup);
-  BExportCSV = new QPushButton(QStringLiteral("E&xport (.csv)"), exitGroup);
-  BLoadCSV = new QPushButton(QStringLiteral("&Load (.csv)"), exitGroup);
+  BitBtn4 = new QPushButton(tr("&Controller flashen && Terminal..."), exitGroup);
+  BitBtn5 = new QPushButton(tr("Ex&it"), exitGroup);
+  BExportCSV = new QPushButton(tr("E&xport (.csv)"), exitGroup);
+  BLoadCSV = new QPushButton(tr("&Load (.csv)"), exitGroup);
   for (QPushButton* b : {BitBtn4, BitBtn5, BExportCSV, BLoadCSV}) b->setAutoDefault(false);
   connect(BExportCSV, &QPushButton::clicked, this, &TFDebug::BExportCSVClick);
   connect(BLoadCSV, &QPushButton::clicked, this, &TFDebug::BLoadCSVClick);
@@ -359,7 +359,7 @@ void TFDebug::showEvent(QShowEvent* event) {
       // A recording a crash left behind is offered once, over the window just shown.
       recoveryOffered_ = true;
       QTimer::singleShot(0, this, [this] {
-        withProgress(QStringLiteral("Load (.csv)"),
+        withProgress(tr("Load (.csv)"),
                      [this] { journal_->offerRecovery(services_.dialogs); });
       });
     }
@@ -515,17 +515,17 @@ void TFDebug::showStatus() {
 // ---- scope
 
 QWidget* TFDebug::buildScopeGroup() {
-  auto* group = new QGroupBox(QStringLiteral("Scope"));
+  auto* group = new QGroupBox(tr("Scope"));
   auto* grid = new QGridLayout(group);
   BStart = new QPushButton(group);
-  BStop = new QPushButton(QStringLiteral("S&TOPP"), group);
+  BStop = new QPushButton(tr("S&TOPP"), group);
   SEAnzahlPunkte = new QSpinBox(group);
   SEAnzahlPunkte->setRange(10, 1000);
   SEAnzahlPunkte->setValue(200);
   for (QPushButton* b : {BStart, BStop}) b->setAutoDefault(false);
   grid->addWidget(BStart, 0, 0);
   grid->addWidget(BStop, 0, 1);
-  auto* axisLabel = new QLabel(QStringLiteral("X-Achse:"), group);
+  auto* axisLabel = new QLabel(tr("X-Achse:"), group);
   axisLabel->setBuddy(SEAnzahlPunkte);
   grid->addWidget(axisLabel, 1, 0);
   grid->addWidget(SEAnzahlPunkte, 1, 1);
@@ -551,8 +551,7 @@ void TFDebug::bindScope() {
 void TFDebug::showScopeState() {
   const fk::Scope& scope = session_->scope();
   // The same letter in both captions: Alt+S starts and pauses.
-  BStart->setText(scope.startCaption() == QLatin1String("PAUSE") ? QStringLiteral("PAU&SE")
-                                                                  : QStringLiteral("&") + scope.startCaption());
+  BStart->setText(scope.startCaption() == QLatin1String("PAUSE") ? tr("PAU&SE") : tr("&START"));
   const fk::ScrollBarState& bar = scope.scrollBar();
   syncingScrollBar_ = true;
   ChartScrollBar1->setRange(bar.min, std::max(bar.min, bar.max));
@@ -603,11 +602,11 @@ void TFDebug::withProgress(const QString& label, const std::function<void()>& ru
 }
 
 void TFDebug::BExportCSVClick() {
-  withProgress(QStringLiteral("Export (.csv)"), [this] { files_->exportCsv(); });
+  withProgress(tr("Export (.csv)"), [this] { files_->exportCsv(); });
 }
 
 void TFDebug::BLoadCSVClick() {
-  withProgress(QStringLiteral("Load (.csv)"), [this] { files_->loadCsv(); });
+  withProgress(tr("Load (.csv)"), [this] { files_->loadCsv(); });
 }
 
 }  // namespace fk

@@ -72,7 +72,7 @@ class ValueRows : public QWidget {
   int rowHeight_ = 16;
 };
 
-ValuePanel::ValuePanel(QWidget* parent) : QGroupBox(QStringLiteral("Analog (click to switch)"), parent) {
+ValuePanel::ValuePanel(QWidget* parent) : QGroupBox(tr("Analog (click to switch)"), parent) {
   rows_ = new ValueRows(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -93,7 +93,7 @@ void ValuePanel::setValueColor(int row, const QColor& color) {
 void ValuePanel::setStale(bool stale) {
   if (rows_->stale_ == stale) return;
   rows_->stale_ = stale;
-  setAccessibleDescription(stale ? QStringLiteral("Werte älter als 1 s") : QString());
+  setAccessibleDescription(stale ? tr("Werte älter als 1 s") : QString());
   rows_->update();
 }
 

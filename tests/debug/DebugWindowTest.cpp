@@ -1,6 +1,7 @@
 // The debug window as the user sees it, on a scripted line in virtual time (offscreen).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QListWidget>
+#include <QMap>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -34,6 +36,7 @@
 #include "debug/ui/StepSpinBox.h"
 #include "debug/ui/Udebug.h"
 #include "debug/ui/ValuePanel.h"
+#include "InLanguage.h"
 #include "Mnemonic.h"
 
 using namespace fk;
@@ -890,4 +893,49 @@ TEST(DebugWindow, takesTheDebugFramesOnlyWhileItLives) {
   r.window.reset();
   EXPECT_EQ(sendAll(), fromBoard);
   EXPECT_EQ(signsOfLife, 7);
+}
+
+TEST(DebugWindowEnglish, controlsSpeakEnglishWithOneLetterEachAndExportSaysThereIsNothing) {
+  fk::test::InLanguage english(Language::English);
+  WindowRig r;
+  r.window->show();
+  const auto* pages = child<QTabWidget>(*r.window, "PageControl1");
+  EXPECT_EQ(pages->tabText(0), QStringLiteral("Interval"));
+  EXPECT_EQ(pages->tabText(2), QStringLiteral("Motor test"));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BitBtn4")->text()),
+            QStringLiteral("Flash controller & terminal..."));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BStart")->text()), QStringLiteral("START"));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BStop")->text()), QStringLiteral("STOP"));
+  EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BHelp")->text()), QStringLiteral("Help"));
+  EXPECT_EQ(ShownText(child<QCheckBox>(*r.window, "ChkMotorTest")->text()), QStringLiteral("Motor test on"));
+  EXPECT_EQ(child<QPushButton>(*r.window, "FK_WriteParam")->toolTip(),
+            QStringLiteral("Control core parameter settings"));
+  EXPECT_EQ(r.line(2), QStringLiteral(" no display data    "));
+
+  // Alt+letter reaches one control only, as in German.
+  QMap<QChar, QString> letters;
+  for (const QAbstractButton* b : r.window->findChildren<QAbstractButton*>()) {
+    const QString t = b->text();
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+      if (t[i] != QLatin1Char('&')) continue;
+      if (t[i + 1] != QLatin1Char('&')) {
+        const QChar c = t[i + 1].toLower();
+        EXPECT_FALSE(letters.contains(c)) << qPrintable(t) << " and " << qPrintable(letters[c]);
+        letters[c] = t;
+      }
+      ++i;
+    }
+  }
+  EXPECT_GE(letters.size(), 10);
+
+  r.connect();
+  EXPECT_TRUE(child<QLabel>(*r.window, "LStatus")->text().startsWith(QStringLiteral("ttyUSB0: connected · ")))
+      << qPrintable(child<QLabel>(*r.window, "LStatus")->text());
+
+  auto* exportButton = child<QPushButton>(*r.window, "BExportCSV");
+  exportButton->setFocus();
+  QTest::keyClick(exportButton, Qt::Key_Space);
+  ASSERT_EQ(r.dialogs.asked.size(), 1u);
+  EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("ERROR"));
+  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("No values to export."));
 }

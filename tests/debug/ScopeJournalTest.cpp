@@ -224,6 +224,33 @@ TEST(ScopeJournal, aJournalWithoutACompleteRecordIsNotOfferedAndGoes) {
   EXPECT_TRUE(Names(dir.path()).isEmpty());
 }
 
+TEST(ScopeJournal, anEmptyLockAKillLeftBehindDoesNotHideTheJournal) {
+  // Killed between making its lock file and writing into it: the lock stays empty.
+  for (const bool old : {true, false}) {
+    SCOPED_TRACE(old ? "empty lock a minute old" : "empty lock just made");
+    QTemporaryDir dir;
+    const QString stamp = QStringLiteral("2026-12-21_13-45-10-123");
+    WriteFile(dir.filePath(stamp + ".open.csv"), "\"Index\";\"Analog0\"\r\n0;1\r\n1;2\r\n");
+    const QString lock = dir.filePath(stamp + ".lock");
+    WriteFile(lock, "");
+    if (old) {
+      QFile f(lock);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    }
+    VirtualClock clock;
+    Scope scope;
+    test::ScriptedDialogs dialogs;
+    dialogs.answers.push_back(DlgAnswer::Yes);
+    ScopeJournal journal(clock, scope, dir.path());
+    // A fresh empty lock may belong to a program taking it right now.
+    EXPECT_EQ(journal.offerRecovery(dialogs), old);
+    EXPECT_EQ(dialogs.asked.size(), old ? 1u : 0u);
+    EXPECT_EQ(scope.sampleCount(), old ? 2 : 0);
+  }
+}
+
 TEST(ScopeJournal, reachingItsBoundStopsTheJournalWithOneLineAndTheRecordingGoesOn) {
   JournalRig r;
   r.journal->setLimits(1, 5);
