@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "InLanguage.h"
+#include "core/CoreTexts.h"
 #include "core/Language.h"
 #include "core/UserFile.h"
 
@@ -51,6 +52,15 @@ TEST(Language, englishComesFromTheBuiltInTranslationsAndGoesAgainWithGerman) {
   }
   EXPECT_EQ(InstalledLanguage(), Language::German);
   EXPECT_EQ(refusal(), german) << "German byte for byte once English is taken back";
+}
+
+TEST(Language, theCaptionsEveryPartSharesFollowTheLanguage) {
+  EXPECT_EQ(texts::ErrorWord(), QStringLiteral("FEHLER"));
+  EXPECT_EQ(texts::NoticeCaption(), QStringLiteral("Hinweis"));
+  test::InLanguage english(Language::English);
+  EXPECT_EQ(texts::ErrorWord(), QStringLiteral("ERROR"));
+  EXPECT_EQ(texts::ErrorPrefix(), QStringLiteral("ERROR: "));
+  EXPECT_EQ(texts::NoticeCaption(), QStringLiteral("Note"));
 }
 
 }  // namespace
