@@ -7,9 +7,13 @@
 namespace fk::texts::app {
 
 // Button1 while idle, and while avrdude runs.
-inline QString IspButtonCaption() { return QCoreApplication::translate("AppTexts", "&FLASH Bootloader (ISP)..."); }
+inline QString IspButtonCaption() {
+  return QCoreApplication::translate("AppTexts", "&FLASH Bootloader (ISP)...");
+}
 inline QString IspStopCaption() { return QCoreApplication::translate("AppTexts", "! &STOP !"); }
 // OpenDialog1: the file dialog of the ISP button.
-inline QString IspDialogFilter() { return QCoreApplication::translate("AppTexts", "HEX-Dateien (*.hex)"); }
+inline QString IspDialogFilter() {
+  return QCoreApplication::translate("AppTexts", "HEX-Dateien (*.hex)");
+}
 
 }  // namespace fk::texts::app

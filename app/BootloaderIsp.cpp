@@ -28,7 +28,8 @@ void BootloaderIsp::startOrStop() {
   if (button_.text() == texts::app::IspStopCaption()) {
     stopping_ = true;
     job_.stop();
-    fk::WriteColored(s_.terminal, fk::TermColor::LightRed, QStringLiteral("\n\r") + tr("ABBRUCH.") + QStringLiteral("\n\r"));
+    fk::WriteColored(s_.terminal, fk::TermColor::LightRed,
+                     QStringLiteral("\n\r") + tr("ABBRUCH.") + QStringLiteral("\n\r"));
     s_.clock.pause(500);
     stopping_ = false;
     // The port stays avrdude's until it has gone; its end opens the port then.

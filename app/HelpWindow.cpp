@@ -24,9 +24,9 @@ QString FolderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
 namespace fk {
 
 HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
-    : QDialog(parent), source_(std::move(places)), opener_([](const QUrl& url) {
-        return QDesktopServices::openUrl(url);
-      }) {
+    : QDialog(parent),
+      source_(std::move(places)),
+      opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   setWindowTitle(tr("Hilfe - Flugkreisel-Tool"));
   setAccessibleName(tr("Hilfe"));
 
@@ -130,12 +130,17 @@ HelpWindow::HelpWindow(PlacesSource places, QWidget* parent)
 
 void HelpWindow::nameControls() {
   const std::pair<QObject*, const char*> controls[] = {
-      {LVersion, "LVersion"},     {BSettingsDir, "BSettingsDir"},
-      {BBackupDir, "BBackupDir"}, {BLogDir, "BLogDir"},
-      {BLegendDir, "BLegendDir"}, {BJournalDir, "BJournalDir"},
+      {LVersion, "LVersion"},
+      {BSettingsDir, "BSettingsDir"},
+      {BBackupDir, "BBackupDir"},
+      {BLogDir, "BLogDir"},
+      {BLegendDir, "BLegendDir"},
+      {BJournalDir, "BJournalDir"},
       {MCommands, "MCommands"},
-      {LStatus, "LStatus"},       {BClose, "BClose"},
-      {CBLanguage, "CBLanguage"}, {LLanguageNote, "LLanguageNote"},
+      {LStatus, "LStatus"},
+      {BClose, "BClose"},
+      {CBLanguage, "CBLanguage"},
+      {LLanguageNote, "LLanguageNote"},
   };
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
@@ -170,11 +175,10 @@ void HelpWindow::openFolder(const QString& dir) {
   if (dir.isEmpty()) return;
   // A folder not made yet (no backup so far) is made, so the file manager has something to show.
   QDir().mkpath(dir);
-  if (opener_(QUrl::fromLocalFile(dir)))
-    LStatus->clear();
+  if (opener_(QUrl::fromLocalFile(dir))) LStatus->clear();
   else
-    LStatus->setText(tr("FEHLER: Ordner konnte nicht geöffnet werden: %1")
-                         .arg(QDir::toNativeSeparators(dir)));
+    LStatus->setText(
+        tr("FEHLER: Ordner konnte nicht geöffnet werden: %1").arg(QDir::toNativeSeparators(dir)));
 }
 
 void HelpWindow::showOver(QWidget* requester) {

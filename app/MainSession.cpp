@@ -46,7 +46,8 @@ void MainSession::adapterOpened() {
 }
 
 void MainSession::sayAdapter(const QString& note) {
-  WriteColored(s_.terminal, TermColor::Green, QStringLiteral("\n\r") + note + QStringLiteral("\n\r"));
+  WriteColored(s_.terminal, TermColor::Green,
+               QStringLiteral("\n\r") + note + QStringLiteral("\n\r"));
 }
 
 void MainSession::sayReopened(const QString& name) {

@@ -1,6 +1,5 @@
 #include "MainSettings.h"
 
-
 namespace fk {
 
 namespace {

@@ -12,12 +12,12 @@
 namespace fk {
 
 struct MainSettings {
-  QString port;                 // ComPort1.Port
-  int portListIndex = 0;        // ComComboBox1.Tag
-  bool closeComport = false;    // CBCloseComport.Checked
-  bool verify = true;           // CBVerify.Checked
-  QString bootloaderDir;        // OpenDialog1.InitialDir
-  QString firmwareDir;          // OpenDialog2.InitialDir
+  QString port;                    // ComPort1.Port
+  int portListIndex = 0;           // ComComboBox1.Tag
+  bool closeComport = false;       // CBCloseComport.Checked
+  bool verify = true;              // CBVerify.Checked
+  QString bootloaderDir;           // OpenDialog1.InitialDir
+  QString firmwareDir;             // OpenDialog2.InitialDir
   std::optional<QPoint> position;  // Left, Top; none until the window was closed once
 
   // Missing entries take their defaults; defaultPort stands in for a missing port name.

@@ -24,7 +24,8 @@ PortComboBox::PortComboBox(Lister lister, QWidget* parent)
 }
 
 void PortComboBox::refresh() {
-  const QList<fk::PortEntry> entries = fk::OrderForList(lister_ ? lister_() : QList<fk::PortEntry>{});
+  const QList<fk::PortEntry> entries =
+      fk::OrderForList(lister_ ? lister_() : QList<fk::PortEntry>{});
   bool same = entries.size() == count();
   for (int i = 0; same && i < count(); ++i)
     same = portAt(i) == entries[i].name && itemText(i) == fk::EntryText(entries[i]);

@@ -61,7 +61,7 @@ QString QtDialogs::openFile(const QString& caption, QString& dir, const QString&
 }
 
 QString QtDialogs::saveFile(const QString& caption, QString& dir, const QString& filter,
-                           fk::DlgSave mode, const QString& defaultSuffix) {
+                            fk::DlgSave mode, const QString& defaultSuffix) {
   QFileDialog dialog(owner(), caption, dir, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   if (mode == fk::DlgSave::UpdateInPlace) dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -82,7 +82,8 @@ TFMain::TFMain(fk::Services& services, TerminalPane& terminal, QSettings& store,
   connect(&reconnect, &fk::PortReconnect::reopened, &session_, &fk::MainSession::sayReopened);
 
   adapterWatch_ = std::make_unique<fk::AdapterWatch>(services_.port, services_.clock);
-  adapterWatch_->setHold([this] { return isp_->job().running() || session_.debugShown() || closing_; });
+  adapterWatch_->setHold(
+      [this] { return isp_->job().running() || session_.debugShown() || closing_; });
   adapterWatch_->setAwaited([this] { return procedures_->reconnect()->awaitedName(); });
   connect(adapterWatch_.get(), &fk::AdapterWatch::appeared, this, &TFMain::offerAdapter);
 }
@@ -172,7 +173,8 @@ void TFMain::buildControls() {
           [this] { emit helpRequested(this); });
 
   // A focused button takes Enter itself; otherwise Enter goes to Button2 (keyPressEvent).
-  for (QPushButton* b : {BConnect, BDebug, BHelp, BReset, Button2, Button1}) b->setAutoDefault(true);
+  for (QPushButton* b : {BConnect, BDebug, BHelp, BReset, Button2, Button1})
+    b->setAutoDefault(true);
   Button2->setDefault(true);
 
   ProgressBar1 = new QProgressBar(this);
@@ -211,7 +213,8 @@ void TFMain::showEvent(QShowEvent* event) {
 
 void TFMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const double grown = std::min(double(width()) / designedWidth_, double(height()) / (kClientHeight + 25));
+  const double grown =
+      std::min(double(width()) / designedWidth_, double(height()) / (kClientHeight + 25));
   ComTerminal1->setFontScale(grown);
 }
 
@@ -225,8 +228,8 @@ void TFMain::restoreSettings() {
   restored_ = true;
   settings_ = MainSettings::Load(store_, fk::DefaultPortName(services_.port.portEntries()));
   if (store_.status() != QSettings::NoError)
-    session_.showException(tr("Die Einstellungen konnten nicht gelesen werden (%1).")
-                      .arg(store_.fileName()));
+    session_.showException(
+        tr("Die Einstellungen konnten nicht gelesen werden (%1).").arg(store_.fileName()));
   services_.port.setPortName(portOverride_.isEmpty() ? settings_.port : portOverride_);
   showPortName();
   // A position on a screen that is no longer there would hide the window.
@@ -269,11 +272,11 @@ void TFMain::BDebugClick() {
 
 void TFMain::BFirmwareupdateClick() {
   if (isp_->holdsPort()) return;
-  const fk::FirmwareUpdateRun run = procedures_->firmwareUpdate().chooseFileAndUpdate(
-      {.verify = settings_.verify,
-       .keys = fk::HcxKeys::FromSettings(store_),
-       .suspicious = fk::SuspiciousFiles::Ask,
-       .startDir = settings_.firmwareDir});
+  const fk::FirmwareUpdateRun run =
+      procedures_->firmwareUpdate().chooseFileAndUpdate({.verify = settings_.verify,
+                                                         .keys = fk::HcxKeys::FromSettings(store_),
+                                                         .suspicious = fk::SuspiciousFiles::Ask,
+                                                         .startDir = settings_.firmwareDir});
   settings_.firmwareDir = run.nextStartDir;
 }
 
@@ -326,7 +329,8 @@ void TFMain::ComLed1Click() {
   if (isp_->holdsPort()) return;
   const bool wasOpen = services_.port.isOpen();
   session_.toggleConnection();
-  if (wasOpen && !services_.port.isOpen()) procedures_->reconnect()->stop();  // closed on purpose: it stays closed
+  if (wasOpen && !services_.port.isOpen())
+    procedures_->reconnect()->stop();  // closed on purpose: it stays closed
 }
 
 void TFMain::ComComboBox1Change(int index) {
@@ -403,8 +407,8 @@ void TFMain::saveSettings(bool reportFailure) {
   settings_.position = pos();
   settings_.save(store_);
   if (reportFailure && store_.status() != QSettings::NoError)
-    session_.showException(tr("Die Einstellungen konnten nicht gespeichert werden (%1).")
-                      .arg(store_.fileName()));
+    session_.showException(
+        tr("Die Einstellungen konnten nicht gespeichert werden (%1).").arg(store_.fileName()));
 }
 
 }  // namespace fk

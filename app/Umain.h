@@ -59,9 +59,9 @@ class TFMain : public QWidget, public fk::DebugHost, public fk::BootloaderHost {
   void progress(fk::BootPhase phase, std::uint32_t done, std::uint32_t total) override;
 
   // Options and folders kept between runs.
-  bool verifyOption() const { return settings_.verify; }                    // CBVerify
-  QString firmwareDir() const { return settings_.firmwareDir; }             // OpenDialog2
-  QString bootloaderDir() const { return settings_.bootloaderDir; }         // OpenDialog1
+  bool verifyOption() const { return settings_.verify; }             // CBVerify
+  QString firmwareDir() const { return settings_.firmwareDir; }      // OpenDialog2
+  QString bootloaderDir() const { return settings_.bootloaderDir; }  // OpenDialog1
   const MainSettings& settings() const { return settings_; }
 
   // BDebug, BReset, Button1 and Button2 are off while a bootloader connection runs.

@@ -43,10 +43,10 @@ class WindowSet {
   fk::PacketDispatcher& dispatcher;
   fk::Services& services;
 
-  TFMain* FMain;           // owned here
-  TFDebug* FDebug;         // owned by FMain
-  TFFK_Config* FFK_Config; // owned by FMain
-  HelpWindow* help;        // owned by the window that last asked for it
+  TFMain* FMain;            // owned here
+  TFDebug* FDebug;          // owned by FMain
+  TFFK_Config* FFK_Config;  // owned by FMain
+  HelpWindow* help;         // owned by the window that last asked for it
 
  private:
   // Where the settings window stops the debug window's polling; outlives the windows.

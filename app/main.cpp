@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
       const std::unique_ptr<QSettings> store = fk::OpenProgramSettings();
       const QString defaultPort = fk::DefaultPortName(fk::SerialPortBackend::systemPortEntries());
       const QString storedPort = fk::MainSettings::Load(*store, defaultPort).port;
-      return fk::cli::RunHeadlessCommand(line, fk::HcxKeys::FromSettings(*store),
-                                         storedPort, fk::DebugSettings::Load(*store).debugInterval);
+      return fk::cli::RunHeadlessCommand(line, fk::HcxKeys::FromSettings(*store), storedPort,
+                                         fk::DebugSettings::Load(*store).debugInterval);
     }
   }
 

@@ -23,7 +23,9 @@ BootloaderLink::BootloaderLink(Services& services, BootloaderHost& host,
                                std::span<const std::uint8_t> flashImage)
     : s_(services), host_(host), image_(flashImage) {}
 
-void BootloaderLink::green(const QString& text) { WriteColored(s_.terminal, TermColor::Green, text); }
+void BootloaderLink::green(const QString& text) {
+  WriteColored(s_.terminal, TermColor::Green, text);
+}
 
 void BootloaderLink::whenOpen(TermColor color, const QString& text) {
   if (s_.port.isOpen()) WriteColored(s_.terminal, color, text);

@@ -71,8 +71,8 @@ class BootloaderLink {
   // boards in the field can be slower; on Windows a 5 ms pause can last up to about 15 ms.
   static constexpr int kEraseAckMs = 8000;
   static constexpr std::uint8_t kEepromInitBytes = 4;
-  static constexpr int kReadBackMs = 99 * 5;      // a block complete before the 100th pause
-  static constexpr int kReadBackWaitMs = 150 * 5; // waiting goes on to the 150th pause
+  static constexpr int kReadBackMs = 99 * 5;       // a block complete before the 100th pause
+  static constexpr int kReadBackWaitMs = 150 * 5;  // waiting goes on to the 150th pause
   static constexpr int kProbeCycles = 51;
 
  private:

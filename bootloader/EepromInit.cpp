@@ -19,7 +19,8 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
 
   s.terminal.clear();
   s.terminal.setColor(TermColor::LightRed);
-  if (s.port.isOpen()) s.terminal.writeText(QCoreApplication::translate("EepromInit", "EEPROM neu initalisieren:"));
+  if (s.port.isOpen())
+    s.terminal.writeText(QCoreApplication::translate("EepromInit", "EEPROM neu initalisieren:"));
   s.terminal.setColor(TermColor::White);
 
   BootloaderVisit visit(link);
@@ -38,7 +39,8 @@ EepromInitResult InitEeprom(Services& s, BootloaderLink& link) {
     // The loss is the reason the connection failed: told once, the step stays the connection.
     link.ReportPortLost();
   }
-  WriteColored(s.terminal, TermColor::Green, QCoreApplication::translate("EepromInit", "\n\rReset..."));
+  WriteColored(s.terminal, TermColor::Green,
+               QCoreApplication::translate("EepromInit", "\n\rReset..."));
   visit.leave();
   return result;
 }

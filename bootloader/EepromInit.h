@@ -11,7 +11,7 @@ enum class EepromInitResult {
   NotConnected,  // no usable bootloader (or the port went away meanwhile); no EEPROM byte was written
   PortLost,      // a write failed or the port went away while writing; the port is closed
   Failed,        // the block was not acknowledged or not read back as 0xFF
-  BackupRefused, // the parameters could not be saved: stopped before the reset frame
+  BackupRefused,  // the parameters could not be saved: stopped before the reset frame
 };
 
 EepromInitResult InitEeprom(Services& services, BootloaderLink& link);

@@ -16,7 +16,7 @@ struct Request {
   bool verify = true;
   bool force = false;  // send a file without end record or data all the same
   bool backup = true;  // the parameter sets are saved before the bootloader is entered
-  QString error;  // set when the arguments are not usable
+  QString error;       // set when the arguments are not usable
 };
 
 Request Parse(const CommandLine& line) {
@@ -80,10 +80,10 @@ int Run(const Request& req, const HcxKeys& keys, const HeadlessSetup& setup) {
   Services& services = board.services;
   ConsoleTerminal& terminal = board.terminal;
 
-  BoardProcedures procedures(
-      services, terminal,
-      {.backup = req.backup ? BoardProcedures::Backup::StopWhenRefused : BoardProcedures::Backup::None,
-       .reconnect = false});
+  BoardProcedures procedures(services, terminal,
+                             {.backup = req.backup ? BoardProcedures::Backup::StopWhenRefused
+                                                   : BoardProcedures::Backup::None,
+                              .reconnect = false});
   int code = kExitOk;
   bool tooLarge = false;  // the bootloader was reached: the step is the image, not the connection
   if (req.kind == Request::Kind::Flash) {

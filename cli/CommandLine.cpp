@@ -58,8 +58,8 @@ QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Ch
 // "--port needs a name", "--read-params needs a value (N|all)".
 QString NeedsValue(const KnownOption& o) {
   const QString what = QString::fromLatin1(o.valueNames ? o.valueNames : "");
-  const bool word = !what.isEmpty() && std::all_of(what.begin(), what.end(),
-                                                   [](QChar c) { return c.isLetter(); });
+  const bool word = !what.isEmpty() &&
+                    std::all_of(what.begin(), what.end(), [](QChar c) { return c.isLetter(); });
   const QString name = QLatin1String(o.name);
   if (word) return CliTexts::tr("%1 needs a %2").arg(name, what);
   return what.isEmpty() ? CliTexts::tr("%1 needs a value").arg(name)
@@ -108,8 +108,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       const std::optional<Language> language = LanguageFromCode(values.value(0));
       if (!language)
         refuse(CliTexts::tr("--lang takes de or en, not %1").arg(Quoted(values.value(0))));
-      else
-        line.language = LanguageCode(*language);
+      else line.language = LanguageCode(*language);
       continue;
     }
     line.windowArguments << canonical << values;
@@ -119,9 +118,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         else if (canonical == QLatin1String("--help")) line.help = true;
         else line.version = true;
         break;
-      case OptionUse::Window:
-        line.port = values.value(0).trimmed();
-        break;
+      case OptionUse::Window: line.port = values.value(0).trimmed(); break;
       case OptionUse::Command:
         if (!line.command.isEmpty() && line.command != canonical)
           refuse(CliTexts::tr("one command at a time, not %1 and %2").arg(line.command, canonical));
@@ -130,8 +127,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       case OptionUse::CommandOption:
         if (commandOption.isEmpty()) commandOption = canonical;
         break;
-      case OptionUse::WindowSystem:
-        continue;  // not one of the program's own
+      case OptionUse::WindowSystem: continue;  // not one of the program's own
     }
     line.arguments << canonical << values;
     line.given.push_back({&o, {}, values});

@@ -19,8 +19,8 @@ enum class OptionUse {
 };
 
 struct KnownOption {
-  const char* name;  // "--port"; the window system's with one dash: "-platform"
-  int values;        // arguments that follow it
+  const char* name;        // "--port"; the window system's with one dash: "-platform"
+  int values;              // arguments that follow it
   const char* valueNames;  // shown in --help, e.g. "file"
   const char* help;        // its line in --help (--help-all for the window system's)
   OptionUse use;

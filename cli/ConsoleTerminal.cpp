@@ -21,8 +21,12 @@ bool IsTerminal(std::FILE* stream) {
 }
 
 ConsoleTerminal::ConsoleTerminal(std::FILE* out, std::FILE* err, bool colors, bool showProgress)
-    : out_(out), err_(err), colors_(colors), showProgress_(showProgress),
-      plainOut_(!IsTerminal(out)), plainErr_(!IsTerminal(err)) {}
+    : out_(out),
+      err_(err),
+      colors_(colors),
+      showProgress_(showProgress),
+      plainOut_(!IsTerminal(out)),
+      plainErr_(!IsTerminal(err)) {}
 
 QByteArray ConsoleTerminal::LineEndsFor(const QString& text, bool plain, char& state) {
   if (!plain) return text.toUtf8();

@@ -13,8 +13,8 @@
 
 namespace fk::cli {
 
-int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys,
-                       const QString& storedPort, int storedInterval) {
+int RunHeadlessCommand(const QStringList& arguments, const HcxKeys& keys, const QString& storedPort,
+                       int storedInterval) {
   const CommandLine line = ParseCommandLine(arguments);
   if (!line.error.isEmpty()) return RefuseArguments(line);
   return RunHeadlessCommand(line, keys, storedPort, storedInterval);

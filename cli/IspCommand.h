@@ -10,9 +10,9 @@ namespace fk::cli {
 inline constexpr const char* kIspOption = "--isp";
 
 enum IspExit : int {
-  kIspExitUsage = 2,      // also a port avrdude cannot reach (the simulated board "SIM")
-  kIspExitFile = 3,       // the file cannot be read
-  kIspExitNotFound = 4,   // avrdude not found or not startable
+  kIspExitUsage = 2,          // also a port avrdude cannot reach (the simulated board "SIM")
+  kIspExitFile = 3,           // the file cannot be read
+  kIspExitNotFound = 4,       // avrdude not found or not startable
   kIspExitInterrupted = 130,  // Ctrl+C ended avrdude
 };
 

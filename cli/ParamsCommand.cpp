@@ -85,7 +85,9 @@ QStringList SetFiles(const QString& dir) {
 class ParamsRun {
  public:
   ParamsRun(const Request& req, const HeadlessSetup& setup)
-      : req_(req), link_(req.port, setup), transfer_(link_.services, store_),
+      : req_(req),
+        link_(req.port, setup),
+        transfer_(link_.services, store_),
         probe_(link_.services),
         history_(setup.historyRoot.isEmpty() ? ParameterHistory::DefaultRoot() : setup.historyRoot,
                  setup.historyCount < 0 ? ParameterHistory::StoredCount() : setup.historyCount) {}
@@ -149,8 +151,7 @@ class ParamsRun {
   void sayNoReply() {
     if (!transfer_.portLostReason().isEmpty())
       say(ErrorText(PortLostText(transfer_.portLostReason())), true);
-    else
-      say(texts::settings::NoDataText().simplified(), true);
+    else say(texts::settings::NoDataText().simplified(), true);
   }
 
   int checkFiles(const QStringList& paths) {
@@ -163,7 +164,8 @@ class ParamsRun {
         continue;
       }
       FileError target;
-      if (!userfile::CheckTarget(path, ParameterFile::Kind(), &target)) return fileError(target.text);
+      if (!userfile::CheckTarget(path, ParameterFile::Kind(), &target))
+        return fileError(target.text);
     }
     return kParamsOk;
   }
@@ -197,9 +199,7 @@ class ParamsRun {
     QString error;
     switch (ParameterBackup::ReadSetToFile(transfer_, number, path, kAttempts, &error)) {
       case ParameterBackup::SetResult::Ok: break;
-      case ParameterBackup::SetResult::NoReply:
-        sayNoReply();
-        return kParamsNoReply;
+      case ParameterBackup::SetResult::NoReply: sayNoReply(); return kParamsNoReply;
       case ParameterBackup::SetResult::File: say(ErrorText(error), true); return kParamsFile;
     }
     say(CliTexts::tr("Parametersatz %1 \"%2\" -> %3")
@@ -210,7 +210,8 @@ class ParamsRun {
   // The set a file gives: its 65 bytes as saved, or else its keys over the board's set.
   ParameterSet recordFrom(const QString& path, bool* exact) {
     ExactBytesSection::State state{};
-    const ParameterSet record = ParameterFile::RecordToWrite(read_.at(path), transfer_.working(), &state);
+    const ParameterSet record =
+        ParameterFile::RecordToWrite(read_.at(path), transfer_.working(), &state);
     *exact = state == ExactBytesSection::State::Usable;
     if (state == ExactBytesSection::State::Changed)
       say(CliTexts::tr("%1: seit der Sicherung geändert, es gelten seine Werte / edited since it "
@@ -233,17 +234,20 @@ class ParamsRun {
       return kParamsNoReply;
     }
     if (kept.outcome == Keep::Refused) say(ParameterHistory::NotKeptText(kept.reason), true);
-    else if (kept.outcome == Keep::Kept) say(ParameterHistory::KeptText(number, kept.asRead.name(), kept.path));
+    else if (kept.outcome == Keep::Kept)
+      say(ParameterHistory::KeptText(number, kept.asRead.name(), kept.path));
     bool exact = false;
     const ParameterSet record = recordFrom(path, &exact);
     transfer_.working() = record;
     transfer_.writeSet(number);
-    const ParameterReadBack::Result check = ParameterReadBack::Check(transfer_, number, record, kAttempts);
+    const ParameterReadBack::Result check =
+        ParameterReadBack::Check(transfer_, number, record, kAttempts);
     if (check.outcome == ParameterReadBack::Outcome::NoReply) {
       sayNoReply();
       return kParamsNoReply;
     }
-    for (const ReadBackDifference& d : check.differences) say(ParameterReadBack::Line(d, true), true);
+    for (const ReadBackDifference& d : check.differences)
+      say(ParameterReadBack::Line(d, true), true);
     if (check.outcome == ParameterReadBack::Outcome::Differs) {
       say(ParameterReadBack::DiffersText(number), true);
       return kParamsReadBack;
@@ -287,9 +291,11 @@ int ListHistory(const CommandLine& line, const HeadlessSetup& setup) {
   static char arg0[] = "flugkreisel-tool";
   static char* argv[] = {arg0, nullptr};
   if (!QCoreApplication::instance()) ownApp = std::make_unique<QCoreApplication>(argc, argv);
-  const QString root = setup.historyRoot.isEmpty() ? ParameterHistory::DefaultRoot() : setup.historyRoot;
+  const QString root =
+      setup.historyRoot.isEmpty() ? ParameterHistory::DefaultRoot() : setup.historyRoot;
   const std::vector<ParameterHistory::Entry> entries = ParameterHistory(root, 0).entries();
-  if (entries.empty()) std::fprintf(setup.out, "%s\n", ParameterHistory::EmptyText(root).toUtf8().constData());
+  if (entries.empty())
+    std::fprintf(setup.out, "%s\n", ParameterHistory::EmptyText(root).toUtf8().constData());
   for (const ParameterHistory::Entry& e : entries)
     std::fprintf(setup.out, "%s\n",
                  CliTexts::tr("%1  Satz %2  \"%3\"  %4")

@@ -12,7 +12,7 @@ struct HeadlessSetup;
 
 enum ParamsExit : int {
   kParamsOk = 0,
-  kParamsDiffers = 1,       // --diff-params: the set is not the file's
+  kParamsDiffers = 1,  // --diff-params: the set is not the file's
   kParamsUsage = 2,
   kParamsFile = 3,          // parameter file not readable or not writable
   kParamsNoReply = 4,       // port not opened or the board did not answer

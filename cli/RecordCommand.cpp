@@ -307,8 +307,7 @@ class RecordRun {
   std::FILE* err_;
 };
 
-int Run(const CommandLine& line, int storedInterval, const HeadlessSetup& setup,
-        bool catchSignals) {
+int Run(const CommandLine& line, int storedInterval, const HeadlessSetup& setup, bool catchSignals) {
   if (line.command != kRecord) return -1;
   const Request req = Parse(line);
   if (!req.error.isEmpty()) {

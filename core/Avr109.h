@@ -25,7 +25,7 @@ inline constexpr std::uint8_t DeviceCodes = 't';    // the supported device code
 inline constexpr std::uint8_t Signature = 's';      // three bytes, last byte first
 inline constexpr std::uint8_t EnterProgramming = 'P';
 inline constexpr std::uint8_t LeaveProgramming = 'L';
-inline constexpr std::uint8_t ChipErase = 'e';      // the application section
+inline constexpr std::uint8_t ChipErase = 'e';  // the application section
 inline constexpr std::uint8_t WritePage = 'm';
 inline constexpr std::uint8_t ReadProgramWord = 'R';  // high byte first
 inline constexpr std::uint8_t ReadEepromByte = 'd';
@@ -33,7 +33,7 @@ inline constexpr std::uint8_t ReadLowFuse = 'F';
 inline constexpr std::uint8_t ReadHighFuse = 'N';
 inline constexpr std::uint8_t ReadExtendedFuse = 'Q';
 inline constexpr std::uint8_t ReadLockBits = 'r';
-inline constexpr std::uint8_t Exit = 'E';           // starts the application
+inline constexpr std::uint8_t Exit = 'E';  // starts the application
 // Commands with argument bytes.
 inline constexpr std::uint8_t SetAddress = 'A';          // high, low
 inline constexpr std::uint8_t SetExtendedAddress = 'H';  // three bytes, highest first
@@ -43,7 +43,7 @@ inline constexpr std::uint8_t LoadProgramLow = 'c';
 inline constexpr std::uint8_t LoadProgramHigh = 'C';
 inline constexpr std::uint8_t WriteEepromByte = 'D';
 inline constexpr std::uint8_t WriteLockBits = 'l';
-inline constexpr std::uint8_t SelectDevice = 'T';        // the device code
+inline constexpr std::uint8_t SelectDevice = 'T';  // the device code
 inline constexpr std::uint8_t SetLed = 'x';
 inline constexpr std::uint8_t ClearLed = 'y';
 

@@ -22,10 +22,9 @@ enum class Unassigned : std::uint8_t {
 
 // Unicode code points of 0x80..0x9F; 0 marks the five unassigned bytes.
 inline constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 constexpr bool IsUnassigned(std::uint8_t byte) {
   return byte >= 0x80 && byte < 0xA0 && kHighControls[byte - 0x80] == 0;
@@ -119,7 +118,9 @@ QByteArray Encode(const QString& text, Unassigned rule, char missing = '?');
 
 namespace fk {
 
-inline QChar FromCp1252(std::uint8_t code) { return cp1252::CharOf(code, cp1252::Unassigned::AsLatin1); }
+inline QChar FromCp1252(std::uint8_t code) {
+  return cp1252::CharOf(code, cp1252::Unassigned::AsLatin1);
+}
 // Characters without a code become '?'.
 inline std::uint8_t ToCp1252(QChar ch) {
   return cp1252::FromUnicode(ch.unicode(), cp1252::Unassigned::AsLatin1).value_or('?');

@@ -30,7 +30,8 @@ class Dialogs {
   // A name typed without a suffix gets defaultSuffix before the dialog asks whether to
   // replace an existing file, so the question is about the file that will be written.
   virtual QString saveFile(const QString& caption, QString& dir, const QString& filter,
-                           DlgSave mode = DlgSave::ConfirmReplace, const QString& defaultSuffix = {}) = 0;
+                           DlgSave mode = DlgSave::ConfirmReplace,
+                           const QString& defaultSuffix = {}) = 0;
 };
 
 }  // namespace fk

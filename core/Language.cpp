@@ -53,8 +53,8 @@ bool InstallLanguage(Language language) {
 
   // One file per layer of the program.
   const QDir dir(QStringLiteral(":/i18n"));
-  const QStringList files = dir.entryList(
-      {QStringLiteral("fk_*_%1.qm").arg(LanguageCode(language))}, QDir::Files, QDir::Name);
+  const QStringList files = dir.entryList({QStringLiteral("fk_*_%1.qm").arg(LanguageCode(language))},
+                                          QDir::Files, QDir::Name);
   bool all = !files.isEmpty();
   for (const QString& file : files) {
     auto translator = std::make_unique<QTranslator>();

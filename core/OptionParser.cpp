@@ -28,7 +28,8 @@ int FindShort(std::span<const OptionForm> table, QChar c) {
 // Takes the values still owed from the arguments after i; MissingValue when they run out.
 void TakeValues(const OptionForm& form, const QStringList& arguments, qsizetype& i,
                 ReadArgument& read) {
-  while (read.values.size() < form.values && i + 1 < arguments.size()) read.values << arguments[++i];
+  while (read.values.size() < form.values && i + 1 < arguments.size())
+    read.values << arguments[++i];
   if (read.values.size() < form.values) read.kind = Kind::MissingValue;
 }
 

@@ -17,9 +17,7 @@ RealClock::RealClock(QObject* parent) : QObject(parent) {
 
 std::int64_t RealClock::nowUs() const { return elapsed_.nsecsElapsed() / 1000; }
 
-bool RealClock::terminating() const {
-  return quitting_ || QCoreApplication::closingDown();
-}
+bool RealClock::terminating() const { return quitting_ || QCoreApplication::closingDown(); }
 
 void RealClock::pause(int ms) {
   if (ms <= 0) {

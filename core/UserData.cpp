@@ -41,7 +41,9 @@ bool SyncToDisk(QFileDevice& file, QString* error) {
 #elif defined(Q_OS_WIN)
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
   if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
-    if (error) *error = QCoreApplication::translate("UserFile", "FlushFileBuffers: Fehler %1").arg(GetLastError());
+    if (error)
+      *error =
+          QCoreApplication::translate("UserFile", "FlushFileBuffers: Fehler %1").arg(GetLastError());
     return false;
   }
 #endif

@@ -31,41 +31,53 @@ bool FailAbout(FileError* error, Problem problem, const QString& path, const QSt
 }
 
 bool Missing(FileError* error, const QString& path) {
-  const QString reason = QCoreApplication::translate("UserFile", "Datei nicht gefunden / file not found");
+  const QString reason =
+      QCoreApplication::translate("UserFile", "Datei nicht gefunden / file not found");
   return Fail(error, Problem::Missing, path, reason, reason + QStringLiteral(": ") + path);
 }
 
 bool TooLarge(FileError* error, const QString& path, qint64 limit) {
-  const QString most = QCoreApplication::translate("UserFile", " (höchstens %1 Bytes / at most %1 bytes)").arg(limit);
+  const QString most =
+      QCoreApplication::translate("UserFile", " (höchstens %1 Bytes / at most %1 bytes)").arg(limit);
   const QString reason = QCoreApplication::translate("UserFile", "Datei zu groß / file too large");
   return Fail(error, Problem::TooLarge, path, reason + most,
               reason + QStringLiteral(": ") + path + most);
 }
 
 bool Changed(FileError* error, const QString& path) {
-  const QString reason =
-      QCoreApplication::translate("UserFile", "Datei wurde beim Lesen geändert / file changed while it was read");
+  const QString reason = QCoreApplication::translate(
+      "UserFile", "Datei wurde beim Lesen geändert / file changed while it was read");
   return Fail(error, Problem::Changed, path, reason, reason + QStringLiteral(": ") + path);
 }
 
 bool Unreadable(FileError* error, const QString& path, const QString& why) {
   return Fail(error, Problem::Unreadable, path,
-              QCoreApplication::translate("UserFile", "Datei kann nicht gelesen werden / cannot read: %1").arg(why),
-              QCoreApplication::translate("UserFile", "Datei kann nicht gelesen werden / cannot read %1: %2").arg(path, why));
+              QCoreApplication::translate("UserFile",
+                                          "Datei kann nicht gelesen werden / cannot read: %1")
+                  .arg(why),
+              QCoreApplication::translate("UserFile",
+                                          "Datei kann nicht gelesen werden / cannot read %1: %2")
+                  .arg(path, why));
 }
 
 bool Unwritable(FileError* error, const QString& path, const QString& why) {
   return Fail(error, Problem::Unwritable, path,
-              QCoreApplication::translate("UserFile", "Datei kann nicht geschrieben werden / cannot write: %1").arg(why),
-              QCoreApplication::translate("UserFile", "Datei kann nicht geschrieben werden / cannot write %1: %2").arg(path, why));
+              QCoreApplication::translate("UserFile",
+                                          "Datei kann nicht geschrieben werden / cannot write: %1")
+                  .arg(why),
+              QCoreApplication::translate("UserFile",
+                                          "Datei kann nicht geschrieben werden / cannot write %1: %2")
+                  .arg(path, why));
 }
 
 bool NotReplaced(FileError* error, Problem problem, const QString& path, const QString& why) {
-  return FailAbout(error, problem, path, QCoreApplication::translate("UserFile", "%1, not replaced").arg(why));
+  return FailAbout(error, problem, path,
+                   QCoreApplication::translate("UserFile", "%1, not replaced").arg(why));
 }
 
 QString NotRegularText() {
-  return QCoreApplication::translate("UserFile", "ist keine gewöhnliche Datei / is not a regular file");
+  return QCoreApplication::translate("UserFile",
+                                     "ist keine gewöhnliche Datei / is not a regular file");
 }
 
 // What a path names, links followed.
@@ -173,7 +185,8 @@ bool CheckReadable(const QString& path, const Status& s, FileError* error) {
   if (!s.exists) return Missing(error, path);
   if (s.folder)
     return FailAbout(error, Problem::Folder, path,
-                     QCoreApplication::translate("UserFile", "ist ein Ordner / is a folder, not a file"));
+                     QCoreApplication::translate("UserFile",
+                                                 "ist ein Ordner / is a folder, not a file"));
   if (!s.regular) return FailAbout(error, Problem::NotRegular, path, NotRegularText());
   return true;
 }
@@ -262,11 +275,14 @@ bool CheckTarget(const QString& path, const UserFileKind& kind, FileError* error
   if (!s.exists) {
     if (s.link)
       return NotReplaced(error, Problem::NotRegular, path,
-                         QCoreApplication::translate("UserFile", "ist ein Verweis ins Leere / is a link to nothing"));
+                         QCoreApplication::translate(
+                             "UserFile", "ist ein Verweis ins Leere / is a link to nothing"));
     return true;
   }
   // A device, FIFO or folder would be renamed over, or written to without end.
-  if (!s.regular) return NotReplaced(error, s.folder ? Problem::Folder : Problem::NotRegular, path, NotRegularText());
+  if (!s.regular)
+    return NotReplaced(error, s.folder ? Problem::Folder : Problem::NotRegular, path,
+                       NotRegularText());
   for (const QString& input : inputs) {
 #ifdef Q_OS_UNIX
     const bool same = SameFile(s, StatusOf(input));
@@ -275,7 +291,8 @@ bool CheckTarget(const QString& path, const UserFileKind& kind, FileError* error
 #endif
     if (same)
       return NotReplaced(error, Problem::IsInput, path,
-                         QCoreApplication::translate("UserFile", "ist die Eingabedatei / is the input file"));
+                         QCoreApplication::translate("UserFile",
+                                                     "ist die Eingabedatei / is the input file"));
   }
   if (!kind.looksLikeMine || s.size == 0) return true;
   const std::optional<QByteArray> head = ReadChecked(path, kHeadSize, false, error);
@@ -284,8 +301,8 @@ bool CheckTarget(const QString& path, const UserFileKind& kind, FileError* error
   return true;
 }
 
-bool Write(const QString& path, const QByteArray& bytes, const UserFileKind& kind,
-           FileError* error, const QStringList& inputs) {
+bool Write(const QString& path, const QByteArray& bytes, const UserFileKind& kind, FileError* error,
+           const QStringList& inputs) {
   UserFileWriter writer;
   if (!writer.open(path, kind, error, inputs)) return false;
   writer.write(bytes);
@@ -321,8 +338,9 @@ bool OpenToWrite(QFile& file, const QString& path, const UserFileKind& kind, Fil
 #ifdef Q_OS_UNIX
   // Without waiting: a FIFO swapped in after the look would block until a reader comes.
   int fd;
-  do fd = ::open(QFile::encodeName(path).constData(),
-                 O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  do
+    fd = ::open(QFile::encodeName(path).constData(),
+                O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return Unwritable(error, path, SystemReason(errno));
   const Status opened = StatusOf(fd);
@@ -404,7 +422,9 @@ bool UserFileWriter::write(const char* data, qint64 size) {
 }
 
 bool UserFileWriter::commit(FileError* error) {
-  if (!file_) return Unwritable(error, path_, QCoreApplication::translate("UserFile", "nicht geöffnet / not open"));
+  if (!file_)
+    return Unwritable(error, path_,
+                      QCoreApplication::translate("UserFile", "nicht geöffnet / not open"));
   if (!writeError_.isEmpty()) {
     const QString why = writeError_;
     cancel();

@@ -27,8 +27,18 @@ struct UserFileKind {
 };
 
 struct FileError {
-  enum class Problem { None, Missing, Folder, NotRegular, TooLarge, Changed, Unreadable,
-                       IsInput, OtherKind, Unwritable };
+  enum class Problem {
+    None,
+    Missing,
+    Folder,
+    NotRegular,
+    TooLarge,
+    Changed,
+    Unreadable,
+    IsInput,
+    OtherKind,
+    Unwritable
+  };
   Problem problem = Problem::None;
   QString path;
   // Why, without the file's name; the system's own words where it gave a reason.
@@ -53,8 +63,8 @@ bool CheckTarget(const QString& path, const UserFileKind& kind, FileError* error
                  const QStringList& inputs = {});
 
 // CheckTarget, then the whole of bytes, replacing the old file only when all is written.
-bool Write(const QString& path, const QByteArray& bytes, const UserFileKind& kind,
-           FileError* error, const QStringList& inputs = {});
+bool Write(const QString& path, const QByteArray& bytes, const UserFileKind& kind, FileError* error,
+           const QStringList& inputs = {});
 
 // Opens file for appending (created when missing) after the same checks as CheckTarget;
 // unbuffered, so each write either reaches the file or fails with the system's reason.

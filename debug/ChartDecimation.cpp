@@ -36,7 +36,8 @@ void ChartDecimation::Columns(const Scope& scope, double axisMin, double axisMax
     if (b > a) {
       scope.ranges(a, b, lo, hi);
       for (int s = 0; s < Scope::kSeries; ++s)
-        if (lo[s] <= hi[s]) out[std::size_t(s)][std::size_t(c) + 1] = ChartColumn{lo[s], hi[s], true};
+        if (lo[s] <= hi[s])
+          out[std::size_t(s)][std::size_t(c) + 1] = ChartColumn{lo[s], hi[s], true};
     }
     a = b;
   }
@@ -69,7 +70,8 @@ void ChartDecimation::Reduce(const Scope& scope, int series, double axisMin, dou
   }
   out.x.reserve(2 * std::size_t(columns) + 2);
   out.y.reserve(2 * std::size_t(columns) + 2);
-  if (first < from && !std::isnan(scope.value(series, first))) add(first, scope.value(series, first));
+  if (first < from && !std::isnan(scope.value(series, first)))
+    add(first, scope.value(series, first));
   const double perColumn = double(to - from) / columns;
   for (int c = 0; c < columns; ++c) {
     const std::int64_t a = from + std::int64_t(c * perColumn);
@@ -79,7 +81,8 @@ void ChartDecimation::Reduce(const Scope& scope, int series, double axisMin, dou
     // Both extremes at the column's centre keep the line's envelope; the nearer one first,
     // so the line from the column before does not cross the whole envelope again.
     const double xm = double(x0) + (a + b - 1) / 2.0;
-    const bool highFirst = !out.y.empty() && std::fabs(out.y.back() - hi) < std::fabs(out.y.back() - lo);
+    const bool highFirst =
+        !out.y.empty() && std::fabs(out.y.back() - hi) < std::fabs(out.y.back() - lo);
     out.x.push_back(xm);
     out.y.push_back(highFirst ? hi : lo);
     if (hi != lo) {
@@ -87,7 +90,8 @@ void ChartDecimation::Reduce(const Scope& scope, int series, double axisMin, dou
       out.y.push_back(highFirst ? lo : hi);
     }
   }
-  if (last > to && !std::isnan(scope.value(series, last - 1))) add(last - 1, scope.value(series, last - 1));
+  if (last > to && !std::isnan(scope.value(series, last - 1)))
+    add(last - 1, scope.value(series, last - 1));
 }
 
 }  // namespace fk

@@ -35,7 +35,8 @@ class ChartDecimation {
   // axis limits falling on the centres of the first column and of the one past the last.
   // All series in one pass over the samples.
   using SeriesColumns = std::array<std::vector<ChartColumn>, Scope::kSeries>;
-  static void Columns(const Scope& scope, double axisMin, double axisMax, int columns, SeriesColumns& out);
+  static void Columns(const Scope& scope, double axisMin, double axisMax, int columns,
+                      SeriesColumns& out);
 };
 
 }  // namespace fk

@@ -81,7 +81,9 @@ namespace {
 constexpr int kStrip = 16;  // columns painted before they are copied: one cache line of a row
 
 // The part of a run inside a picture of height rows; empty when none is.
-PixelRun Clipped(const PixelRun& r, int height) { return {std::max(r.top, 0), std::min(r.bottom, height - 1)}; }
+PixelRun Clipped(const PixelRun& r, int height) {
+  return {std::max(r.top, 0), std::min(r.bottom, height - 1)};
+}
 std::size_t RowsOf(const PixelRun& r) { return r.empty() ? 0 : std::size_t(r.bottom - r.top + 1); }
 
 void Fill(std::uint32_t* p, int n, std::uint32_t v) {
@@ -98,11 +100,13 @@ void Fill(std::uint32_t* p, int n, std::uint32_t v) {
 }
 
 // columns columns of height pixels each, from the top, into rows from x on.
-void Transpose(const std::uint32_t* from, int columns, int height, std::uint32_t* rows, std::size_t bytesPerLine,
-               int x) {
+void Transpose(const std::uint32_t* from, int columns, int height, std::uint32_t* rows,
+               std::size_t bytesPerLine, int x) {
   const std::size_t h = std::size_t(height);
   const auto rowAt = [&](int y) {
-    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(rows) + std::size_t(y) * bytesPerLine) + x;
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(rows) +
+                                            std::size_t(y) * bytesPerLine) +
+           x;
   };
   int y = 0;
 #if defined(__SSE2__)
@@ -136,11 +140,12 @@ void Transpose(const std::uint32_t* from, int columns, int height, std::uint32_t
 }
 }  // namespace
 
-void ColumnRaster::paint(int width, int height, const std::vector<Layer>& layers, std::uint32_t* rows,
-                         std::size_t bytesPerLine) {
+void ColumnRaster::paint(int width, int height, const std::vector<Layer>& layers,
+                         std::uint32_t* rows, std::size_t bytesPerLine) {
   if (width <= 0 || height <= 0) return;
   const auto rowAt = [&](int y) {
-    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(rows) + std::size_t(y) * bytesPerLine);
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(rows) +
+                                            std::size_t(y) * bytesPerLine);
   };
   std::size_t painted = 0;
   for (const Layer& layer : layers)
@@ -154,7 +159,8 @@ void ColumnRaster::paint(int width, int height, const std::vector<Layer>& layers
         const PixelRun r = Clipped(layer.runs[c], height);
         if (r.empty()) continue;
         auto* p = reinterpret_cast<char*>(rowAt(r.top) + c);
-        for (int y = r.top; y <= r.bottom; ++y, p += bytesPerLine) *reinterpret_cast<std::uint32_t*>(p) = layer.color;
+        for (int y = r.top; y <= r.bottom; ++y, p += bytesPerLine)
+          *reinterpret_cast<std::uint32_t*>(p) = layer.color;
       }
     return;
   }
@@ -163,12 +169,14 @@ void ColumnRaster::paint(int width, int height, const std::vector<Layer>& layers
   covered_.resize(layers.size() + 1);
   for (int x = 0; x < width; x += kStrip) {
     const int columns = std::min(kStrip, width - x);
-    for (int c = 0; c < columns; ++c) paintColumn(layers, x + c, height, strip_.data() + std::size_t(c) * h);
+    for (int c = 0; c < columns; ++c)
+      paintColumn(layers, x + c, height, strip_.data() + std::size_t(c) * h);
     Transpose(strip_.data(), columns, height, rows, bytesPerLine, x);
   }
 }
 
-void ColumnRaster::paintColumn(const std::vector<Layer>& layers, int column, int height, std::uint32_t* out) {
+void ColumnRaster::paintColumn(const std::vector<Layer>& layers, int column, int height,
+                               std::uint32_t* out) {
   // Thin lines: cleared, then each layer over the one before, which costs little more.
   std::size_t rows = 0;
   for (const Layer& layer : layers) rows += RowsOf(Clipped(layer.runs[column], height));

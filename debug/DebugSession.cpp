@@ -107,7 +107,8 @@ void DebugSession::setUpOnce() {
   refreshNames();
   QString error;
   if (!services_.port.setTerminalConnected(true, &error))
-    services_.dialogs.message(QStringLiteral("Flugkreisel Tool"), error, DlgIcon::Error, DlgButtons::Ok);
+    services_.dialogs.message(QStringLiteral("Flugkreisel Tool"), error, DlgIcon::Error,
+                              DlgButtons::Ok);
 }
 
 void DebugSession::windowShown() {

@@ -91,7 +91,9 @@ class DebugSession : public QObject {
   const QString& valueText(int row) const { return valueTexts_[static_cast<std::size_t>(row)]; }
   const QString& nameText(int row) const { return nameTexts_[static_cast<std::size_t>(row)]; }
   QChar indicator() const { return indicator_; }
-  std::int16_t channelValue(int channel) const { return values_[static_cast<std::size_t>(channel)]; }
+  std::int16_t channelValue(int channel) const {
+    return values_[static_cast<std::size_t>(channel)];
+  }
   const SeriesTitles& seriesTitles() const { return scope_.titles(); }
   void setSeriesTitle(int channel, const QString& title) { scope_.setTitle(channel, title); }
 

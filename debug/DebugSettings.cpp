@@ -34,7 +34,8 @@ DebugSettings DebugSettings::Load(QSettings& s) {
   d.journalMiB = ReadInt(s, "JournalMiB", d.journalMiB, 0, 1024);
   d.journalCount = ReadInt(s, "JournalCount", d.journalCount, 1, 100);
   if (s.contains(QStringLiteral("Left")) && s.contains(QStringLiteral("Top")))
-    d.position = QPoint(s.value(QStringLiteral("Left")).toInt(), s.value(QStringLiteral("Top")).toInt());
+    d.position =
+        QPoint(s.value(QStringLiteral("Left")).toInt(), s.value(QStringLiteral("Top")).toInt());
   s.endGroup();
   return d;
 }

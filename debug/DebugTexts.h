@@ -9,7 +9,8 @@ namespace fk::texts::debug {
 // Asked before the motor test starts.
 inline QString MotorQuestion() {
   return QCoreApplication::translate(
-      "DebugTexts", "Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin.");
+      "DebugTexts",
+      "Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin.");
 }
 
 }  // namespace fk::texts::debug

@@ -87,7 +87,8 @@ void SampleStore<T>::append(const T* values) {
     }
     allocateLastBlock();
   }
-  std::copy(values, values + kChannels, blocks_.back().get() + std::size_t(k & kBlockMask) * kChannels);
+  std::copy(values, values + kChannels,
+            blocks_.back().get() + std::size_t(k & kBlockMask) * kChannels);
   for (int level = 1; level <= kLevels; ++level) {
     T* m = entry(level, k >> (kSpanBits * level));
     for (int c = 0; c < kChannels; ++c) Widen(values[c], m[c], m[kChannels + c]);
@@ -148,7 +149,8 @@ void SampleStore<T>::ranges(std::int64_t from, std::int64_t to, T* lo, T* hi) co
       const std::int64_t end = level == kLevels ? b : std::min(b, (a | (perBlock - 1)) + 1);
       const T* m = entry(level, a);
       if (m != NoValueEntry<T>())
-        for (const T* last = m + std::size_t(end - a) * kEntry; m != last; m += kEntry) widen(m, m + kChannels);
+        for (const T* last = m + std::size_t(end - a) * kEntry; m != last; m += kEntry)
+          widen(m, m + kChannels);
       a = end;
     }
   };

@@ -48,14 +48,17 @@ class SampleStore {
   // several blocks and is kept apart.
   static constexpr std::size_t kLevel1At = std::size_t(kChannels * kBlockSize);
   static constexpr std::size_t kLevel2At = kLevel1At + std::size_t(kBlockSize >> kSpanBits) * kEntry;
-  static constexpr std::size_t kBlockValues = kLevel2At + std::size_t(kBlockSize >> (2 * kSpanBits)) * kEntry;
+  static constexpr std::size_t kBlockValues =
+      kLevel2At + std::size_t(kBlockSize >> (2 * kSpanBits)) * kEntry;
 
   static std::int64_t span(int level) { return std::int64_t{1} << (kSpanBits * level); }
   static T Missing();
   // Entry e of a level: the lows of every channel, then the highs, [e][lo, hi][channel].
   // Within a block that holds no value, an entry with no value.
   const T* entry(int level, std::int64_t e) const;
-  T* entry(int level, std::int64_t e) { return const_cast<T*>(std::as_const(*this).entry(level, e)); }
+  T* entry(int level, std::int64_t e) {
+    return const_cast<T*>(std::as_const(*this).entry(level, e));
+  }
   void allocateLastBlock();
 
   std::vector<std::unique_ptr<T[]>> blocks_;  // null: every value of the block is missing

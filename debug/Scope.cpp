@@ -70,7 +70,8 @@ void Scope::addPoints(const std::int16_t* values) {
   if (!chartReady_ || !recording_ || !pauseCaption_) return;
   if (loaded_) clearSamples();  // a loaded file's points never mix with recorded ones
   if (ints_.size() == 0) firstX_ = sampleIndex_;
-  if (firstX_ + ints_.size() != sampleIndex_) return;  // not the next x: nothing is drawn out of order
+  if (firstX_ + ints_.size() != sampleIndex_)
+    return;  // not the next x: nothing is drawn out of order
   ints_.append(values);
   if (sink_) sink_->sampleAdded(ints_.size() - 1, values);
   emit pointsChanged();

@@ -38,7 +38,9 @@ class LineTokens {
  public:
   // With decimalComma a line that holds a ";" splits at ";" only (see Tokens()).
   LineTokens(QByteArrayView line, bool decimalComma)
-      : p_(line.data()), end_(line.data() + line.size()), semicolonOnly_(decimalComma && line.contains(';')) {}
+      : p_(line.data()),
+        end_(line.data() + line.size()),
+        semicolonOnly_(decimalComma && line.contains(';')) {}
   // False when the line has no further token.
   bool next(QByteArrayView& token) {
     while (p_ != end_ && separator(*p_)) ++p_;
@@ -168,7 +170,8 @@ void ScopeCsv::AppendRecordLine(QByteArray& out, std::int64_t index, const std::
   out.append("\r\n", 2);
 }
 
-ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale, const Progress& progress) {
+ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale,
+                          const Progress& progress) {
   ScopeTable t;
   QLocale locale = userLocale;
   locale.setNumberOptions(QLocale::RejectGroupSeparator);
@@ -190,7 +193,8 @@ ScopeTable ScopeCsv::Read(const QByteArray& text, const QLocale& userLocale, con
     LineTokens names(header, decimalComma);
     names.skip(1);
     QByteArrayView name;
-    while (t.titles.size() < Scope::kSeries && names.next(name)) t.titles << DecodeCp1252(name.toByteArray());
+    while (t.titles.size() < Scope::kSeries && names.next(name))
+      t.titles << DecodeCp1252(name.toByteArray());
   }
   const int used = int(std::min<qint64>(t.columns, Scope::kSeries));
   const qint64 beyond = t.columns - used;  // columns without a series: all their values skipped

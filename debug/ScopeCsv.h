@@ -41,7 +41,8 @@ class ScopeCsv {
                                int count);
   // Line 0 is the header; columns beyond the 32 series and unreadable values are skipped.
   // One pass over the text; memory grows with the values held, not with the columns named.
-  static ScopeTable Read(const QByteArray& text, const QLocale& locale, const Progress& progress = {});
+  static ScopeTable Read(const QByteArray& text, const QLocale& locale,
+                         const Progress& progress = {});
 };
 
 }  // namespace fk

@@ -11,7 +11,8 @@ const QString kFilter = QStringLiteral("*.csv (*.csv);;*.* (*.*)");
 // parameter file named by mistake is not replaced. A day of records is some hundred MiB.
 bool LooksLikeCsv(const QByteArray& head) {
   const QByteArray first = head.left(head.indexOf('\n'));
-  return userfile::IsText(head) && (first.contains(';') || first.contains(',') || first.startsWith('"'));
+  return userfile::IsText(head) &&
+         (first.contains(';') || first.contains(',') || first.startsWith('"'));
 }
 }  // namespace
 
@@ -36,7 +37,7 @@ void ScopeFiles::exportCsv() {
   const DlgAnswer answer = dialogs_.message(
       tr("Export CSV..."),
       tr("Nur aktive/sichtbare Daten speichern ?  (Save only active/visible data ?) "
-                     "\n\nJA (YES) = nur sichtbare  (only visible)\nNEIN (NO) = alle Daten (all data)"),
+         "\n\nJA (YES) = nur sichtbare  (only visible)\nNEIN (NO) = alle Daten (all data)"),
       DlgIcon::Question, DlgButtons::YesNo);
 
   // Written beside the old file and put in its place only when complete; unbuffered, so a

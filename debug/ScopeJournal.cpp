@@ -99,7 +99,7 @@ void ScopeJournal::sampleAdded(std::int64_t row, const std::int16_t* values) {
     writeThrough();
     if (!halted_)
       stop(tr("Journal voll (%1 MiB) / journal full: %2 – die Aufzeichnung läuft im "
-                          "Speicher weiter / recording goes on in memory")
+              "Speicher weiter / recording goes on in memory")
                .arg(boundBytes_ >> 20)
                .arg(QDir::toNativeSeparators(openPath_)));
     return;
@@ -220,7 +220,7 @@ void ScopeJournal::writeThrough() {
 void ScopeJournal::fail(const QString& reason) {
   const QString where = openPath_.isEmpty() ? folder_ : openPath_;
   stop(tr("Journal angehalten / journal stopped: %1: %2 – die Aufzeichnung läuft im "
-                      "Speicher weiter / recording goes on in memory")
+          "Speicher weiter / recording goes on in memory")
            .arg(QDir::toNativeSeparators(where), reason));
 }
 

@@ -45,7 +45,8 @@ FirmwareUpdateRun FirmwareUpdate::chooseFileAndUpdate(const FirmwareUpdateOption
 FirmwareUpdateResult FirmwareUpdate::updateFromFile(const QString& path,
                                                     const FirmwareUpdateOptions& options) {
   if (NamesBootloader(path)) {
-    s_.dialogs.message(tr("FEHLER"), tr("Ein Bootloader muss mit einem ISP-Programm übertragen werden!"),
+    s_.dialogs.message(tr("FEHLER"),
+                       tr("Ein Bootloader muss mit einem ISP-Programm übertragen werden!"),
                        DlgIcon::Error, DlgButtons::Ok);
     return FirmwareUpdateResult::BootloaderFile;
   }
@@ -96,16 +97,17 @@ void FirmwareUpdate::judgeBlockTiming() {
 
 bool FirmwareUpdate::acceptSuspicious(SuspiciousFiles policy) {
   QString what;
-  if (image_.ProgramSize == 0)
-    what = tr("Die Datei enthält keine Daten.\nThe file holds no data.");
+  if (image_.ProgramSize == 0) what = tr("Die Datei enthält keine Daten.\nThe file holds no data.");
   else if (!image_.EndRecordSeen)
-    what = tr("Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig.\n"
-              "The file has no end-of-file record; it may be cut off.");
+    what =
+        tr("Die Datei hat keinen Ende-Datensatz, sie ist vielleicht unvollständig.\n"
+           "The file has no end-of-file record; it may be cut off.");
   if (what.isEmpty() || policy == SuspiciousFiles::Send) return true;
   if (policy == SuspiciousFiles::Ask) {
-    const DlgAnswer answer = s_.dialogs.message(
-        tr("Hinweis"), tr("%1\n\nTrotzdem übertragen?\nSend it to the board anyway?").arg(what),
-        DlgIcon::Question, DlgButtons::YesNoDefaultNo);
+    const DlgAnswer answer =
+        s_.dialogs.message(tr("Hinweis"),
+                           tr("%1\n\nTrotzdem übertragen?\nSend it to the board anyway?").arg(what),
+                           DlgIcon::Question, DlgButtons::YesNoDefaultNo);
     if (answer == DlgAnswer::Yes) return true;
   }
   QString line = what;

@@ -37,7 +37,7 @@ enum class SuspiciousFiles {
 // How one update runs: the window fills it from its settings at each click, the command line
 // from its arguments.
 struct FirmwareUpdateOptions {
-  bool verify = true;  // CBVerify: read back and compare after writing
+  bool verify = true;                       // CBVerify: read back and compare after writing
   HcxKeys keys = HcxKeys::BuildDefaults();  // the key strings of .hcx files
   SuspiciousFiles suspicious = SuspiciousFiles::Ask;
   QString startDir{};  // OpenDialog2.InitialDir: where the file dialog opens
@@ -59,7 +59,8 @@ class FirmwareUpdate {
 
   // Asks for the file, then runs the update.
   FirmwareUpdateRun chooseFileAndUpdate(const FirmwareUpdateOptions& options);
-  FirmwareUpdateResult updateFromFile(const QString& path, const FirmwareUpdateOptions& options = {});
+  FirmwareUpdateResult updateFromFile(const QString& path,
+                                      const FirmwareUpdateOptions& options = {});
 
   static QString dialogCaption();
   static QString dialogFilter();
@@ -75,7 +76,7 @@ class FirmwareUpdate {
   Services& s_;
   BootloaderLink& link_;
   FirmwareImage& image_;
-  QString keyNoticeShown_;  // a refused stored key is told once, not at every update
+  QString keyNoticeShown_;   // a refused stored key is told once, not at every update
   BlockTiming blockTiming_;  // of the phases that ran to their end
   bool latencyHintShown_ = false;
 };

@@ -52,10 +52,12 @@ class HexReader {
   bool readLine(const char* line, std::size_t length, int number) {
     if (length == 0 || line[0] != ':') {
       const auto found = static_cast<std::uint8_t>(length ? line[0] : 0);
-      Say(terminal_, QCoreApplication::translate("HexFile", "\r\nUnerwartetes Zeichen (%1) in Zeile %2 - ABBRUCH"
-                                                     "\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
-                         .arg(Shown(found))
-                         .arg(number));
+      Say(terminal_,
+          QCoreApplication::translate("HexFile",
+                                      "\r\nUnerwartetes Zeichen (%1) in Zeile %2 - ABBRUCH"
+                                      "\r\nUnexpected character (%1) in line %2 - Abort!\r\n")
+              .arg(Shown(found))
+              .arg(number));
       return false;
     }
     if (length < 9) return tooShort(number);
@@ -73,7 +75,9 @@ class HexReader {
         const std::uint64_t end = start + count;
         if (end > kFlashImageSize) {
           Say(terminal_,
-              QCoreApplication::translate("HexFile", "\r\n Address out of range in line %1 - FEHLER!").arg(number));
+              QCoreApplication::translate("HexFile",
+                                          "\r\n Address out of range in line %1 - FEHLER!")
+                  .arg(number));
           return false;
         }
         // Stored before the checksum is tested: a bad record still leaves its bytes.
@@ -108,9 +112,11 @@ class HexReader {
         if (length < checksumAt + 2) return tooShort(number);
         for (std::uint32_t k = 0; k <= count; ++k) sum += HexPair(line + 9 + 2 * k);
         if (sum % 256 != 0) return checksumError(number);
-        Say(terminal_, QCoreApplication::translate("HexFile", "\n\rUnknown record type %1 in line %2 ignored.\n\r")
-                           .arg(type)
-                           .arg(number));
+        Say(terminal_,
+            QCoreApplication::translate("HexFile",
+                                        "\n\rUnknown record type %1 in line %2 ignored.\n\r")
+                .arg(type)
+                .arg(number));
         return true;
       }
     }
@@ -120,12 +126,14 @@ class HexReader {
 
  private:
   bool checksumError(int number) {
-    Say(terminal_, QCoreApplication::translate("HexFile", "\r\n Checksum error in line %1 - FEHLER!").arg(number));
+    Say(terminal_, QCoreApplication::translate("HexFile", "\r\n Checksum error in line %1 - FEHLER!")
+                       .arg(number));
     return false;
   }
 
   bool tooShort(int number) {
-    Say(terminal_, QCoreApplication::translate("HexFile", "\r\n Line %1 too short - FEHLER!").arg(number));
+    Say(terminal_,
+        QCoreApplication::translate("HexFile", "\r\n Line %1 too short - FEHLER!").arg(number));
     return false;
   }
 
@@ -165,13 +173,13 @@ bool IsHcxPath(const QString& path) {
 
 // Made at each use: the text is in the language installed by then.
 UserFileKind HexFileKind() {
-  return {QCoreApplication::translate("HexFile", "ist keine HEX-Datei / is not a HEX file"), kMaxFileSize,
-          &LooksLikeHex};
+  return {QCoreApplication::translate("HexFile", "ist keine HEX-Datei / is not a HEX file"),
+          kMaxFileSize, &LooksLikeHex};
 }
 
 UserFileKind HcxFileKind() {
-  return {QCoreApplication::translate("HexFile", "ist keine .hcx-Datei / is not a .hcx file"), kMaxFileSize,
-          &LooksLikeHcx};
+  return {QCoreApplication::translate("HexFile", "ist keine .hcx-Datei / is not a .hcx file"),
+          kMaxFileSize, &LooksLikeHcx};
 }
 
 std::optional<QByteArray> ReadFirmwareFile(const QString& path, QString* why) {

@@ -67,8 +67,8 @@ AvrdudeConfig AvrdudeConfig::Parse(const QByteArray& text, const QString& defaul
 
 AvrdudeConfig AvrdudeConfig::Read(const QString& file, const QString& defaultPort, QString* error) {
   if (file.isEmpty()) return Parse({}, defaultPort);
-  const UserFileKind kind{QCoreApplication::translate("AvrdudeConfig",
-                                                      "ist keine Konfiguration / is not a configuration"),
+  const UserFileKind kind{QCoreApplication::translate(
+                              "AvrdudeConfig", "ist keine Konfiguration / is not a configuration"),
                           1024 * 1024, &userfile::IsText};
   FileError problem;
   const std::optional<QByteArray> text = userfile::Read(file, kind, &problem);

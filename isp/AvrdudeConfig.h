@@ -17,7 +17,8 @@ struct AvrdudeConfig {
   // Reads file if it exists; keys it lacks (and a missing file) keep the defaults, with
   // defaultPort as the port. A file that exists but is refused (not a regular file, larger
   // than 1 MiB, unreadable) gives the defaults too, and error says why.
-  static AvrdudeConfig Read(const QString& file, const QString& defaultPort, QString* error = nullptr);
+  static AvrdudeConfig Read(const QString& file, const QString& defaultPort,
+                            QString* error = nullptr);
   static AvrdudeConfig Parse(const QByteArray& text, const QString& defaultPort);
 
   // One value as Windows' private-profile functions find it: first section and first key of

@@ -35,8 +35,8 @@ class AvrdudeOutput {
   void emitPart(std::vector<Span>& out, const QString& text, bool error);
 
   QStringDecoder decoder_{QStringDecoder::System};
-  QString line_;     // the current line as far as it has come
-  QString pending_;  // its part not handed on yet
+  QString line_;               // the current line as far as it has come
+  QString pending_;            // its part not handed on yet
   bool lastWasError_ = false;  // indented lines below an error belong to it
   bool atLineStart_ = true;
 };

@@ -6,9 +6,9 @@
 namespace fk {
 
 struct AvrdudePlaces {
-  QString programDir;     // the folder of the running program: looked at first
-  QString userConfigDir;  // the configuration file, when the program folder has none
-  QStringList searchPath; // avrdude, when the program folder has none (PATH)
+  QString programDir;      // the folder of the running program: looked at first
+  QString userConfigDir;   // the configuration file, when the program folder has none
+  QStringList searchPath;  // avrdude, when the program folder has none (PATH)
 
   // This program's folder, its per-user configuration folder and the folders of PATH.
   static AvrdudePlaces ForThisProgram();

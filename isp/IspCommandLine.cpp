@@ -38,11 +38,11 @@ IspCommandLine IspCommandLine::Build(const QString& path, const AvrdudeConfig& c
                 QStringLiteral(" ") + config.parameter + QStringLiteral(" -p ") + part +
                 QStringLiteral(" -U ") + flash + fuses;
   // Programmer, port and file name stay one word each whatever they contain.
-  c.argumentList = QStringList{QStringLiteral("-c"), config.programmer, QStringLiteral("-P"),
-                               config.port} +
-                   SplitShellWords(config.parameter) +
-                   QStringList{QStringLiteral("-p"), part, QStringLiteral("-U"), flash} +
-                   fuses.split(u' ', Qt::SkipEmptyParts);
+  c.argumentList =
+      QStringList{QStringLiteral("-c"), config.programmer, QStringLiteral("-P"), config.port} +
+      SplitShellWords(config.parameter) +
+      QStringList{QStringLiteral("-p"), part, QStringLiteral("-U"), flash} +
+      fuses.split(u' ', Qt::SkipEmptyParts);
   return c;
 }
 

@@ -11,9 +11,9 @@ namespace fk {
 struct IspCommandLine {
   enum class Board { None, Antrieb, SteuerKern };  // which bootloader the path names
 
-  QString arguments;      // the command line as shown in the terminal
+  QString arguments;         // the command line as shown in the terminal
   QStringList argumentList;  // what avrdude is given, word by word
-  QString fileName;       // the file without its folder, as avrdude reads it
+  QString fileName;          // the file without its folder, as avrdude reads it
   Board bootloader = Board::None;
 
   static IspCommandLine Build(const QString& path, const AvrdudeConfig& config);

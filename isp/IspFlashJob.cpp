@@ -46,8 +46,8 @@ bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
 
   // A folder of our own, not the program folder: that may be read-only, and a file of the
   // same name there must not be replaced.
-  workFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                QStringLiteral("/flugkreisel-isp-XXXXXX"));
+  workFolder_ =
+      std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/flugkreisel-isp-XXXXXX"));
   if (!workFolder_->isValid()) {
     WriteColored(terminal_, TermColor::LightRed,
                  tr("FEHLER: Arbeitsordner nicht angelegt: %1\n\r").arg(workFolder_->errorString()));
@@ -60,8 +60,8 @@ bool IspFlashJob::start(const QString& path, const QString& selectorPort) {
   QString why;
   const std::optional<QByteArray> content = ReadFirmwareFile(path, &why);
   FileError copyError;
-  if (!content ||
-      !userfile::Write(QDir(workFolderPath_).filePath(line_.fileName), *content, HexFileKind(), &copyError)) {
+  if (!content || !userfile::Write(QDir(workFolderPath_).filePath(line_.fileName), *content,
+                                   HexFileKind(), &copyError)) {
     workFolder_.reset();
     return refuse(content ? copyError.text : why);
   }
@@ -92,25 +92,25 @@ bool IspFlashJob::refuse(const QString& why) {
 void IspFlashJob::showNotFound(const QString& detail) {
   WriteColored(terminal_, TermColor::LightRed,
                tr("avrdude nicht gefunden (gesucht: %1)\n\r").arg(detail));
-  dialogs_.message(tr("FEHLER"), tr("Datei 'avrdude.exe' nicht gefunden!"),
-                   DlgIcon::None, DlgButtons::Ok);
+  dialogs_.message(tr("FEHLER"), tr("Datei 'avrdude.exe' nicht gefunden!"), DlgIcon::None,
+                   DlgButtons::Ok);
 }
 
 bool IspFlashJob::refuseInProcessPort(const AvrdudeConfig& config, const QString& selectorPort) {
   if (!inProcess_) return false;
   // The default port is the tool's own, as a device path ("/dev/SIM").
-  const bool selector = config.port == AvrdudePlaces::PortPath(selectorPort) ||
-                        config.port == selectorPort;
+  const bool selector =
+      config.port == AvrdudePlaces::PortPath(selectorPort) || config.port == selectorPort;
   QString name;
   if (inProcess_(config.port)) name = config.port;
   else if (selector && inProcess_(selectorPort)) name = selectorPort;
   if (name.isEmpty()) return false;
   WriteColored(terminal_, TermColor::LightRed,
                tr("FEHLER: \"%1\" ist das simulierte Board in diesem Programm, "
-                              "avrdude erreicht es nicht.\n\r"
-                              "The simulated board \"%1\" lives inside this program; avrdude "
-                              "cannot reach it. Run boardsim on a pseudo-terminal and name its "
-                              "path as Port in %2.\n\r")
+                  "avrdude erreicht es nicht.\n\r"
+                  "The simulated board \"%1\" lives inside this program; avrdude "
+                  "cannot reach it. Run boardsim on a pseudo-terminal and name its "
+                  "path as Port in %2.\n\r")
                    .arg(name, AvrdudeConfig::FileName()));
   startFailure_ = StartFailure::InProcessPort;
   return true;

@@ -26,8 +26,7 @@ QStringList SplitShellWords(const QString& line) {
         else if (c == u'\\' && (next == u'"' || next == u'\\')) word += line[++i];
         else word += c;
         continue;
-      case Quote::None:
-        break;
+      case Quote::None: break;
     }
     if (IsBlank(c)) {
       if (inWord) words << word;

@@ -11,7 +11,8 @@
 namespace fk {
 
 QString PortLostText(const QString& reason) {
-  return QCoreApplication::translate("BoardPort", "Schnittstelle verloren / port lost: %1").arg(reason);
+  return QCoreApplication::translate("BoardPort", "Schnittstelle verloren / port lost: %1")
+      .arg(reason);
 }
 
 BoardPort::BoardPort(PortBackend& backend, Clock& clock, Dialogs& dialogs, QObject* parent)

@@ -89,11 +89,13 @@ class BoardPort : public QObject {
   // Raw receive buffer: up to 1000 bytes, always followed by a zero byte.
   const std::array<std::uint8_t, kRxBufferData + 1>& RxBuffer() const { return rxBuffer_; }
   std::uint32_t RxCount() const { return rxCount_; }
-  void clearRxBuffer() { rxBuffer_[0] = 0; rxCount_ = 0; }
+  void clearRxBuffer() {
+    rxBuffer_[0] = 0;
+    rxCount_ = 0;
+  }
   std::string_view rxText() const {
     return {reinterpret_cast<const char*>(rxBuffer_.data()), rxCount_};
   }
-
 
  signals:
   void openChanged(bool open);

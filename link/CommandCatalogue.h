@@ -45,7 +45,9 @@ inline constexpr char WriteParameterSet1 = 'l';  // 'l'..'p': sets 1 to 5
 // line: 0 to 3; set: 1 to 5.
 constexpr char DisplayLine(int line) { return static_cast<char>(DisplayLine1 + line); }
 constexpr char ParameterSet(int set) { return static_cast<char>(ParameterSet1 + set - 1); }
-constexpr char WriteParameterSet(int set) { return static_cast<char>(WriteParameterSet1 + set - 1); }
+constexpr char WriteParameterSet(int set) {
+  return static_cast<char>(WriteParameterSet1 + set - 1);
+}
 }  // namespace cmd
 
 // The entry of a command in one direction, or nothing when the catalogue has none.

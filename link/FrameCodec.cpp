@@ -6,7 +6,9 @@ constexpr std::uint8_t kAlphabetBase = 61;  // '=' carries 0, '|' carries 63
 constexpr std::uint8_t kStart = '#';
 constexpr std::uint8_t kStop = '\r';
 
-inline std::uint8_t Char6(unsigned v) { return static_cast<std::uint8_t>((v & 0x3F) + kAlphabetBase); }
+inline std::uint8_t Char6(unsigned v) {
+  return static_cast<std::uint8_t>((v & 0x3F) + kAlphabetBase);
+}
 }  // namespace
 
 std::uint32_t EncodeFrame(TxBuffer& tx, std::uint8_t command, std::uint8_t address,

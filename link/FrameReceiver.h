@@ -16,7 +16,10 @@ class FrameReceiver {
 
   void setHandler(PacketHandler handler) { handler_ = std::move(handler); }
   void feed(const char* data, std::size_t count);
-  void reset() { collecting_ = false; length_ = 0; }
+  void reset() {
+    collecting_ = false;
+    length_ = 0;
+  }
 
  private:
   PacketHandler handler_;

@@ -20,9 +20,11 @@ QString AdapterNote(const PortAdapter& a) {
       a.latency == LowLatency::State::AlreadyLow || a.latency == LowLatency::State::Lowered;
   if (flagLow) {
     text += QCoreApplication::translate("PortAdapter", " - niedrige Latenz / low latency");
-    if (a.timerMs >= 0) text += QCoreApplication::translate("PortAdapter", " (Latenz-Timer %1 ms)").arg(a.timerMs);
+    if (a.timerMs >= 0)
+      text += QCoreApplication::translate("PortAdapter", " (Latenz-Timer %1 ms)").arg(a.timerMs);
   } else if (a.timerMs >= 0) {
-    text += QCoreApplication::translate("PortAdapter", " - Latenz-Timer / latency timer %1 ms").arg(a.timerMs);
+    text += QCoreApplication::translate("PortAdapter", " - Latenz-Timer / latency timer %1 ms")
+                .arg(a.timerMs);
   }
   return text;
 }

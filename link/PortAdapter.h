@@ -14,12 +14,12 @@ inline constexpr std::uint16_t kFtdiVendorId = 0x0403;
 
 struct PortAdapter {
   QString portName;
-  QString description;   // "FT232R USB UART"
-  QString manufacturer;  // "FTDI"
+  QString description;                    // "FT232R USB UART"
+  QString manufacturer;                   // "FTDI"
   std::optional<std::uint16_t> vendorId;  // none: not a USB adapter
   std::optional<std::uint16_t> productId;
   LowLatency::State latency = LowLatency::State::NotAsked;
-  int timerMs = -1;      // -1: the system does not tell it
+  int timerMs = -1;  // -1: the system does not tell it
 
   bool usb() const { return vendorId.has_value(); }
   bool ftdi() const { return vendorId == kFtdiVendorId; }

@@ -9,13 +9,13 @@
 namespace fk {
 
 struct PortEntry {
-  QString name;           // what the port is opened with: "ttyUSB0", "COM3", "SIM"
-  QString description;    // "FT232R USB UART"
-  QString manufacturer;   // "FTDI"
-  QString serialNumber;   // "A50285BI"
+  QString name;                           // what the port is opened with: "ttyUSB0", "COM3", "SIM"
+  QString description;                    // "FT232R USB UART"
+  QString manufacturer;                   // "FTDI"
+  QString serialNumber;                   // "A50285BI"
   std::optional<std::uint16_t> vendorId;  // none: not a USB adapter
   std::optional<std::uint16_t> productId;
-  bool ownLine = false;   // a line of the program's own (the simulated board), no port of the machine
+  bool ownLine = false;  // a line of the program's own (the simulated board), no port of the machine
 
   bool usb() const { return vendorId.has_value() && !ownLine; }
   // Entries that know nothing but their names.

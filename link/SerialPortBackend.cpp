@@ -12,10 +12,8 @@ namespace {
 // A descriptor on Unix, a HANDLE on Windows.
 template <typename Handle>
 qintptr AsInteger(Handle h) {
-  if constexpr (std::is_pointer_v<Handle>)
-    return reinterpret_cast<qintptr>(h);
-  else
-    return static_cast<qintptr>(h);
+  if constexpr (std::is_pointer_v<Handle>) return reinterpret_cast<qintptr>(h);
+  else return static_cast<qintptr>(h);
 }
 
 qintptr HandleOf(const QSerialPort& port) { return AsInteger(port.handle()); }
@@ -82,14 +80,14 @@ bool SerialPortBackend::systemPortPresent(const QString& name) {
   if (name.isEmpty()) return false;
 #ifdef Q_OS_UNIX
   // exists() follows a link: one left dangling by a program that made it counts as absent.
-  return QFileInfo::exists(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+  return QFileInfo::exists(name.startsWith(QLatin1Char('/')) ? name
+                                                             : QStringLiteral("/dev/") + name);
 #else
   return !QSerialPortInfo(name).isNull();
 #endif
 }
 
-QString SerialPortBackend::describeOpenError(const QString& name,
-                                             QSerialPort::SerialPortError error,
+QString SerialPortBackend::describeOpenError(const QString& name, QSerialPort::SerialPortError error,
                                              const QString& systemText) {
   switch (error) {
     case QSerialPort::PermissionError: {
@@ -99,19 +97,18 @@ QString SerialPortBackend::describeOpenError(const QString& name,
       if (info.exists() && !info.isWritable()) {
         const QString group = info.group().isEmpty() ? QStringLiteral("dialout") : info.group();
         return tr("Keine Berechtigung für %1 / permission denied. Your user must be a "
-                              "member of the group \"%2\" that owns the device "
-                              "(sudo usermod -aG %2 $USER, then log in again).")
+                  "member of the group \"%2\" that owns the device "
+                  "(sudo usermod -aG %2 $USER, then log in again).")
             .arg(path, group);
       }
 #endif
       return tr("%1 wird von einem anderen Programm benutzt / the port is in use "
-                            "by another program (%2).")
+                "by another program (%2).")
           .arg(name, systemText);
     }
     case QSerialPort::DeviceNotFoundError:
       return tr("%1 nicht gefunden / no such port (%2).").arg(name, systemText);
-    default:
-      return QStringLiteral("%1: %2").arg(name, systemText);
+    default: return QStringLiteral("%1: %2").arg(name, systemText);
   }
 }
 
@@ -125,11 +122,10 @@ bool SerialPortBackend::open(const QString& name, QString* error) {
     port_.clearError();
     return false;
   }
-  const bool lineOk = port_.setBaudRate(QSerialPort::Baud57600) &&
-                      port_.setDataBits(QSerialPort::Data8) &&
-                      port_.setParity(QSerialPort::NoParity) &&
-                      port_.setStopBits(QSerialPort::OneStop) &&
-                      port_.setFlowControl(QSerialPort::NoFlowControl);
+  const bool lineOk =
+      port_.setBaudRate(QSerialPort::Baud57600) && port_.setDataBits(QSerialPort::Data8) &&
+      port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::OneStop) &&
+      port_.setFlowControl(QSerialPort::NoFlowControl);
   if (!lineOk) {
     if (error) *error = describeOpenError(name, port_.error(), port_.errorString());
     port_.close();
@@ -204,8 +200,7 @@ void SerialPortBackend::onError(QSerialPort::SerialPortError error) {
         emit closedByError(LostReason());
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -36,8 +36,8 @@ int SystemSerialDriverFlags::set(qintptr, int) { return ENOTTY; }
 
 QString SystemSerialDriverFlags::LatencyTimerPath(const QString& portName) {
   // A name may be a link (/dev/serial/by-id/...): the timer is filed under the device's own.
-  const QString device = portName.startsWith(QLatin1Char('/')) ? portName
-                                                               : QStringLiteral("/dev/") + portName;
+  const QString device =
+      portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
   const QString canonical = QFileInfo(device).canonicalFilePath();
   const QString tty = QFileInfo(canonical.isEmpty() ? device : canonical).fileName();
   return QStringLiteral("/sys/bus/usb-serial/devices/%1/latency_timer").arg(tty);

@@ -38,9 +38,9 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 QString OneLine(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char(' '));
   text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  const bool quotedAlready = text.size() >= 2 &&
-                             (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
-                             text.back() == text.front();
+  const bool quotedAlready =
+      text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+      text.back() == text.front();
   if (text != text.trimmed() || quotedAlready) text = QLatin1Char('"') + text + QLatin1Char('"');
   return text;
 }
@@ -63,8 +63,8 @@ IniFile IniFile::FromBytes(const QByteArray& bytes) {
 }
 
 UserFileKind IniFile::Kind() {
-  return {QCoreApplication::translate("IniFile", "ist keine INI-Datei / is not an INI file"), 1024 * 1024,
-          &IniFile::LooksLikeIni};
+  return {QCoreApplication::translate("IniFile", "ist keine INI-Datei / is not an INI file"),
+          1024 * 1024, &IniFile::LooksLikeIni};
 }
 
 bool IniFile::LooksLikeIni(const QByteArray& head) {
@@ -142,16 +142,18 @@ std::optional<int> IniFile::ParseInteger(const QString& text) {
   if (t.isEmpty()) return std::nullopt;
   qint64 v = 0;
   for (const QChar c : t) {
-    const int digit = c.isDigit() && c.unicode() < 0x80 ? c.unicode() - '0'
-                      : base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')
-                          ? c.toLower().unicode() - 'a' + 10
-                          : -1;
+    const int digit =
+        c.isDigit() && c.unicode() < 0x80 ? c.unicode() - '0'
+        : base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')
+            ? c.toLower().unicode() - 'a' + 10
+            : -1;
     if (digit < 0) return std::nullopt;
     v = v * base + digit;
     if (v > qint64(std::numeric_limits<int>::max()) + 1) return std::nullopt;
   }
   if (negative) v = -v;
-  if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return std::nullopt;
+  if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
+    return std::nullopt;
   return static_cast<int>(v);
 }
 
@@ -181,7 +183,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
 QByteArray IniFile::toBytes() const {
   QByteArray out;
-  for (const QString& line : lines_) out += cp1252::Encode(line, cp1252::Unassigned::AsLatin1) + "\r\n";
+  for (const QString& line : lines_)
+    out += cp1252::Encode(line, cp1252::Unassigned::AsLatin1) + "\r\n";
   return out;
 }
 

@@ -21,7 +21,8 @@ class IniFile {
 
   // A missing file reads as empty; error (if given) is set only when an existing file
   // could not be read (a folder, a device, too large ...).
-  static IniFile Load(const QString& path, QString* error = nullptr, const UserFileKind& kind = Kind());
+  static IniFile Load(const QString& path, QString* error = nullptr,
+                      const UserFileKind& kind = Kind());
   static IniFile FromBytes(const QByteArray& bytes);
 
   // The value with surrounding blanks (and one pair of enclosing quotes) removed.

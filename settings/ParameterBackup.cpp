@@ -30,9 +30,7 @@ ParameterBackup::SetResult ParameterBackup::ReadSetToFile(ParameterTransfer& tra
   return ParameterFile::Save(path, set, error, &asRead) ? SetResult::Ok : SetResult::File;
 }
 
-QString ParameterBackup::DefaultRoot() {
-  return userdata::Folder(QStringLiteral("backups"));
-}
+QString ParameterBackup::DefaultRoot() { return userdata::Folder(QStringLiteral("backups")); }
 
 namespace {
 // The suffix of a run folder while its files are written.
@@ -48,23 +46,27 @@ ParameterBackup::ParameterBackup(Services& services, QString root)
 
 ParameterBackup::Result ParameterBackup::noBoard(const QString& why) {
   WriteColored(s_.terminal, TermColor::Yellow,
-               QCoreApplication::translate("ParameterBackup", "\n\rKeine Sicherung der Parameter (%1) / no backup of the parameters")
+               QCoreApplication::translate(
+                   "ParameterBackup",
+                   "\n\rKeine Sicherung der Parameter (%1) / no backup of the parameters")
                    .arg(why));
   return {Outcome::NoBoard, {}, why};
 }
 
 ParameterBackup::Result ParameterBackup::diskRefused(const QString& why) {
   WriteColored(s_.terminal, TermColor::LightRed,
-               QCoreApplication::translate("ParameterBackup", "\n\rFEHLER: Parameter nicht gesichert (%1) / "
-                              "the parameters could not be saved")
+               QCoreApplication::translate("ParameterBackup",
+                                           "\n\rFEHLER: Parameter nicht gesichert (%1) / "
+                                           "the parameters could not be saved")
                    .arg(why));
   return {Outcome::DiskRefused, {}, why};
 }
 
 QString ParameterBackup::QuestionText(const QString& reason) {
-  return QCoreApplication::translate("ParameterBackup", "Die Parameter konnten nicht gesichert werden:\n%1\n\n"
-                        "Ohne Sicherung fortfahren ?\n\n"
-                        "The parameters could not be saved. Go on without a backup ?")
+  return QCoreApplication::translate("ParameterBackup",
+                                     "Die Parameter konnten nicht gesichert werden:\n%1\n\n"
+                                     "Ohne Sicherung fortfahren ?\n\n"
+                                     "The parameters could not be saved. Go on without a backup ?")
       .arg(reason);
 }
 
@@ -78,14 +80,17 @@ bool ParameterBackup::runBeforeRisk(WhenDiskRefuses policy, Result* out) {
                          DlgButtons::YesNoDefaultNo) == DlgAnswer::Yes;
   if (goOn)
     WriteColored(s_.terminal, TermColor::Yellow,
-                 QCoreApplication::translate("ParameterBackup", "\n\rOhne Sicherung weiter / going on without a backup"));
+                 QCoreApplication::translate(
+                     "ParameterBackup", "\n\rOhne Sicherung weiter / going on without a backup"));
   else
-    WriteColored(s_.terminal, TermColor::LightRed, QCoreApplication::translate("ParameterBackup", "\n\rABBRUCH."));
+    WriteColored(s_.terminal, TermColor::LightRed,
+                 QCoreApplication::translate("ParameterBackup", "\n\rABBRUCH."));
   return goOn;
 }
 
 ParameterBackup::Result ParameterBackup::run() {
-  if (!s_.port.isOpen()) return noBoard(QCoreApplication::translate("ParameterBackup", "Port geschlossen"));
+  if (!s_.port.isOpen())
+    return noBoard(QCoreApplication::translate("ParameterBackup", "Port geschlossen"));
   // The replies are frames, not text for the terminal: shown, they would overwrite its lines.
   struct TerminalOff {
     BoardPort& port;
@@ -100,10 +105,13 @@ ParameterBackup::Result ParameterBackup::run() {
     VersionProbe probe(s_);
     const auto compat = probe.compatibility(kProbeAttempts);
     if (!compat) return noBoard(QCoreApplication::translate("ParameterBackup", "keine Antwort"));
-    if (*compat != VersionProbe::kCompatibility) return noBoard(QCoreApplication::translate("ParameterBackup", "nicht kompatibel"));
+    if (*compat != VersionProbe::kCompatibility)
+      return noBoard(QCoreApplication::translate("ParameterBackup", "nicht kompatibel"));
   }
 
-  if (root_.isEmpty()) return diskRefused(QCoreApplication::translate("ParameterBackup", "kein Datenordner / no data folder"));
+  if (root_.isEmpty())
+    return diskRefused(
+        QCoreApplication::translate("ParameterBackup", "kein Datenordner / no data folder"));
   // Two runs in the same second get folders of their own.
   const QString base = QDir(root_).filePath(FolderName(QDateTime::currentDateTime()));
   QString folder = base;
@@ -113,8 +121,9 @@ ParameterBackup::Result ParameterBackup::run() {
   // one, also when the program is killed or the power fails in the middle.
   const QString partial = folder + kPartial;
   if (!QDir().mkpath(partial))
-    return diskRefused(QCoreApplication::translate("ParameterBackup", "Ordner nicht anlegbar / cannot create %1")
-                           .arg(QDir::toNativeSeparators(partial)));
+    return diskRefused(
+        QCoreApplication::translate("ParameterBackup", "Ordner nicht anlegbar / cannot create %1")
+            .arg(QDir::toNativeSeparators(partial)));
 
   for (int n = 1; n <= kSets; ++n) {
     QString error;
@@ -123,19 +132,20 @@ ParameterBackup::Result ParameterBackup::run() {
       case SetResult::Ok: break;
       case SetResult::NoReply:
         QDir(partial).removeRecursively();
-        return noBoard(QCoreApplication::translate("ParameterBackup", "Satz %1 nicht empfangen").arg(n));
-      case SetResult::File:
-        QDir(partial).removeRecursively();
-        return diskRefused(error);
+        return noBoard(
+            QCoreApplication::translate("ParameterBackup", "Satz %1 nicht empfangen").arg(n));
+      case SetResult::File: QDir(partial).removeRecursively(); return diskRefused(error);
     }
   }
   if (!QDir().rename(partial, folder)) {
     QDir(partial).removeRecursively();
-    return diskRefused(QCoreApplication::translate("ParameterBackup", "Ordner nicht umbenennbar / cannot rename %1")
+    return diskRefused(QCoreApplication::translate("ParameterBackup",
+                                                   "Ordner nicht umbenennbar / cannot rename %1")
                            .arg(QDir::toNativeSeparators(partial)));
   }
   WriteColored(s_.terminal, TermColor::Green,
-               QCoreApplication::translate("ParameterBackup", "\n\rParameter gesichert / parameters saved: %1")
+               QCoreApplication::translate("ParameterBackup",
+                                           "\n\rParameter gesichert / parameters saved: %1")
                    .arg(QDir::toNativeSeparators(folder)));
   return {Outcome::Saved, folder, {}};
 }

@@ -42,7 +42,8 @@ std::vector<ParameterDifference> ParameterDiff::Compare(const ParameterSet& boar
   std::vector<ParameterDifference> out;
   if (onBoard.name() != inFile.name())
     out.push_back({QStringLiteral("Setup/Name"), onBoard.name(), inFile.name(),
-                   Held(ini, QStringLiteral("Setup"), QStringLiteral("Name"), false), ParameterSet::Name});
+                   Held(ini, QStringLiteral("Setup"), QStringLiteral("Name"), false),
+                   ParameterSet::Name});
   for (const ParameterFile::Row& row : ParameterFile::Rows()) {
     if (onBoard[row.byte] == inFile[row.byte]) continue;
     const QString section = QLatin1String(row.section);
@@ -60,11 +61,13 @@ std::vector<ParameterDifference> ParameterDiff::CompareSets(const ParameterSet& 
   EditorRules::NormalizeAsEditor(b);
   std::vector<ParameterDifference> out;
   if (a.name() != b.name())
-    out.push_back({QStringLiteral("Setup/Name"), a.name(), b.name(), InFile::Value, ParameterSet::Name});
+    out.push_back(
+        {QStringLiteral("Setup/Name"), a.name(), b.name(), InFile::Value, ParameterSet::Name});
   for (const ParameterFile::Row& row : ParameterFile::Rows()) {
     if (a[row.byte] == b[row.byte]) continue;
     out.push_back({QLatin1String(row.section) + QLatin1Char('/') + QLatin1String(row.key),
-                   QString::number(a[row.byte]), QString::number(b[row.byte]), InFile::Value, row.byte});
+                   QString::number(a[row.byte]), QString::number(b[row.byte]), InFile::Value,
+                   row.byte});
   }
   return out;
 }
@@ -74,10 +77,11 @@ QString ParameterDiff::ChangesText(const std::vector<ParameterDifference>& diffe
   for (const ParameterDifference& d : differences) {
     const bool number = d.byte != ParameterSet::Name;
     const auto shown = [&](const QString& v) {
-      return number ? EditorRules::ShownText(d.byte, std::uint8_t(v.toUInt())) : QStringLiteral("\"%1\"").arg(v);
+      return number ? EditorRules::ShownText(d.byte, std::uint8_t(v.toUInt()))
+                    : QStringLiteral("\"%1\"").arg(v);
     };
-    text += QStringLiteral("%1: %2 \u2192 %3\n").arg(EditorRules::ByteName(d.byte), shown(d.boardValue),
-                                                     shown(d.fileValue));
+    text += QStringLiteral("%1: %2 \u2192 %3\n")
+                .arg(EditorRules::ByteName(d.byte), shown(d.boardValue), shown(d.fileValue));
   }
   return text;
 }
@@ -85,7 +89,8 @@ QString ParameterDiff::ChangesText(const std::vector<ParameterDifference>& diffe
 QString ParameterDiff::Text(const std::vector<ParameterDifference>& differences,
                             const QString& side) {
   if (differences.empty()) return texts::settings::DiffEqualText();
-  QString text = QCoreApplication::translate("ParameterDiff", "Feld / key: %1, Datei / file\n").arg(side);
+  QString text =
+      QCoreApplication::translate("ParameterDiff", "Feld / key: %1, Datei / file\n").arg(side);
   for (const ParameterDifference& d : differences)
     text += QStringLiteral("%1: %2, %3").arg(d.key, d.boardValue, d.fileValue) + Mark(d.inFile) +
             QLatin1Char('\n');
@@ -109,7 +114,8 @@ QString ParameterDiff::LabelText(const std::vector<ParameterDifference>& differe
   return text;
 }
 
-std::vector<LoadAdjustment> ParameterDiff::Adjustments(const IniFile& ini, const ParameterSet& loaded) {
+std::vector<LoadAdjustment> ParameterDiff::Adjustments(const IniFile& ini,
+                                                       const ParameterSet& loaded) {
   ParameterSet shown = loaded;
   EditorRules::NormalizeAsEditor(shown);
   std::vector<LoadAdjustment> out;
@@ -126,7 +132,8 @@ std::vector<LoadAdjustment> ParameterDiff::Adjustments(const IniFile& ini, const
     const auto number = text ? IniFile::ParseInteger(*text) : std::nullopt;
     if (number && *number == shown[row.byte]) continue;
     out.push_back({row.byte, key, text.value_or(QString()),
-                   EditorRules::ShownText(row.byte, shown[row.byte]), Held(ini, section, key, true)});
+                   EditorRules::ShownText(row.byte, shown[row.byte]),
+                   Held(ini, section, key, true)});
   }
   return out;
 }
@@ -140,16 +147,22 @@ QString ParameterDiff::AdjustmentsText(const std::vector<LoadAdjustment>& adjust
       missing << name + QLatin1Char(' ') + a.shown;
       continue;
     }
-    const QString from = a.inFile == InFile::NotANumber ? QStringLiteral("\"%1\"").arg(a.fileValue) : a.fileValue;
-    changed += QStringLiteral("%1 (%2): %3 \u2192 %4").arg(name, a.key, from, a.shown) + Mark(a.inFile) +
-               QLatin1Char('\n');
+    const QString from =
+        a.inFile == InFile::NotANumber ? QStringLiteral("\"%1\"").arg(a.fileValue) : a.fileValue;
+    changed += QStringLiteral("%1 (%2): %3 \u2192 %4").arg(name, a.key, from, a.shown) +
+               Mark(a.inFile) + QLatin1Char('\n');
   }
   QString text;
-  if (!changed.isEmpty()) text += QCoreApplication::translate("ParameterDiff", "Aus der Datei angepasst / adjusted from the file:\n") + changed;
+  if (!changed.isEmpty())
+    text += QCoreApplication::translate("ParameterDiff",
+                                        "Aus der Datei angepasst / adjusted from the file:\n") +
+            changed;
   // Often many in an older or hand-made file: one paragraph.
   if (!missing.isEmpty()) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
-    text += QCoreApplication::translate("ParameterDiff", "Nicht in der Datei, Vorgabe genommen / not in file, default taken:\n") +
+    text += QCoreApplication::translate(
+                "ParameterDiff",
+                "Nicht in der Datei, Vorgabe genommen / not in file, default taken:\n") +
             missing.join(QStringLiteral(", ")) + QLatin1Char('\n');
   }
   return text;

@@ -73,9 +73,9 @@ const std::array<ParameterFile::Row, ParameterFile::kNumericRows>& ParameterFile
 }
 
 UserFileKind ParameterFile::Kind() {
-  return {
-      QCoreApplication::translate("ParameterFile", "ist keine Parameterdatei / is not a parameter file"), IniFile::Kind().maxSize,
-      &IniFile::LooksLikeIni};
+  return {QCoreApplication::translate("ParameterFile",
+                                      "ist keine Parameterdatei / is not a parameter file"),
+          IniFile::Kind().maxSize, &IniFile::LooksLikeIni};
 }
 
 std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) {
@@ -91,9 +91,11 @@ std::optional<IniFile> ParameterFile::Read(const QString& path, QString* error) 
     known = known || ini.value(QLatin1String(row.section), QLatin1String(row.key)).has_value();
   if (!known) {
     if (error)
-      *error = QCoreApplication::translate("ParameterFile", "%1 ist keine Parameterdatei, kein bekannter Abschnitt oder "
-                                           "Schlüssel / is not a parameter file, no known section or key")
-                   .arg(path);
+      *error =
+          QCoreApplication::translate("ParameterFile",
+                                      "%1 ist keine Parameterdatei, kein bekannter Abschnitt oder "
+                                      "Schlüssel / is not a parameter file, no known section or key")
+              .arg(path);
     return std::nullopt;
   }
   return ini;

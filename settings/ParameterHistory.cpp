@@ -37,9 +37,7 @@ QStringList EntryFiles(const QString& root) {
 
 }  // namespace
 
-QString ParameterHistory::DefaultRoot() {
-  return userdata::Folder(QStringLiteral("history"));
-}
+QString ParameterHistory::DefaultRoot() { return userdata::Folder(QStringLiteral("history")); }
 
 int ParameterHistory::StoredCount() {
   const std::unique_ptr<QSettings> store = OpenProgramSettings();
@@ -62,23 +60,29 @@ bool ParameterHistory::ParseFileName(const QString& fileName, QDateTime* at, int
   return true;
 }
 
-ParameterHistory::ParameterHistory(QString root, int count) : root_(std::move(root)), count_(count) {}
+ParameterHistory::ParameterHistory(QString root, int count)
+    : root_(std::move(root)), count_(count) {}
 
 QString ParameterHistory::NotKeptText(const QString& reason) {
-  return QCoreApplication::translate("ParameterHistory", "WARNUNG: Verlauf nicht geschrieben (%1), es wird trotzdem geschrieben / "
-                        "history not kept, writing anyway")
+  return QCoreApplication::translate(
+             "ParameterHistory",
+             "WARNUNG: Verlauf nicht geschrieben (%1), es wird trotzdem geschrieben / "
+             "history not kept, writing anyway")
       .arg(reason);
 }
 
 bool ParameterHistory::keep(int number, const ParameterSet& asRead, QString* path, QString* error) {
   if (count_ <= 0) return true;
   if (root_.isEmpty()) {
-    if (error) *error = QCoreApplication::translate("ParameterHistory", "kein Datenordner / no data folder");
+    if (error)
+      *error = QCoreApplication::translate("ParameterHistory", "kein Datenordner / no data folder");
     return false;
   }
   if (!QDir().mkpath(root_)) {
-    if (error) *error = QCoreApplication::translate("ParameterHistory", "Ordner nicht anlegbar / cannot create %1")
-                             .arg(QDir::toNativeSeparators(root_));
+    if (error)
+      *error = QCoreApplication::translate("ParameterHistory",
+                                           "Ordner nicht anlegbar / cannot create %1")
+                   .arg(QDir::toNativeSeparators(root_));
     return false;
   }
   // Names sort by time: an entry in the same millisecond takes the next free one.
@@ -114,18 +118,21 @@ ParameterHistory::Kept ParameterHistory::keepBeforeWrite(ParameterTransfer& tran
 }
 
 QString ParameterHistory::KeptText(int number, const QString& name, const QString& path) {
-  return QCoreApplication::translate("ParameterHistory", "Parametersatz %1 \"%2\" im Verlauf / kept in the history: %3")
+  return QCoreApplication::translate("ParameterHistory",
+                                     "Parametersatz %1 \"%2\" im Verlauf / kept in the history: %3")
       .arg(QString::number(number), name, QDir::toNativeSeparators(path));
 }
 
 QString ParameterHistory::EmptyText(const QString& root) {
-  return QCoreApplication::translate("ParameterHistory", "Kein Verlauf / no history in %1").arg(QDir::toNativeSeparators(root));
+  return QCoreApplication::translate("ParameterHistory", "Kein Verlauf / no history in %1")
+      .arg(QDir::toNativeSeparators(root));
 }
 
 void ParameterHistory::prune() const {
   if (count_ <= 0 || root_.isEmpty()) return;
   const QStringList files = EntryFiles(root_);
-  for (qsizetype i = 0; i + count_ < files.size(); ++i) QFile::remove(QDir(root_).filePath(files[i]));
+  for (qsizetype i = 0; i + count_ < files.size(); ++i)
+    QFile::remove(QDir(root_).filePath(files[i]));
 }
 
 std::vector<ParameterHistory::Entry> ParameterHistory::entries() const {

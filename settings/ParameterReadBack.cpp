@@ -29,19 +29,26 @@ std::vector<ReadBackDifference> ParameterReadBack::Compare(const ParameterSet& w
 }
 
 QString ParameterReadBack::SameText(int number) {
-  return QCoreApplication::translate("ParameterReadBack", "Parametersatz %1 geschrieben und verglichen: OK").arg(number);
+  return QCoreApplication::translate("ParameterReadBack",
+                                     "Parametersatz %1 geschrieben und verglichen: OK")
+      .arg(number);
 }
 
 QString ParameterReadBack::DiffersText(int number) {
-  return QCoreApplication::translate("ParameterReadBack", "FEHLER: Parametersatz %1 weicht ab / read-back differs").arg(number);
+  return QCoreApplication::translate("ParameterReadBack",
+                                     "FEHLER: Parametersatz %1 weicht ab / read-back differs")
+      .arg(number);
 }
 
 QString ParameterReadBack::Line(const ReadBackDifference& d, bool byteIndex) {
   QString name = EditorRules::ByteName(d.byte);
   if (byteIndex && EditorRules::ShownInWindow(d.byte))
     name = QCoreApplication::translate("ParameterReadBack", "Byte %1 (%2)").arg(d.byte).arg(name);
-  return QCoreApplication::translate("ParameterReadBack", "%1: geschrieben / written %2, gelesen / read %3")
-      .arg(name).arg(d.written).arg(d.read);
+  return QCoreApplication::translate("ParameterReadBack",
+                                     "%1: geschrieben / written %2, gelesen / read %3")
+      .arg(name)
+      .arg(d.written)
+      .arg(d.read);
 }
 
 }  // namespace fk

@@ -83,8 +83,7 @@ void ParameterTransfer::read() {
 void ParameterTransfer::onReplyTimeout() {
   timeoutId_ = 0;
   if (pageEnabled_) return;
-  if (!lostReason_.isEmpty())
-    showPortLost();
+  if (!lostReason_.isEmpty()) showPortLost();
   else
     services_.dialogs.message(texts::ErrorWord(), texts::settings::NoDataText(), DlgIcon::Error,
                               DlgButtons::Ok);

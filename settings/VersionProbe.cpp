@@ -9,9 +9,9 @@
 namespace fk {
 
 VersionProbe::VersionProbe(Services& services)
-    : services_(services),
-      reply_(services.dispatcher.on(cmd::VersionReply,
-                                    [this](const Frame& f) { HandleVersionReply(f.payload); })) {}
+    : services_(services), reply_(services.dispatcher.on(cmd::VersionReply, [this](const Frame& f) {
+        HandleVersionReply(f.payload);
+      })) {}
 
 VersionProbe::~VersionProbe() = default;
 
@@ -26,8 +26,9 @@ std::optional<std::uint8_t> VersionProbe::compatibility(int attempts) {
 }
 
 QString VersionProbe::incompatibleText() const {
-  return QCoreApplication::translate("VersionProbe",
-                                     "Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)")
+  return QCoreApplication::translate(
+             "VersionProbe",
+             "Steuer-Kern V%1.%2 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:%3 != uC:%4)")
       .arg(int(version_[0]))
       .arg(int(version_[1]), 2, 10, QLatin1Char('0'))
       .arg(int(kCompatibility))

@@ -41,38 +41,38 @@ ParameterSet SimApplication::DefaultSet(int number) {
   ParameterSet s{};
   const std::uint8_t channels[8] = {2, 1, 3, 4, 5, 6, 7, 8};  // Nick, Roll, Gas, Gier, Poti 1-4
   std::memcpy(s.data(), channels, 8);
-  s[8] = 0x01 | 0x04;                    // altitude control, heading hold
+  s[8] = 0x01 | 0x04;  // altitude control, heading hold
   const std::uint8_t rest[] = {
-      30,  // 9 HoeheMinSchub
-      4,   // 10 Luftdruck_P
-      251, // 11 MaxHoehe on Poti 1
-      20,  // 12 Hoehe_P
-      15,  // 13 HoeheGain
-      30,  // 14 AccWirkung
-      15,  // 15 Stick_P
-      30,  // 16 Stick_D
-      12,  // 17 Gier_P
-      15,  // 18 SchubMin
-      250, // 19 SchubMax
-      10,  // 20 ACC_Gyro_Faktor
-      64,  // 21 KompassWirkung
-      80,  // 22 Gyro_P
-      150, // 23 Gyro_D
-      94,  // 24 UnterSpannung (9.4 V)
-      35,  // 25 NotSchub
-      30,  // 26 RxTimeout
-      0,   // 27 Ausrichtung
-      32,  // 28 I_Faktor
-      0, 0, 0, 0,          // 29-32 UserParam1-4
-      252,                 // 33 ServoNickControl on Poti 2
-      40, 50, 150, 5,      // 34-37 servo
-      50, 90, 50,          // 38-40 looping
-      90, 5,               // 41-42 coupling
-      100, 100,            // 43-44 turn-over
-      64,                  // 45 Koppel_ACC_Wirkung
-      4,                   // 46 Driftkomp
-      0,                   // 47 LoopConfig
-      0,                   // 48 ServoNickInvert
+      30,                      // 9 HoeheMinSchub
+      4,                       // 10 Luftdruck_P
+      251,                     // 11 MaxHoehe on Poti 1
+      20,                      // 12 Hoehe_P
+      15,                      // 13 HoeheGain
+      30,                      // 14 AccWirkung
+      15,                      // 15 Stick_P
+      30,                      // 16 Stick_D
+      12,                      // 17 Gier_P
+      15,                      // 18 SchubMin
+      250,                     // 19 SchubMax
+      10,                      // 20 ACC_Gyro_Faktor
+      64,                      // 21 KompassWirkung
+      80,                      // 22 Gyro_P
+      150,                     // 23 Gyro_D
+      94,                      // 24 UnterSpannung (9.4 V)
+      35,                      // 25 NotSchub
+      30,                      // 26 RxTimeout
+      0,                       // 27 Ausrichtung
+      32,                      // 28 I_Faktor
+      0,    0,    0,    0,     // 29-32 UserParam1-4
+      252,                     // 33 ServoNickControl on Poti 2
+      40,   50,   150,  5,     // 34-37 servo
+      50,   90,   50,          // 38-40 looping
+      90,   5,                 // 41-42 coupling
+      100,  100,               // 43-44 turn-over
+      64,                      // 45 Koppel_ACC_Wirkung
+      4,                       // 46 Driftkomp
+      0,                       // 47 LoopConfig
+      0,                       // 48 ServoNickInvert
       0x11, 0x22, 0x33, 0x44,  // 49-52 reserved: the tool must hand them back unchanged
   };
   std::memcpy(s.data() + 9, rest, sizeof rest);
@@ -165,31 +165,35 @@ const SimApplication::Request* SimApplication::find(char command) {
   using A = SimApplication;
   using Payload = std::uint32_t;
   static constexpr Request kRequests[] = {
-      {cmd::ConnectRequest, 0, [](A& a, std::int64_t at, char, Payload) {
-         a.answer(at, cmd::ConnectAck, nullptr, 0);
-       }},
-      {cmd::VersionRequest, 0, [](A& a, std::int64_t at, char, Payload) {
+      {cmd::ConnectRequest, 0,
+       [](A& a, std::int64_t at, char, Payload) { a.answer(at, cmd::ConnectAck, nullptr, 0); }},
+      {cmd::VersionRequest, 0,
+       [](A& a, std::int64_t at, char, Payload) {
          const auto& o = a.board_.options();
          const std::uint8_t v[3] = {o.versionMajor, o.versionMinor, o.compatibility};
          a.answer(at, cmd::VersionReply, v, 3);
        }},
-      {cmd::DebugRequest, 0, [](A& a, std::int64_t at, char, Payload n) {
+      {cmd::DebugRequest, 0,
+       [](A& a, std::int64_t at, char, Payload n) {
          if (n >= 3) a.onKeys(a.payload_[2]);
          a.sendDebugRecord(at);
        }},
-      {cmd::DisplayRequest, 0, [](A& a, std::int64_t at, char, Payload n) {
+      {cmd::DisplayRequest, 0,
+       [](A& a, std::int64_t at, char, Payload n) {
          const std::uint8_t mode = n >= 3 ? a.payload_[1] : 0;
          if (n >= 3) a.onKeys(a.payload_[2]);
          a.lastMode_ = mode;
          a.sendDisplay(at, mode);
        }},
-      {cmd::ParameterRequest, 1, [](A& a, std::int64_t at, char, Payload) { a.sendSet(at, a.payload_[0]); }},
+      {cmd::ParameterRequest, 1,
+       [](A& a, std::int64_t at, char, Payload) { a.sendSet(at, a.payload_[0]); }},
       {cmd::WriteParameterSet(1), kParameterSetSize, &A::storeSet},
       {cmd::WriteParameterSet(2), kParameterSetSize, &A::storeSet},
       {cmd::WriteParameterSet(3), kParameterSetSize, &A::storeSet},
       {cmd::WriteParameterSet(4), kParameterSetSize, &A::storeSet},
       {cmd::WriteParameterSet(5), kParameterSetSize, &A::storeSet},
-      {cmd::MotorValues, 4, [](A& a, std::int64_t, char, Payload) {
+      {cmd::MotorValues, 4,
+       [](A& a, std::int64_t, char, Payload) {
          std::memcpy(a.motors_.data(), a.payload_.data(), 4);
        }},
       {cmd::Reset, 0, [](A& a, std::int64_t at, char, Payload) { a.board_.startBootloader(at); }},
@@ -204,7 +208,8 @@ void SimApplication::storeSet(SimApplication& a, std::int64_t, char command, std
   std::memcpy(s.data(), a.payload_.data(), s.size());
   const SimOptions& o = a.board_.options();
   if (o.setStoreDiffers) s[s.size() - 1] ^= 0xFF;
-  if (o.setStoreWornByte >= 0 && std::size_t(o.setStoreWornByte) < s.size()) s[std::size_t(o.setStoreWornByte)] ^= 0xFF;
+  if (o.setStoreWornByte >= 0 && std::size_t(o.setStoreWornByte) < s.size())
+    s[std::size_t(o.setStoreWornByte)] ^= 0xFF;
   a.setParameterSet(command - cmd::WriteParameterSet(1) + 1, s);
 }
 
@@ -222,7 +227,7 @@ void SimApplication::onKeys(std::uint8_t keys) {
   lastKeys_ = keys;
   if (pressed & 0x01) page_ = (page_ + kPages - 1) % kPages;  // left
   if (pressed & 0x02) page_ = (page_ + 1) % kPages;           // right
-  if (page_ == kPages - 1) {                                   // the set page: down/up
+  if (page_ == kPages - 1) {                                  // the set page: down/up
     int set = currentSet();
     if (pressed & 0x04) set = set <= 1 ? kParameterSets : set - 1;
     if (pressed & 0x08) set = set >= kParameterSets ? 1 : set + 1;
@@ -251,23 +256,23 @@ void SimApplication::sendDebugRecord(std::int64_t atUs) {
 void SimApplication::testPattern(double t, std::int16_t* ch) {
   std::uniform_int_distribution<int> noise(-50, 50);
   auto& rng = board_.rng();
-  ch[0] = Clamp16(500 * std::sin(2 * kPi * t / 4));             // Nick angle
-  ch[1] = Clamp16(300 * std::cos(2 * kPi * t / 4));             // Roll angle
-  ch[2] = Clamp16(std::fmod(t * 100, 1000));                     // ramp
-  ch[3] = Clamp16(noise(rng));                                    // noise
-  ch[4] = 1234;                                                   // constant
-  ch[5] = -100;                                                   // constant, negative
+  ch[0] = Clamp16(500 * std::sin(2 * kPi * t / 4));                     // Nick angle
+  ch[1] = Clamp16(300 * std::cos(2 * kPi * t / 4));                     // Roll angle
+  ch[2] = Clamp16(std::fmod(t * 100, 1000));                            // ramp
+  ch[3] = Clamp16(noise(rng));                                          // noise
+  ch[4] = 1234;                                                         // constant
+  ch[5] = -100;                                                         // constant, negative
   ch[6] = Clamp16(800 * std::fabs(std::fmod(t / 5, 1.0) - 0.5) - 200);  // triangle
-  ch[7] = Clamp16(-500 + 100 * std::sin(2 * kPi * t / 10));      // negative sine
+  ch[7] = Clamp16(-500 + 100 * std::sin(2 * kPi * t / 10));             // negative sine
   // NOLINTNEXTLINE(bugprone-integer-division): whole counts, as the converter gives them
-  ch[8] = Clamp16(512 + noise(rng) / 5);                          // gyro at rest
+  ch[8] = Clamp16(512 + noise(rng) / 5);  // gyro at rest
   ch[9] = 0;
   ch[10] = 32767;
   ch[11] = -32768;
-  for (int i = 0; i < 4; ++i) ch[12 + i] = motors_[i];            // motor test values
+  for (int i = 0; i < 4; ++i) ch[12 + i] = motors_[i];  // motor test values
   // NOLINTNEXTLINE(bugprone-integer-division): whole counts, as the converter gives them
-  ch[16] = Clamp16(118 + noise(rng) / 25);                        // 11.8 V
-  ch[17] = Clamp16(std::fmod(t * 1000, 65536) - 32768);          // fast ramp over the range
+  ch[16] = Clamp16(118 + noise(rng) / 25);               // 11.8 V
+  ch[17] = Clamp16(std::fmod(t * 1000, 65536) - 32768);  // fast ramp over the range
   for (int i = 18; i < 28; ++i)
     ch[i] = Clamp16((i - 17) * 100 * std::sin(2 * kPi * t * (i - 16) / 7));
   ch[28] = static_cast<std::int16_t>(currentSet());

@@ -13,7 +13,8 @@ constexpr std::size_t kLogLimit = 1 << 20;
 constexpr std::size_t kOutputQueueLimit = 1 << 18;
 constexpr int kFloodEveryMs = 100;
 // A runaway board's text: no frame starts in it, so it only spoils the frames it lands in.
-constexpr std::string_view kFloodText = "Steuer-Kern Ueberlauf 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
+constexpr std::string_view kFloodText =
+    "Steuer-Kern Ueberlauf 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
 
 void AppendLog(std::string& log, std::uint8_t byte) {
   if (log.size() >= kLogLimit) log.erase(0, kLogLimit / 2);  // keep the recent half
@@ -45,8 +46,9 @@ SimBoard::SimBoard(Clock& clock, SimOptions options)
   flash_.assign(info.flashSize, 0xFF);
   FillFactoryFlash(flash_, info);
   eeprom_.assign(info.eepromSize, 0xFF);
-  toBoard_ = std::make_unique<SimLine>(
-      clock_, options_.pacing, [this](std::int64_t at, std::uint8_t b) { onArrived(at, b); });
+  toBoard_ =
+      std::make_unique<SimLine>(clock_, options_.pacing,
+                                [this](std::int64_t at, std::uint8_t b) { onArrived(at, b); });
   // The tool's end collects a batch and hands it over at once, as a driver would.
   auto batch = std::make_shared<std::vector<std::uint8_t>>();
   toTool_ = std::make_unique<SimLine>(
@@ -57,9 +59,10 @@ SimBoard::SimBoard(Clock& clock, SimOptions options)
         onSent(out.data(), out.size());
       });
   if (options_.usbLatencyMs > 0)
-    adapter_ = std::make_unique<SimUsbAdapter>(
-        clock_, options_.usbLatencyMs,
-        [this](const std::uint8_t* d, std::size_t n) { toSink(d, n); });
+    adapter_ = std::make_unique<SimUsbAdapter>(clock_, options_.usbLatencyMs,
+                                               [this](const std::uint8_t* d, std::size_t n) {
+                                                 toSink(d, n);
+                                               });
   toBoard_->setSliceUs(options_.lineSliceUs);
   toTool_->setSliceUs(options_.lineSliceUs);
   app_ = std::make_unique<SimApplication>(*this);
@@ -84,10 +87,8 @@ void SimBoard::dropPendingOutput() { toTool_->dropPending(); }
 
 void SimBoard::powerOn(bool inBootloader) {
   dropPendingOutput();
-  if (inBootloader)
-    startBootloader(clock_.nowUs());
-  else
-    startApplication(clock_.nowUs());
+  if (inBootloader) startBootloader(clock_.nowUs());
+  else startApplication(clock_.nowUs());
 }
 
 void SimBoard::startBootloader(std::int64_t atUs) {
@@ -117,10 +118,8 @@ void SimBoard::onArrived(std::int64_t atUs, std::uint8_t byte) {
     dropPendingOutput();
     return;
   }
-  if (inBootloader_)
-    boot_->onByte(atUs, byte);
-  else
-    app_->onByte(atUs, byte);
+  if (inBootloader_) boot_->onByte(atUs, byte);
+  else app_->onByte(atUs, byte);
 }
 
 void SimBoard::send(std::int64_t atUs, const std::uint8_t* data, std::size_t count) {
@@ -134,10 +133,8 @@ void SimBoard::send(std::int64_t atUs, const std::uint8_t* data, std::size_t cou
 
 void SimBoard::onSent(const std::uint8_t* data, std::size_t count) {
   if (count == 0) return;
-  if (adapter_)
-    adapter_->take(data, count);
-  else
-    toSink(data, count);
+  if (adapter_) adapter_->take(data, count);
+  else toSink(data, count);
 }
 
 void SimBoard::toSink(const std::uint8_t* data, std::size_t count) {

@@ -76,7 +76,10 @@ class SimBoard {
   // Every byte that reached the board, and every byte it put on the line, in order.
   const std::string& inputLog() const { return inputLog_; }
   const std::string& outputLog() const { return outputLog_; }
-  void clearLogs() { inputLog_.clear(); outputLog_.clear(); }
+  void clearLogs() {
+    inputLog_.clear();
+    outputLog_.clear();
+  }
   // Nothing is on its way in either direction.
   bool lineIdle() const;
 

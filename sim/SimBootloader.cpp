@@ -94,41 +94,55 @@ const SimBootloader::Command* SimBootloader::find(std::uint8_t c) {
   using namespace avr109;
   static constexpr Command kCommands[] = {
       {Escape, [](B&, std::int64_t) {}},
-      {Probe, [](B& b, std::int64_t at) {
+      {Probe,
+       [](B& b, std::int64_t at) {
          if (!b.afterEscape_) return b.reply(at, Unknown);
-         b.answer(at, b.board_.options().foreignBootloader ? kForeignIdentification : kIdentification);
+         b.answer(at,
+                  b.board_.options().foreignBootloader ? kForeignIdentification : kIdentification);
        }},
       {SoftwareId, [](B& b, std::int64_t at) { b.answer(at, kSoftwareId); }},
-      {SoftwareVersion, [](B& b, std::int64_t at) { b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2); }},
-      {HardwareVersion, [](B& b, std::int64_t at) { b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2); }},
+      {SoftwareVersion,
+       [](B& b, std::int64_t at) {
+         b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2);
+       }},
+      {HardwareVersion,
+       [](B& b, std::int64_t at) {
+         b.answer(at, reinterpret_cast<const std::uint8_t*>(kVersion), 2);
+       }},
       {ProgrammerType, [](B& b, std::int64_t at) { b.reply(at, SerialProgrammer); }},
       {AutoIncrement, [](B& b, std::int64_t at) { b.reply(at, Yes); }},
-      {BlockSupport, [](B& b, std::int64_t at) {
+      {BlockSupport,
+       [](B& b, std::int64_t at) {
          if (b.board_.options().noBlockMode) return b.reply(at, Unknown);
          const std::uint32_t size = b.bufferSize();
          const std::uint8_t out[3] = {Yes, static_cast<std::uint8_t>((size >> 8) & 0xFF),
                                       static_cast<std::uint8_t>(size & 0xFF)};
          b.answer(at, out, 3);
        }},
-      {DeviceCodes, [](B& b, std::int64_t at) {
+      {DeviceCodes,
+       [](B& b, std::int64_t at) {
          const int knob = b.board_.options().deviceCode;
-         const std::uint8_t out[2] = {
-             static_cast<std::uint8_t>(knob >= 0 ? knob : b.board_.controller().deviceCode), 0x00};
+         const std::uint8_t out[2] = {static_cast<std::uint8_t>(
+                                          knob >= 0 ? knob : b.board_.controller().deviceCode),
+                                      0x00};
          b.answer(at, out, 2);
        }},
-      {Signature, [](B& b, std::int64_t at) {
+      {Signature,
+       [](B& b, std::int64_t at) {
          const auto& sig = b.board_.controller().signature;
          const std::uint8_t out[3] = {sig[2], sig[1], sig[0]};
          b.answer(at, out, 3);
        }},
       {EnterProgramming, [](B& b, std::int64_t at) { b.reply(at, Ack); }},
       {LeaveProgramming, [](B& b, std::int64_t at) { b.reply(at, Ack); }},
-      {ChipErase, [](B& b, std::int64_t at) {
+      {ChipErase,
+       [](B& b, std::int64_t at) {
          const std::uint32_t pages = b.eraseApplication();
          b.busyFor(at, std::int64_t{pages} * b.board_.options().pageTimeUs);
          b.reply(b.busyUntilUs_ > at ? b.busyUntilUs_ : at, Ack);
        }},
-      {WritePage, [](B& b, std::int64_t at) {
+      {WritePage,
+       [](B& b, std::int64_t at) {
          const ControllerInfo& info = b.board_.controller();
          const std::uint32_t page = (b.address_ * 2) / info.pageSize * info.pageSize;
          b.writeFlash(page, b.pageBuffer_.data(), info.pageSize);
@@ -136,7 +150,8 @@ const SimBootloader::Command* SimBootloader::find(std::uint8_t c) {
          b.busyFor(at, b.board_.options().pageTimeUs);
          b.reply(std::max(b.busyUntilUs_, at), Ack);
        }},
-      {ReadProgramWord, [](B& b, std::int64_t at) {  // program memory word, high byte first
+      {ReadProgramWord,
+       [](B& b, std::int64_t at) {  // program memory word, high byte first
          const ControllerInfo& info = b.board_.controller();
          const std::uint32_t a = b.address_ * 2;
          const std::uint8_t lo = a < info.flashSize ? b.board_.flash()[a] : 0xFF;
@@ -145,28 +160,35 @@ const SimBootloader::Command* SimBootloader::find(std::uint8_t c) {
          b.answer(at, out, 2);
          ++b.address_;
        }},
-      {ReadEepromByte, [](B& b, std::int64_t at) {
-         b.reply(at, b.address_ < b.board_.controller().eepromSize ? b.board_.eeprom()[b.address_] : 0xFF);
+      {ReadEepromByte,
+       [](B& b, std::int64_t at) {
+         b.reply(at, b.address_ < b.board_.controller().eepromSize ? b.board_.eeprom()[b.address_]
+                                                                   : 0xFF);
          ++b.address_;
        }},
       {ReadLowFuse, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().lowFuse); }},
       {ReadHighFuse, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().highFuse); }},
       {ReadExtendedFuse, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().extFuse); }},
       {ReadLockBits, [](B& b, std::int64_t at) { b.reply(at, b.board_.controller().lockBits); }},
-      {Exit, [](B& b, std::int64_t at) {
+      {Exit,
+       [](B& b, std::int64_t at) {
          b.reply(at, Ack);
          b.board_.startApplication(at);
        }},
 
-      {SetAddress, [](B& b, std::int64_t at) {
+      {SetAddress,
+       [](B& b, std::int64_t at) {
          b.address_ = (std::uint32_t{b.args_[0]} << 8) | b.args_[1];
          b.reply(at, Ack);
        }},
-      {SetExtendedAddress, [](B& b, std::int64_t at) {
-         b.address_ = (std::uint32_t{b.args_[0]} << 16) | (std::uint32_t{b.args_[1]} << 8) | b.args_[2];
+      {SetExtendedAddress,
+       [](B& b, std::int64_t at) {
+         b.address_ =
+             (std::uint32_t{b.args_[0]} << 16) | (std::uint32_t{b.args_[1]} << 8) | b.args_[2];
          b.reply(at, Ack);
        }},
-      {BlockLoad, [](B& b, std::int64_t at) {
+      {BlockLoad,
+       [](B& b, std::int64_t at) {
          const std::uint32_t size = (std::uint32_t{b.args_[0]} << 8) | b.args_[1];
          const std::uint8_t memory = b.args_[2];
          if (memory != MemoryFlash && memory != MemoryEeprom) {
@@ -180,18 +202,22 @@ const SimBootloader::Command* SimBootloader::find(std::uint8_t c) {
          }
          b.dataWanted_ = size;
        }},
-      {BlockRead, [](B& b, std::int64_t at) {
+      {BlockRead,
+       [](B& b, std::int64_t at) {
          b.blockRead(at, (std::uint32_t{b.args_[0]} << 8) | b.args_[1], b.args_[2]);
        }},
       {LoadProgramLow, [](B& b, std::int64_t at) { b.loadPageByte(at, false); }},
       {LoadProgramHigh, [](B& b, std::int64_t at) { b.loadPageByte(at, true); }},
-      {WriteEepromByte, [](B& b, std::int64_t at) {
-         if (b.address_ < b.board_.controller().eepromSize) b.board_.eepromMemory()[b.address_] = b.args_[0];
+      {WriteEepromByte,
+       [](B& b, std::int64_t at) {
+         if (b.address_ < b.board_.controller().eepromSize)
+           b.board_.eepromMemory()[b.address_] = b.args_[0];
          ++b.address_;
          b.busyFor(at, b.board_.controller().eepromByteUs);
          b.reply(std::max(b.busyUntilUs_, at), Ack);
        }},
-      {WriteLockBits, [](B& b, std::int64_t at) {  // lock bits: accepted, the boot section stays protected
+      {WriteLockBits,
+       [](B& b, std::int64_t at) {  // lock bits: accepted, the boot section stays protected
          b.busyFor(at, b.board_.options().pageTimeUs);
          b.reply(std::max(b.busyUntilUs_, at), Ack);
        }},

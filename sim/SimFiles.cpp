@@ -19,8 +19,8 @@ void AppendRecord(QByteArray& out, std::uint16_t address, std::uint8_t type,
 }
 
 // The memory as written last time (HEX or raw bytes), or the sets' text.
-const UserFileKind kMemory{QStringLiteral("ist keine Speicherdatei / is not a memory file"), qint64(1) << 24,
-                           nullptr};
+const UserFileKind kMemory{QStringLiteral("ist keine Speicherdatei / is not a memory file"),
+                           qint64(1) << 24, nullptr};
 const UserFileKind kSets{QStringLiteral("ist keine Textdatei / is not a text file"), 1024 * 1024,
                          &userfile::IsText};
 
@@ -55,7 +55,8 @@ QByteArray ToIntelHex(const std::vector<std::uint8_t>& memory) {
 bool WriteMemoryFile(const QString& path, const std::vector<std::uint8_t>& memory, QString* error) {
   if (path.endsWith(QStringLiteral(".hex"), Qt::CaseInsensitive))
     return Save(path, ToIntelHex(memory), kMemory, error);
-  return Save(path, QByteArray(reinterpret_cast<const char*>(memory.data()), qsizetype(memory.size())),
+  return Save(path,
+              QByteArray(reinterpret_cast<const char*>(memory.data()), qsizetype(memory.size())),
               kMemory, error);
 }
 
@@ -85,12 +86,14 @@ bool ParseParameterSetsText(const QByteArray& text, std::vector<NumberedSet>& se
     const int number = parts.size() == 2 ? parts[0].toInt(&numberOk) : 0;
     const QByteArray hex = parts.size() == 2 ? parts[1] : QByteArray();
     const QByteArray bytes = QByteArray::fromHex(hex);
-    const bool hexOk = hex.size() == 2 * qsizetype(kParameterSetSize) &&
-                       bytes.toHex() == hex.toLower();
+    const bool hexOk =
+        hex.size() == 2 * qsizetype(kParameterSetSize) && bytes.toHex() == hex.toLower();
     if (!numberOk || number < 1 || number > kParameterSets || !hexOk) {
       if (error)
         *error = QStringLiteral("line %1: expected a set number 1-%2 and %3 hexadecimal digits")
-                     .arg(lineNumber).arg(kParameterSets).arg(2 * kParameterSetSize);
+                     .arg(lineNumber)
+                     .arg(kParameterSets)
+                     .arg(2 * kParameterSetSize);
       return false;
     }
     NumberedSet n{number, {}};

@@ -7,7 +7,10 @@
 namespace fk::sim {
 
 SimLine::SimLine(Clock& clock, bool paced, Deliver deliver, Batch afterBatch)
-    : clock_(clock), paced_(paced), deliver_(std::move(deliver)), afterBatch_(std::move(afterBatch)) {}
+    : clock_(clock),
+      paced_(paced),
+      deliver_(std::move(deliver)),
+      afterBatch_(std::move(afterBatch)) {}
 
 SimLine::~SimLine() {
   if (timer_ != 0) clock_.cancel(timer_);

@@ -27,7 +27,10 @@ class SimLine {
   void dropPending();
   std::size_t pending() const { return pending_.size(); }
   // Corrupts this share of the bytes (one random bit each) with the given generator.
-  void setNoise(double rate, std::mt19937* rng) { noise_ = rate; rng_ = rng; }
+  void setNoise(double rate, std::mt19937* rng) {
+    noise_ = rate;
+    rng_ = rng;
+  }
   void setPaced(bool paced) { paced_ = paced; }
   // On a real clock: hand bytes over in slices of this many microseconds instead of waking
   // for every byte, as a UART's receive FIFO does. Arrival times stay exact.

@@ -18,13 +18,13 @@ using fk::ParseController;
 
 struct SimOptions {
   Controller controller = Controller::Mega644;
-  std::uint8_t address = 0;         // the board's own address, carried by its answers
+  std::uint8_t address = 0;  // the board's own address, carried by its answers
   std::uint8_t versionMajor = 0;
   std::uint8_t versionMinor = 74;
-  std::uint8_t compatibility = 6;   // anything else makes the board incompatible
-  bool pacing = true;               // 57600 baud 8N1 line, flash and EEPROM times
+  std::uint8_t compatibility = 6;  // anything else makes the board incompatible
+  bool pacing = true;              // 57600 baud 8N1 line, flash and EEPROM times
   bool startInBootloader = false;
-  std::uint32_t seed = 1;           // noise and the random debug channels
+  std::uint32_t seed = 1;  // noise and the random debug channels
   // Debug records like a board on the bench (angles after the sticks and the motor test,
   // gyro noise, a battery under load); off: the fixed test pattern the tests read.
   bool benchValues = false;
@@ -39,23 +39,23 @@ struct SimOptions {
   int usbLatencyMs = 0;
 
   // Fault knobs.
-  bool silent = false;              // answers nothing at all
-  double noiseRate = 0.0;           // share of line bytes (either way) that arrive corrupted
-  bool foreignBootloader = false;   // the probe is answered "AVRSCHX"
-  bool noBlockMode = false;         // 'b' is answered '?'
-  int blockSize = -1;               // block size reported by 'b'; -1: one flash page
-  int deviceCode = -1;              // answered to 't'; -1: the controller's own
-  std::int64_t failAfterBytes = -1; // the port fails once this many bytes were written to it
-  std::int64_t loseAfterBytes = -1; // the port goes away (adapter pulled) after this many bytes
-                                    // and stays away until the knob is turned off
-  bool readBackDiffers = false;     // flash read-back inverts the last byte of every block
-  bool setStoreDiffers = false;     // a written parameter set keeps its last byte inverted
-                                    // (a worn EEPROM cell)
-  int setStoreWornByte = -1;        // the same for this byte of a written set (-1: none)
-  std::int64_t stopAfterBytes = -1; // the board hangs once it has taken in this many bytes: it
-                                    // hears and says nothing more, the port stays fine
-  std::int64_t floodRate = 0;       // bytes a second of runaway text besides the answers, far
-                                    // beyond what the line carries, in bursts every 100 ms
+  bool silent = false;               // answers nothing at all
+  double noiseRate = 0.0;            // share of line bytes (either way) that arrive corrupted
+  bool foreignBootloader = false;    // the probe is answered "AVRSCHX"
+  bool noBlockMode = false;          // 'b' is answered '?'
+  int blockSize = -1;                // block size reported by 'b'; -1: one flash page
+  int deviceCode = -1;               // answered to 't'; -1: the controller's own
+  std::int64_t failAfterBytes = -1;  // the port fails once this many bytes were written to it
+  std::int64_t loseAfterBytes = -1;  // the port goes away (adapter pulled) after this many bytes
+                                     // and stays away until the knob is turned off
+  bool readBackDiffers = false;      // flash read-back inverts the last byte of every block
+  bool setStoreDiffers = false;      // a written parameter set keeps its last byte inverted
+                                     // (a worn EEPROM cell)
+  int setStoreWornByte = -1;         // the same for this byte of a written set (-1: none)
+  std::int64_t stopAfterBytes = -1;  // the board hangs once it has taken in this many bytes: it
+                                     // hears and says nothing more, the port stays fine
+  std::int64_t floodRate = 0;        // bytes a second of runaway text besides the answers, far
+                                     // beyond what the line carries, in bursts every 100 ms
 };
 
 }  // namespace fk::sim

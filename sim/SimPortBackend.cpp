@@ -22,8 +22,7 @@ bool SimPortBackend::open(const QString& name, QString* error) {
   }
   if (pulled()) {
     if (error)
-      *error = QStringLiteral("%1 nicht gefunden / no such port: the adapter is pulled.")
-                   .arg(name);
+      *error = QStringLiteral("%1 nicht gefunden / no such port: the adapter is pulled.").arg(name);
     return false;
   }
   queue_.clear();

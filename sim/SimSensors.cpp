@@ -31,14 +31,20 @@ std::uint32_t Mix(std::uint32_t h) {
 
 std::array<double, 8> SimSensors::Sticks(double t) {
   // Someone at the transmitter: slow circles with Nick and Roll, Gas up and down.
-  return {60 * std::sin(2 * kPi * t / 6), 60 * std::cos(2 * kPi * t / 6),
-          240 * std::fabs(std::fmod(t / 8, 1.0) - 0.5) - 60, 20 * std::sin(2 * kPi * t / 11),
-          -100, 0, 50, 127};
+  return {60 * std::sin(2 * kPi * t / 6),
+          60 * std::cos(2 * kPi * t / 6),
+          240 * std::fabs(std::fmod(t / 8, 1.0) - 0.5) - 60,
+          20 * std::sin(2 * kPi * t / 11),
+          -100,
+          0,
+          50,
+          127};
 }
 
 double SimSensors::noise(int channel, double t, double amplitude) const {
   const auto us = static_cast<std::uint64_t>(std::llround(t * 1e6));
-  const std::uint32_t h = Mix(seed_ ^ Mix(std::uint32_t(us) ^ Mix(std::uint32_t(us >> 32) + 0x9E3779B9u * (channel + 1))));
+  const std::uint32_t h = Mix(
+      seed_ ^ Mix(std::uint32_t(us) ^ Mix(std::uint32_t(us >> 32) + 0x9E3779B9u * (channel + 1))));
   return amplitude * (double(h) / 4294967295.0 * 2 - 1);
 }
 

@@ -12,9 +12,26 @@ class SimSensors {
  public:
   // Channels of a debug record.
   enum Channel {
-    kNick = 0, kRoll, kGyroNick, kGyroRoll, kGyroGier, kAccNick, kAccRoll, kAccZ, kBattery,
-    kStickNick, kStickRoll, kStickGas, kMotorFront, kMotorBack, kMotorLeft, kMotorRight,
-    kStickGier, kCompass, kHeight, kTemperature,
+    kNick = 0,
+    kRoll,
+    kGyroNick,
+    kGyroRoll,
+    kGyroGier,
+    kAccNick,
+    kAccRoll,
+    kAccZ,
+    kBattery,
+    kStickNick,
+    kStickRoll,
+    kStickGas,
+    kMotorFront,
+    kMotorBack,
+    kMotorLeft,
+    kMotorRight,
+    kStickGier,
+    kCompass,
+    kHeight,
+    kTemperature,
   };
   static constexpr int kBatteryFull = 124;  // tenths of a volt, 3 cells
 

@@ -36,7 +36,7 @@ void OnSignal(int) {
 struct Args {
   fk::sim::SimOptions options;
   QString flashOut, eepromOut, setsOut;
-  QString link;  // --link
+  QString link;                            // --link
   std::vector<fk::sim::NumberedSet> sets;  // --sets-in
   bool trace = false;
 };
@@ -53,62 +53,89 @@ struct SimOption {
 constexpr SimOption kSimOptions[] = {
     {.form = {.name = "--help", .shortName = 'h'}},
     {.form = {.name = "--help-all"}},
-    {.form = {.name = "--controller", .shortName = 'c', .values = 1}, .valueName = "kind",
-     .help = "Controller: m644 (default), m32, m8.", .fallback = "m644"},
+    {.form = {.name = "--controller", .shortName = 'c', .values = 1},
+     .valueName = "kind",
+     .help = "Controller: m644 (default), m32, m8.",
+     .fallback = "m644"},
     {.form = {.name = "--bootloader", .shortName = 'b'},
      .help = "Start in the bootloader (for avrdude -c avr109)."},
-    {.form = {.name = "--compat", .values = 1}, .valueName = "n",
-     .help = "Compatibility number the board reports (default 6).", .fallback = "6"},
-    {.form = {.name = "--version", .values = 1}, .valueName = "major.minor",
-     .help = "Firmware version the board reports (default 0.74).", .fallback = "0.74"},
-    {.form = {.name = "--address", .values = 1}, .valueName = "n",
-     .help = "The board's own address in its answers (0-26).", .fallback = "0"},
-    {.form = {.name = "--no-pacing"}, .help = "No 57600 baud line and no flash or EEPROM times."},
-    {.form = {.name = "--page-time-us", .values = 1}, .valueName = "us",
-     .help = "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).",
-     .fallback = "4500"},
-    {.form = {.name = "--usb-latency-ms", .values = 1}, .valueName = "ms",
-     .help = "Behind a USB serial adapter with this latency timer (1-255; 0, the default: none): the "
-             "board's bytes reach the terminal in a 62-byte packet as soon as one is full, a shorter "
-             "rest at the timer's next tick.",
+    {.form = {.name = "--compat", .values = 1},
+     .valueName = "n",
+     .help = "Compatibility number the board reports (default 6).",
+     .fallback = "6"},
+    {.form = {.name = "--version", .values = 1},
+     .valueName = "major.minor",
+     .help = "Firmware version the board reports (default 0.74).",
+     .fallback = "0.74"},
+    {.form = {.name = "--address", .values = 1},
+     .valueName = "n",
+     .help = "The board's own address in its answers (0-26).",
      .fallback = "0"},
-    {.form = {.name = "--seed", .values = 1}, .valueName = "n",
-     .help = "Seed of the noise and the random channels.", .fallback = "1"},
+    {.form = {.name = "--no-pacing"}, .help = "No 57600 baud line and no flash or EEPROM times."},
+    {.form = {.name = "--page-time-us", .values = 1},
+     .valueName = "us",
+     .help =
+         "Flash page erase/write time (default 4500, the data sheet's maximum; more for slower chips).",
+     .fallback = "4500"},
+    {.form = {.name = "--usb-latency-ms", .values = 1},
+     .valueName = "ms",
+     .help =
+         "Behind a USB serial adapter with this latency timer (1-255; 0, the default: none): the "
+         "board's bytes reach the terminal in a 62-byte packet as soon as one is full, a shorter "
+         "rest at the timer's next tick.",
+     .fallback = "0"},
+    {.form = {.name = "--seed", .values = 1},
+     .valueName = "n",
+     .help = "Seed of the noise and the random channels.",
+     .fallback = "1"},
     {.form = {.name = "--test-pattern"},
      .help = "Debug records with the fixed test pattern (constants, sines, ramps) instead of a board "
              "on the bench."},
     {.form = {.name = "--silent"}, .help = "Fault: the board answers nothing."},
-    {.form = {.name = "--noise", .values = 1}, .valueName = "rate",
-     .help = "Fault: share of line bytes that arrive corrupted (0-1).", .fallback = "0"},
+    {.form = {.name = "--noise", .values = 1},
+     .valueName = "rate",
+     .help = "Fault: share of line bytes that arrive corrupted (0-1).",
+     .fallback = "0"},
     {.form = {.name = "--foreign-bootloader"}, .help = "Fault: the probe is answered \"AVRSCHX\"."},
     {.form = {.name = "--no-block-mode"}, .help = "Fault: the bootloader has no block mode."},
-    {.form = {.name = "--block-size", .values = 1}, .valueName = "n",
+    {.form = {.name = "--block-size", .values = 1},
+     .valueName = "n",
      .help = "Fault: block size the bootloader reports (0, 1001, 65535, ...)."},
-    {.form = {.name = "--device-code", .values = 1}, .valueName = "hex",
+    {.form = {.name = "--device-code", .values = 1},
+     .valueName = "hex",
      .help = "Fault: device code answered to 't' (hex, e.g. 55)."},
-    {.form = {.name = "--fail-after", .values = 1}, .valueName = "n",
+    {.form = {.name = "--fail-after", .values = 1},
+     .valueName = "n",
      .help = "Fault: the terminal breaks after this many received bytes."},
-    {.form = {.name = "--stop-after", .values = 1}, .valueName = "n",
+    {.form = {.name = "--stop-after", .values = 1},
+     .valueName = "n",
      .help = "Fault: the board hangs after this many received bytes (the line stays)."},
-    {.form = {.name = "--flood", .values = 1}, .valueName = "bytes",
-     .help = "Fault: the board sends this many bytes of text a second besides its answers, far beyond "
-             "the line's rate, in bursts every 100 ms.",
+    {.form = {.name = "--flood", .values = 1},
+     .valueName = "bytes",
+     .help =
+         "Fault: the board sends this many bytes of text a second besides its answers, far beyond "
+         "the line's rate, in bursts every 100 ms.",
      .fallback = "0"},
     {.form = {.name = "--readback-differs"},
      .help = "Fault: flash read-back inverts the last byte of each block."},
     {.form = {.name = "--set-write-differs"},
      .help = "Fault: a written parameter set keeps its last byte inverted."},
-    {.form = {.name = "--flash-out", .values = 1}, .valueName = "file",
+    {.form = {.name = "--flash-out", .values = 1},
+     .valueName = "file",
      .help = "Write the flash here on exit (Intel HEX for *.hex, else raw)."},
-    {.form = {.name = "--eeprom-out", .values = 1}, .valueName = "file",
+    {.form = {.name = "--eeprom-out", .values = 1},
+     .valueName = "file",
      .help = "Write the EEPROM here on exit (Intel HEX for *.hex, else raw)."},
-    {.form = {.name = "--sets-out", .values = 1}, .valueName = "file",
+    {.form = {.name = "--sets-out", .values = 1},
+     .valueName = "file",
      .help = "Write the five parameter sets here on exit (text)."},
-    {.form = {.name = "--sets-in", .values = 1}, .valueName = "file",
+    {.form = {.name = "--sets-in", .values = 1},
+     .valueName = "file",
      .help = "Start with the parameter sets of this file (as --sets-out writes it)."},
     {.form = {.name = "--trace"},
      .help = "Show every byte on the line on standard error (> to the board, < from it)."},
-    {.form = {.name = "--link", .values = 1}, .valueName = "path",
+    {.form = {.name = "--link", .values = 1},
+     .valueName = "path",
      .help = "Also serve under this fixed name: a symbolic link to the terminal, replaced at start "
              "and removed on exit, so a board stopped and started again comes back under the same "
              "name."},
@@ -155,7 +182,8 @@ class GivenOptions {
     if (o.valueName != nullptr) option.setValueName(QString::fromLatin1(o.valueName));
     p.addOption(option);
   }
-  p.process({app.arguments().value(0), all ? QStringLiteral("--help-all") : QStringLiteral("--help")});
+  p.process(
+      {app.arguments().value(0), all ? QStringLiteral("--help-all") : QStringLiteral("--help")});
   std::exit(0);  // process() has shown the help and left already
 }
 
@@ -173,8 +201,9 @@ bool RefuseArguments(const std::vector<fk::ReadArgument>& read) {
   }
   if (error.isEmpty() && unknown.isEmpty()) return false;
   if (error.isEmpty())
-    error = unknown.size() == 1 ? QStringLiteral("Unknown option '%1'.").arg(unknown.first())
-                                : QStringLiteral("Unknown options: %1.").arg(unknown.join(QStringLiteral(", ")));
+    error = unknown.size() == 1
+                ? QStringLiteral("Unknown option '%1'.").arg(unknown.first())
+                : QStringLiteral("Unknown options: %1.").arg(unknown.join(QStringLiteral(", ")));
   std::fprintf(stderr, "boardsim: %s\n", qPrintable(error));
   return true;
 }
@@ -182,7 +211,8 @@ bool RefuseArguments(const std::vector<fk::ReadArgument>& read) {
 // 0: usable; otherwise the exit code, the reason on standard error.
 int ParseArgs(const QCoreApplication& app, Args& out) {
   const std::vector<fk::ReadArgument> read =
-      fk::ReadArguments(kSimForms, app.arguments().mid(1), {.clusters = true, .doubleDashEnds = true});
+      fk::ReadArguments(kSimForms, app.arguments().mid(1),
+                        {.clusters = true, .doubleDashEnds = true});
   if (RefuseArguments(read)) return 1;
   const GivenOptions p(read);
   if (p.isSet("--help") || p.isSet("--help-all")) ShowHelp(app, p.isSet("--help-all"));
@@ -205,7 +235,9 @@ int ParseArgs(const QCoreApplication& app, Args& out) {
     const long long v = p.value(opt).toLongLong(&good, base);
     if (!good || v < lo || v > hi) {
       ok = fail(QStringLiteral("%1: \"%2\" is not a number from %3 to %4")
-                    .arg(QString::fromLatin1(opt), p.value(opt)).arg(lo).arg(hi));
+                    .arg(QString::fromLatin1(opt), p.value(opt))
+                    .arg(lo)
+                    .arg(hi));
       return lo;
     }
     return v;
@@ -249,7 +281,8 @@ int ParseArgs(const QCoreApplication& app, Args& out) {
   out.trace = p.isSet("--trace");
   out.link = p.value("--link");
   QString setsError;
-  if (p.isSet("--sets-in") && !fk::sim::ReadParameterSetsFile(p.value("--sets-in"), out.sets, &setsError)) {
+  if (p.isSet("--sets-in") &&
+      !fk::sim::ReadParameterSetsFile(p.value("--sets-in"), out.sets, &setsError)) {
     fail(QStringLiteral("--sets-in: ") + setsError);
     return 2;
   }
@@ -261,8 +294,13 @@ int ParseArgs(const QCoreApplication& app, Args& out) {
 class PtyLink {
  public:
   PtyLink(int master, int slave, fk::sim::SimBoard& board, std::int64_t failAfter, bool trace)
-      : master_(master), slave_(slave), board_(board), failAfter_(failAfter), trace_(trace),
-        readable_(master, QSocketNotifier::Read), writable_(master, QSocketNotifier::Write) {
+      : master_(master),
+        slave_(slave),
+        board_(board),
+        failAfter_(failAfter),
+        trace_(trace),
+        readable_(master, QSocketNotifier::Read),
+        writable_(master, QSocketNotifier::Write) {
     writable_.setEnabled(false);
     QObject::connect(&readable_, &QSocketNotifier::activated, [this] { onReadable(); });
     QObject::connect(&writable_, &QSocketNotifier::activated, [this] { flush(); });
@@ -300,7 +338,8 @@ class PtyLink {
         std::int64_t take = n;
         if (failAfter_ >= 0) take = std::min<std::int64_t>(n, failAfter_ - received_);
         received_ += take;
-        if (trace_ && take > 0) Trace('>', reinterpret_cast<const std::uint8_t*>(buf), std::size_t(take));
+        if (trace_ && take > 0)
+          Trace('>', reinterpret_cast<const std::uint8_t*>(buf), std::size_t(take));
         if (take > 0) board_.receive(reinterpret_cast<const std::uint8_t*>(buf), std::size_t(take));
         if (board_.inputPending() > kInLimit) {
           // Like a real line: the writer waits until the board has caught up.
@@ -367,7 +406,7 @@ class PtyLink {
 // (through a temporary name, so the name never points nowhere); anything else is kept.
 bool MakeLink(const QString& path, const char* target) {
   const QByteArray to = QFile::encodeName(path);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(to.constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
     std::fprintf(stderr, "boardsim: --link: %s is there and is not a link; it is left alone\n",
                  to.constData());
@@ -400,8 +439,10 @@ bool WriteFiles(const Args& args, const fk::sim::SimBoard& board) {
       ok = false;
     }
   };
-  if (!args.flashOut.isEmpty()) report(fk::sim::WriteMemoryFile(args.flashOut, board.flash(), &error));
-  if (!args.eepromOut.isEmpty()) report(fk::sim::WriteMemoryFile(args.eepromOut, board.eeprom(), &error));
+  if (!args.flashOut.isEmpty())
+    report(fk::sim::WriteMemoryFile(args.flashOut, board.flash(), &error));
+  if (!args.eepromOut.isEmpty())
+    report(fk::sim::WriteMemoryFile(args.eepromOut, board.eeprom(), &error));
   if (!args.setsOut.isEmpty()) report(fk::sim::WriteParameterSetsFile(args.setsOut, board, &error));
   return ok;
 }
@@ -433,7 +474,7 @@ int main(int argc, char** argv) {
   ::fcntl(slave, F_SETFD, FD_CLOEXEC);
 
   if (::pipe(g_signalPipe) != 0) return 1;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnSignal;
   ::sigemptyset(&sa.sa_mask);
   ::sigaction(SIGINT, &sa, nullptr);
@@ -449,8 +490,10 @@ int main(int argc, char** argv) {
 
   std::printf("%s\n", name);
   std::fflush(stdout);
-  const std::string adapter = args.options.usbLatencyMs > 0
-      ? ", USB latency timer " + std::to_string(args.options.usbLatencyMs) + " ms" : std::string();
+  const std::string adapter =
+      args.options.usbLatencyMs > 0
+          ? ", USB latency timer " + std::to_string(args.options.usbLatencyMs) + " ms"
+          : std::string();
   std::fprintf(stderr, "boardsim: %s, %s%s, serving on %s%s%s\n", board.controller().name,
                board.inBootloader() ? "bootloader" : "application", adapter.c_str(), name,
                args.link.isEmpty() ? "" : " as ", qPrintable(args.link));

@@ -16,8 +16,8 @@ UserFileKind TextFileKind() {
 bool SaveSession(const QString& path, const QString& text, Dialogs& dialogs) {
   FileError error;
   if (userfile::Write(path, text.toUtf8(), TextFileKind(), &error)) return true;
-  dialogs.message(QCoreApplication::translate("SessionFile", "FEHLER"), path + QStringLiteral("\n\n") + error.reason, DlgIcon::Error,
-                  DlgButtons::Ok);
+  dialogs.message(QCoreApplication::translate("SessionFile", "FEHLER"),
+                  path + QStringLiteral("\n\n") + error.reason, DlgIcon::Error, DlgButtons::Ok);
   return false;
 }
 

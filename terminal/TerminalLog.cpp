@@ -168,8 +168,8 @@ void TerminalLog::stamp() {
     const QDate d = now.date();
     const QTime t = now.time();
     char text[40];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", d.year(), d.month(),
-                                d.day(), t.hour(), t.minute(), t.second(), t.msec());
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", d.year(),
+                                d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
     batchStamp_ = QByteArray(text, n);
   }
   out_.append(batchStamp_);

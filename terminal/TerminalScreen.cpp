@@ -54,8 +54,10 @@ TerminalScreen::TerminalScreen(QObject* parent) : QObject(parent) {
   vterm_output_set_callback(vt_, &dropOutput, nullptr);
   screen_ = vterm_obtain_screen(vt_);
   static const VTermScreenCallbacks callbacks = {
-      &TerminalScreen::onDamage, nullptr, &TerminalScreen::onMoveCursor, &TerminalScreen::onSetTermProp,
-      &TerminalScreen::onBell,   nullptr, &TerminalScreen::onPushLine,   nullptr};
+      &TerminalScreen::onDamage,     nullptr,
+      &TerminalScreen::onMoveCursor, &TerminalScreen::onSetTermProp,
+      &TerminalScreen::onBell,       nullptr,
+      &TerminalScreen::onPushLine,   nullptr};
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_SCROLL);
   VTermColor white, black;
@@ -266,7 +268,8 @@ QString TerminalScreen::allText() const {
 
 std::uint32_t TerminalScreen::rgb(VTermColor color) const {
   if (!VTERM_COLOR_IS_RGB(&color)) vterm_screen_convert_color_to_rgb(screen_, &color);
-  return (std::uint32_t(color.rgb.red) << 16) | (std::uint32_t(color.rgb.green) << 8) | color.rgb.blue;
+  return (std::uint32_t(color.rgb.red) << 16) | (std::uint32_t(color.rgb.green) << 8) |
+         color.rgb.blue;
 }
 
 // ---- log
@@ -287,8 +290,9 @@ void TerminalScreen::stopLog() {
 void TerminalScreen::logBroke() {
   const QString path = log_->path(), reason = log_->error();
   log_.reset();
-  fk::WriteColored(*this, fk::TermColor::LightRed,
-                   tr("\n\rFEHLER: Protokoll beendet, Datei nicht schreibbar: %1\n\r%2\n\r").arg(path, reason));
+  fk::WriteColored(
+      *this, fk::TermColor::LightRed,
+      tr("\n\rFEHLER: Protokoll beendet, Datei nicht schreibbar: %1\n\r%2\n\r").arg(path, reason));
   emit logFailed(path, reason);
 }
 

@@ -38,15 +38,18 @@ void TerminalSelection::selectWord(const TerminalScreen& screen, int line, int c
   end_ = {line, to};
 }
 
-bool TerminalSelection::columns(const TerminalScreen& screen, int line, int& fromCol, int& toCol) const {
+bool TerminalSelection::columns(const TerminalScreen& screen, int line, int& fromCol,
+                                int& toCol) const {
   const Border a = first(), b = last();
   if (isEmpty() || line < a.line || line > b.line) return false;
   fromCol = line == a.line ? a.col : 0;
   toCol = line == b.line ? b.col : TerminalScreen::kColumns;
   // A border in the middle of a wide character moves to take it whole.
-  if (fromCol > 0 && fromCol < TerminalScreen::kColumns && screen.cellAt(line, fromCol).chars[0] == kRightHalf)
+  if (fromCol > 0 && fromCol < TerminalScreen::kColumns &&
+      screen.cellAt(line, fromCol).chars[0] == kRightHalf)
     --fromCol;
-  if (toCol > 0 && toCol < TerminalScreen::kColumns && screen.cellAt(line, toCol).chars[0] == kRightHalf)
+  if (toCol > 0 && toCol < TerminalScreen::kColumns &&
+      screen.cellAt(line, toCol).chars[0] == kRightHalf)
     ++toCol;
   return fromCol < toCol;
 }

@@ -34,8 +34,8 @@ class VtInputFilter {
   static constexpr int kMaxArguments = 16;
 
   State state_ = State::Text;
-  int separators_ = 0;  // ';' and ':' in the sequence so far
-  QByteArray held_;  // the sequence so far, until its final byte decides
+  int separators_ = 0;       // ';' and ':' in the sequence so far
+  QByteArray held_;          // the sequence so far, until its final byte decides
   bool openBefore_ = false;  // a sequence before the held one went on unfinished
 };
 

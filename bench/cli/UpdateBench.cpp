@@ -156,15 +156,16 @@ RealFigures RealRun(const QString& boardsim, const QString& hexPath, const QByte
   // Ours: the headless command on the same libraries as the window.
   const QString ourFlash = dir.filePath(QStringLiteral("ours.bin"));
   QProcess board;
-  const QString pty = StartBoardsim(board, boardsim, QStringList{QStringLiteral("--flash-out"), ourFlash} + latency);
+  const QString pty = StartBoardsim(board, boardsim,
+                                    QStringList{QStringLiteral("--flash-out"), ourFlash} + latency);
   if (pty.isEmpty()) {
     std::fprintf(stderr, "boardsim did not start\n");
     return r;
   }
   QElapsedTimer t;
   t.start();
-  const int code = fk::cli::RunBoardCommand(
-      {QStringLiteral("--flash"), hexPath, QStringLiteral("--port"), pty});
+  const int code =
+      fk::cli::RunBoardCommand({QStringLiteral("--flash"), hexPath, QStringLiteral("--port"), pty});
   r.ours = double(t.nsecsElapsed()) / 1e9;
   const bool oursOk = StopAndCompare(board, ourFlash, image);
   std::printf("\n");
@@ -172,20 +173,25 @@ RealFigures RealRun(const QString& boardsim, const QString& hexPath, const QByte
   // avrdude against the bootloader directly (it knows no reset frame and no probe).
   const QString theirFlash = dir.filePath(QStringLiteral("avrdude.bin"));
   QProcess board2;
-  const QString pty2 = StartBoardsim(
-      board2, boardsim, QStringList{QStringLiteral("--bootloader"), QStringLiteral("--flash-out"), theirFlash} + latency);
+  const QString pty2 = StartBoardsim(board2, boardsim,
+                                     QStringList{QStringLiteral("--bootloader"),
+                                                 QStringLiteral("--flash-out"), theirFlash} +
+                                         latency);
   QProcess avrdude;
   avrdude.setProcessChannelMode(QProcess::MergedChannels);
   t.restart();
   avrdude.start(QStringLiteral("avrdude"),
-                {QStringLiteral("-c"), QStringLiteral("avr109"), QStringLiteral("-p"), QStringLiteral("m644"),
-                 QStringLiteral("-P"), pty2, QStringLiteral("-b"), QStringLiteral("57600"),
-                 QStringLiteral("-U"), QStringLiteral("flash:w:%1:i").arg(hexPath)});
+                {QStringLiteral("-c"), QStringLiteral("avr109"), QStringLiteral("-p"),
+                 QStringLiteral("m644"), QStringLiteral("-P"), pty2, QStringLiteral("-b"),
+                 QStringLiteral("57600"), QStringLiteral("-U"),
+                 QStringLiteral("flash:w:%1:i").arg(hexPath)});
   const bool started = avrdude.waitForStarted(5000) && avrdude.waitForFinished(300000);
   r.theirs = double(t.nsecsElapsed()) / 1e9;
-  const bool theirsOk = started && avrdude.exitCode() == 0 && StopAndCompare(board2, theirFlash, image);
+  const bool theirsOk =
+      started && avrdude.exitCode() == 0 && StopAndCompare(board2, theirFlash, image);
   if (!theirsOk) std::fprintf(stderr, "%s\n", avrdude.readAll().constData());
-  if (code != 0 || !oursOk) std::fprintf(stderr, "ours: exit %d, flash %s\n", code, oursOk ? "equal" : "DIFFERENT");
+  if (code != 0 || !oursOk)
+    std::fprintf(stderr, "ours: exit %d, flash %s\n", code, oursOk ? "equal" : "DIFFERENT");
   r.ok = code == 0 && oursOk && theirsOk;
   return r;
 }
@@ -211,10 +217,11 @@ int main(int argc, char** argv) {
   std::printf("virtual time, paced simulated line, 60 KiB with verification:\n");
   bool floorOk = true;
   for (const Figures& v : virt) {
-    std::printf("  USB latency %2d ms: update %.3f s, %.4f of the floor %.3f s (wire %.3f + pauses "
-                "%.3f + board flash times %.3f)%s\n",
-                v.latencyMs, v.seconds, v.seconds / v.floorSeconds, v.floorSeconds, v.wireSeconds,
-                v.pauseSeconds, v.boardSeconds, v.hint ? "; latency hint told" : "");
+    std::printf(
+        "  USB latency %2d ms: update %.3f s, %.4f of the floor %.3f s (wire %.3f + pauses "
+        "%.3f + board flash times %.3f)%s\n",
+        v.latencyMs, v.seconds, v.seconds / v.floorSeconds, v.floorSeconds, v.wireSeconds,
+        v.pauseSeconds, v.boardSeconds, v.hint ? "; latency hint told" : "");
     if (v.latencyMs == 0) floorOk = v.seconds <= v.floorSeconds * 1.03;
   }
 
@@ -228,9 +235,10 @@ int main(int argc, char** argv) {
   }
   std::printf("real time, boardsim on a pty, 60 KiB with verification:\n");
   for (std::size_t i = 0; i < runs.size(); ++i)
-    std::printf("  USB latency %2d ms: flugkreisel-tool --flash %.3f s (%.4f of the floor), "
-                "avrdude -c avr109 %.3f s, ours / avrdude %.4f%s\n",
-                latencies[i], runs[i].ours, runs[i].ours / virt[i].floorSeconds, runs[i].theirs,
-                runs[i].ours / runs[i].theirs, runs[i].ok ? "" : " (FAILED)");
+    std::printf(
+        "  USB latency %2d ms: flugkreisel-tool --flash %.3f s (%.4f of the floor), "
+        "avrdude -c avr109 %.3f s, ours / avrdude %.4f%s\n",
+        latencies[i], runs[i].ours, runs[i].ours / virt[i].floorSeconds, runs[i].theirs,
+        runs[i].ours / runs[i].theirs, runs[i].ok ? "" : " (FAILED)");
   return ok ? 0 : 1;
 }

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
     const double w = wall.nsecsElapsed() / 1e9;
     std::printf("debug window%s: cpu %.2f s over %.1f s: %.2f %% of one core (value 4: %s)\n",
-                withTerminal ? " and terminal pane" : " alone", cpu, w, 100 * cpu / w, qPrintable(window.session().valueText(4)));
+                withTerminal ? " and terminal pane" : " alone", cpu, w, 100 * cpu / w,
+                qPrintable(window.session().valueText(4)));
     QCoreApplication::quit();
   });
   return QApplication::exec();

@@ -29,7 +29,8 @@ constexpr std::int64_t kPerSecond = 10;
 
 void Values(std::int64_t k, std::int16_t* v) {
   for (int c = 0; c < 32; ++c)
-    v[c] = std::int16_t(1000 * std::sin(double(k) * (c + 1) / 500.0) + ((k * 7919 + c * 104729) % 200));
+    v[c] =
+        std::int16_t(1000 * std::sin(double(k) * (c + 1) / 500.0) + ((k * 7919 + c * 104729) % 200));
 }
 
 // A recorded scope of the given length, kept between benchmarks.
@@ -69,7 +70,10 @@ void BM_MemoryPerSample(benchmark::State& state) {
     state.counters["MB"] = double(scope.sampleBytes()) / 1e6;
   }
 }
-BENCHMARK(BM_MemoryPerSample)->Arg(24 * 3600 * kPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerSample)
+    ->Arg(24 * 3600 * kPerSecond)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // args: seconds recorded, samples shown (0: all)
 void BM_Replot(benchmark::State& state) {
@@ -113,7 +117,8 @@ void BM_DebugRecordWhileRecording(benchmark::State& state) {
     std::uint8_t rec[66] = {};
     std::int16_t v[32];
     Values(k * 977, v);
-    for (int i = 0; i < 32; ++i) rec[2 + 2 * i] = std::uint8_t(v[i] & 0xFF), rec[3 + 2 * i] = std::uint8_t(v[i] >> 8);
+    for (int i = 0; i < 32; ++i)
+      rec[2 + 2 * i] = std::uint8_t(v[i] & 0xFF), rec[3 + 2 * i] = std::uint8_t(v[i] >> 8);
     fk::TxBuffer tx{};
     const std::uint32_t len = fk::EncodeFrame(tx, 'D', 0, rec, 66);
     packets[k] = std::string(reinterpret_cast<const char*>(tx.data()) + 1, len - 2);

@@ -36,7 +36,8 @@ void Load(benchmark::State& state, const QByteArray& text, double wantSkipped) {
   const QString path = dir.filePath(QStringLiteral("in.csv"));
   {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) state.SkipWithError("cannot write the file");
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+      state.SkipWithError("cannot write the file");
   }
   const double sizeMB = double(text.size()) / 1e6;
   double skipped = -1;

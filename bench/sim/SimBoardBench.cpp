@@ -27,9 +27,17 @@ void BM_FlashWriteAndReadBack60KiB(benchmark::State& state) {
     exchange("e", 1);
     const std::string block(256, '\x5A');
     for (int page = 0; page < 240; ++page)
-      exchange(std::string("B\x01\x00" "F", 4) + block, 1);
+      exchange(std::string("B\x01\x00"
+                           "F",
+                           4) +
+                   block,
+               1);
     exchange(std::string("A\x00\x00", 3), 1);
-    for (int page = 0; page < 240; ++page) exchange(std::string("g\x01\x00" "F", 4), 256);
+    for (int page = 0; page < 240; ++page)
+      exchange(std::string("g\x01\x00"
+                           "F",
+                           4),
+               256);
     benchmark::DoNotOptimize(board.flash().data());
     state.counters["line_s"] = double(clock.nowUs()) / 1e6;
   }

@@ -24,13 +24,15 @@ MotorSlider::MotorSlider(const QColor& color, QWidget* parent) : QSlider(Qt::Ver
   setValue(0);
   setPageStep(16);
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet(QStringLiteral("QSlider::groove:vertical { background: #202020; width: 8px; border-radius: 3px; }"
-                               "QSlider::handle:vertical { background: %1; border: 1px solid #303030;"
-                               " height: 12px; margin: 0 -6px; border-radius: 3px; }"
-                               "QSlider::add-page:vertical { background: %1; border-radius: 3px; }"
-                               "QSlider::handle:vertical:disabled { background: #909090; }"
-                               "QSlider::add-page:vertical:disabled { background: #606060; }")
-                    .arg(color.name()));
+  setStyleSheet(
+      QStringLiteral(
+          "QSlider::groove:vertical { background: #202020; width: 8px; border-radius: 3px; }"
+          "QSlider::handle:vertical { background: %1; border: 1px solid #303030;"
+          " height: 12px; margin: 0 -6px; border-radius: 3px; }"
+          "QSlider::add-page:vertical { background: %1; border-radius: 3px; }"
+          "QSlider::handle:vertical:disabled { background: #909090; }"
+          "QSlider::add-page:vertical:disabled { background: #606060; }")
+          .arg(color.name()));
 }
 
 }  // namespace fk

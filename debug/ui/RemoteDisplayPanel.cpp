@@ -11,9 +11,10 @@
 namespace fk {
 
 namespace {
-const char* const kKeyNames[4] = {
-    QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste links"), QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste rechts"),
-    QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste runter"), QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste hoch")};
+const char* const kKeyNames[4] = {QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste links"),
+                                  QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste rechts"),
+                                  QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste runter"),
+                                  QT_TRANSLATE_NOOP("fk::RemoteDisplayPanel", "Taste hoch")};
 }  // namespace
 
 RemoteDisplayPanel::RemoteDisplayPanel(QWidget* parent) : QFrame(parent) {

@@ -26,7 +26,8 @@ constexpr int kMinDrag = 4;  // pixels; less is a click
 // record, and shaping 32 titles twice a replot took longer than drawing a day of samples.
 class LegendEntry : public QCPPlottableLegendItem {
  public:
-  LegendEntry(QCPLegend* legend, QCPAbstractPlottable* plottable) : QCPPlottableLegendItem(legend, plottable) {}
+  LegendEntry(QCPLegend* legend, QCPAbstractPlottable* plottable)
+      : QCPPlottableLegendItem(legend, plottable) {}
 
   QSize minimumOuterSizeHint() const override {
     prepare();
@@ -52,7 +53,9 @@ class LegendEntry : public QCPPlottableLegendItem {
     painter->setFont(font);
     painter->setPen(QPen(shown ? getTextColor() : kHiddenEntry));
     const int textY = mRect.y() + std::max(0, icon.height() - text.height()) / 2;
-    painter->drawStaticText(QPointF(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), textY), text_);
+    painter->drawStaticText(QPointF(mRect.x() + icon.width() + mParentLegend->iconTextPadding(),
+                                    textY),
+                            text_);
     // The swatch: the series' line through the middle of the row.
     painter->setPen(shown ? mPlottable->pen() : QPen(kHiddenEntry, 1, Qt::DotLine));
     const double middle = mRect.top() + std::max(icon.height(), text.height()) / 2.0;
@@ -114,8 +117,8 @@ class SecondsTicker : public QCPAxisTicker {
 
 // The line under the mouse and the values there, painted over the chart's picture: moving
 // the mouse costs no replot, and a saved picture holds no readout.
-void PaintReadout(QPainter& p, const QFont& font, int x, const QRect& plot, const QStringList& lines,
-                  const QList<QColor>& colors) {
+void PaintReadout(QPainter& p, const QFont& font, int x, const QRect& plot,
+                  const QStringList& lines, const QList<QColor>& colors) {
   p.setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DashLine));
   p.drawLine(x, plot.top(), x, plot.bottom());
   if (lines.isEmpty()) return;
@@ -124,11 +127,13 @@ void PaintReadout(QPainter& p, const QFont& font, int x, const QRect& plot, cons
   const int rowHeight = fm.height();
   const int pad = 4;
   // As many columns as the plot's height needs.
-  const int rows = std::max(1, std::min<int>(int(lines.size()), (plot.height() - 2 * pad - 8) / rowHeight));
+  const int rows =
+      std::max(1, std::min<int>(int(lines.size()), (plot.height() - 2 * pad - 8) / rowHeight));
   const int columns = int((lines.size() + rows - 1) / rows);
   int columnWidth = 0;
   for (const QString& line : lines) columnWidth = std::max(columnWidth, fm.horizontalAdvance(line));
-  const QSize box(columns * columnWidth + (columns - 1) * 2 * pad + 2 * pad, rows * rowHeight + 2 * pad);
+  const QSize box(columns * columnWidth + (columns - 1) * 2 * pad + 2 * pad,
+                  rows * rowHeight + 2 * pad);
   // Beside the line, on the side with room.
   int left = x + 8;
   if (left + box.width() > plot.right()) left = std::max(plot.left(), x - 8 - box.width());
@@ -149,7 +154,8 @@ void PaintReadout(QPainter& p, const QFont& font, int x, const QRect& plot, cons
 QString SecondsText(double seconds, double step) {
   // As many decimals as the step has, at most three.
   int decimals = 0;
-  for (double scaled = step; decimals < 3 && std::fabs(scaled - std::round(scaled)) > 1e-6; scaled *= 10)
+  for (double scaled = step; decimals < 3 && std::fabs(scaled - std::round(scaled)) > 1e-6;
+       scaled *= 10)
     ++decimals;
   return QLocale(QLocale::German).toString(seconds, 'f', decimals) + QStringLiteral(" s");
 }
@@ -258,7 +264,8 @@ void ScopeChart::arrangeLegend() {
   // Not before the chart has its height: a child widget starts 30 pixels high, and a legend
   // of one row per column would make the window as wide as the screen.
   if (legend->itemCount() > 0 && isVisible()) {
-    const int rowHeight = std::max(1, legend->item(0)->minimumOuterSizeHint().height() + legend->rowSpacing());
+    const int rowHeight =
+        std::max(1, legend->item(0)->minimumOuterSizeHint().height() + legend->rowSpacing());
     const int room = height() - legend->margins().top() - legend->margins().bottom();
     rows = std::clamp(room / rowHeight, 1, Scope::kSeries);
   }
@@ -346,7 +353,8 @@ void ScopeChart::refresh() {
 }
 
 void ScopeChart::applyTimeAxis() {
-  const QSharedPointer<QCPAxisTicker>& wanted = scope_.timeInSeconds() ? secondsTicker_ : sampleTicker_;
+  const QSharedPointer<QCPAxisTicker>& wanted =
+      scope_.timeInSeconds() ? secondsTicker_ : sampleTicker_;
   if (xAxis->ticker() != wanted) xAxis->setTicker(wanted);
 }
 
@@ -370,8 +378,9 @@ void ScopeChart::mousePressEvent(QMouseEvent* event) {
 }
 
 void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
-  const Qt::CursorShape shape =
-      !zooming_ && !panning_ && legendSeriesAt(event->pos()) >= 0 ? Qt::PointingHandCursor : Qt::CrossCursor;
+  const Qt::CursorShape shape = !zooming_ && !panning_ && legendSeriesAt(event->pos()) >= 0
+                                    ? Qt::PointingHandCursor
+                                    : Qt::CrossCursor;
   if (cursor().shape() != shape) setCursor(shape);
   if (zooming_) band_->setGeometry(QRect(pressPos_, event->pos()).normalized());
   if (panning_) {
@@ -396,8 +405,10 @@ void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint d = event->pos() - pressPos_;
     if (d.x() > kMinDrag && d.y() > kMinDrag) {
       // Dragged right and down: zoom into the rectangle.
-      const double x0 = xAxis->pixelToCoord(pressPos_.x()), x1 = xAxis->pixelToCoord(event->pos().x());
-      const double y0 = yAxis2->pixelToCoord(event->pos().y()), y1 = yAxis2->pixelToCoord(pressPos_.y());
+      const double x0 = xAxis->pixelToCoord(pressPos_.x()),
+                   x1 = xAxis->pixelToCoord(event->pos().x());
+      const double y0 = yAxis2->pixelToCoord(event->pos().y()),
+                   y1 = yAxis2->pixelToCoord(pressPos_.y());
       autoValueAxis_ = false;
       yAxis2->setRange(y0, y1);
       scope_.setAxisWindow(x0, x1);
@@ -477,7 +488,8 @@ void ScopeChart::showReadout() {
   QList<QColor> colors;
   readoutLines_ << tr("Punkt %1").arg(k)
                 << tr("%1 seit START")
-                       .arg(SecondsText(scope_.secondsAt(double(k)), scope_.sampleIntervalMs() / 1000.0));
+                       .arg(SecondsText(scope_.secondsAt(double(k)),
+                                        scope_.sampleIntervalMs() / 1000.0));
   colors << kSilver << kSilver;
   const std::int64_t sample = k - scope_.firstX();
   if (sample >= 0 && sample < scope_.sampleCount()) {
@@ -485,7 +497,8 @@ void ScopeChart::showReadout() {
       if (!scope_.active(i)) continue;
       const double v = scope_.value(i, sample);
       const QString title = scope_.titles()[std::size_t(i)];
-      readoutLines_ << (title.isEmpty() ? QStringLiteral("Analog%1").arg(i) : title) + QStringLiteral(": ") +
+      readoutLines_ << (title.isEmpty() ? QStringLiteral("Analog%1").arg(i) : title) +
+                           QStringLiteral(": ") +
                            (std::isnan(v) ? QStringLiteral("–") : german.toString(v, 'g', 7));
       colors << graph(i)->pen().color();
     }
@@ -508,7 +521,8 @@ void ScopeChart::paintEvent(QPaintEvent* event) {
   QCustomPlot::paintEvent(event);
   if (readoutX_ < 0) return;
   QPainter painter(this);
-  PaintReadout(painter, legend->font(), readoutX_, axisRect()->rect(), readoutLines_, readoutColors_);
+  PaintReadout(painter, legend->font(), readoutX_, axisRect()->rect(), readoutLines_,
+               readoutColors_);
 }
 
 void ScopeChart::resizeEvent(QResizeEvent* event) {

@@ -18,11 +18,13 @@ bool LooksLikePng(const QByteArray& head) { return head.startsWith("\x89PNG"); }
 bool LooksLikePdf(const QByteArray& head) { return head.startsWith("%PDF"); }
 // A picture of the chart is a few MiB at most; the limits only matter for reading.
 UserFileKind PngKind() {
-  return {QCoreApplication::translate("fk::ScopeChartMenu", "ist kein PNG-Bild / is not a PNG image"),
+  return {QCoreApplication::translate("fk::ScopeChartMenu",
+                                      "ist kein PNG-Bild / is not a PNG image"),
           qint64(1) << 30, &LooksLikePng};
 }
 UserFileKind PdfKind() {
-  return {QCoreApplication::translate("fk::ScopeChartMenu", "ist kein PDF-Dokument / is not a PDF document"),
+  return {QCoreApplication::translate("fk::ScopeChartMenu",
+                                      "ist kein PDF-Dokument / is not a PDF document"),
           qint64(1) << 30, &LooksLikePdf};
 }
 }  // namespace
@@ -41,18 +43,17 @@ ScopeChartMenu::ScopeChartMenu(Dialogs& dialogs, ScopeChart& chart)
   TimeInSeconds->setCheckable(true);
   TimeInSeconds->setChecked(chart.scope().timeInSeconds());
   connect(ResetZoom, &QAction::triggered, &chart, &ScopeChart::undoZoom);
-  connect(TimeInSeconds, &QAction::toggled, this, [this](bool on) { chart_.scope().setTimeInSeconds(on); });
+  connect(TimeInSeconds, &QAction::toggled, this,
+          [this](bool on) { chart_.scope().setTimeInSeconds(on); });
   // The restored setting arrives after the menu was made.
   connect(&chart.scope(), &Scope::axisChanged, this, [this] {
     if (TimeInSeconds->isChecked() != chart_.scope().timeInSeconds())
       TimeInSeconds->setChecked(chart_.scope().timeInSeconds());
   });
-  connect(SavePng, &QAction::triggered, this, [this] {
-    save(SavePng->text(), QStringLiteral("png"), &ScopeChartMenu::WritePng);
-  });
-  connect(SavePdf, &QAction::triggered, this, [this] {
-    save(SavePdf->text(), QStringLiteral("pdf"), &ScopeChartMenu::WritePdf);
-  });
+  connect(SavePng, &QAction::triggered, this,
+          [this] { save(SavePng->text(), QStringLiteral("png"), &ScopeChartMenu::WritePng); });
+  connect(SavePdf, &QAction::triggered, this,
+          [this] { save(SavePdf->text(), QStringLiteral("pdf"), &ScopeChartMenu::WritePdf); });
   connect(CopyPicture, &QAction::triggered, this, &ScopeChartMenu::copy);
   connect(&chart, &ScopeChart::contextMenuRequested, this, &ScopeChartMenu::popup);
 }

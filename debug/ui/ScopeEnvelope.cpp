@@ -13,7 +13,9 @@ constexpr double kFar = 1 << 20;
 // than the painting.
 struct PixelMap {
   double origin, lower, scale;
-  double operator()(double v) const { return std::clamp(origin + (v - lower) * scale, -kFar, kFar); }
+  double operator()(double v) const {
+    return std::clamp(origin + (v - lower) * scale, -kFar, kFar);
+  }
 };
 PixelMap MapOf(const QCPAxis* axis, int edge) {
   const QCPRange range = axis->range();
@@ -25,8 +27,8 @@ PixelMap MapOf(const QCPAxis* axis, int edge) {
 ScopeEnvelope::ScopeEnvelope(QCustomPlot* plot, QCPAxis* keyAxis, QCPAxis* valueAxis)
     : QCPLayerable(plot, QString(), keyAxis->axisRect()), keyAxis_(keyAxis), valueAxis_(valueAxis) {}
 
-bool ScopeEnvelope::refresh(const Scope& scope, double axisMin, double axisMax, int columns, double& lo,
-                            double& hi) {
+bool ScopeEnvelope::refresh(const Scope& scope, double axisMin, double axisMax, int columns,
+                            double& lo, double& hi) {
   columnCount_ = std::max(columns, 1);
   lines_ = false;
   bool any = false;

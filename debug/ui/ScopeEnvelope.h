@@ -26,7 +26,7 @@ class ScopeEnvelope : public QCPLayerable {
   // The columns of the visible series for the time-axis window [axisMin, axisMax] and the
   // extremes of the visible columns; false when no series has a value there.
   bool refresh(const Scope& scope, double axisMin, double axisMax, int columns, double& lo,
-              double& hi);
+               double& hi);
   // Few samples: the points of every visible series, joined by lines.
   void setPoints(int series, const ChartPoints& points);
   // Draws nothing until the next refresh or points.

@@ -235,7 +235,8 @@ QWidget* TFDebug::buildScopePage() {
   ChartListBox1 = new fk::SeriesListBox(session_->scope());
   ChartListBox1->setAccessibleName(tr("Scope-Kanäle"));
   // The value panel's names follow the list (the session refreshes them from the titles).
-  connect(ChartListBox1, &fk::SeriesListBox::itemsChanged, this, [this] { session_->refreshNames(); });
+  connect(ChartListBox1, &fk::SeriesListBox::itemsChanged, this,
+          [this] { session_->refreshNames(); });
   connect(ChartListBox1, &fk::SeriesListBox::focusLost, this, [this] { session_->refreshNames(); });
   return ChartListBox1;
 }
@@ -246,9 +247,7 @@ QWidget* TFDebug::buildMotorPage() {
   ChkMotorTest = new QCheckBox(tr("&Motortest aktiv"), page);
   ChkMotorTest->setToolTip(tr("Leertaste: alle Motoren aus"));
   grid->addWidget(ChkMotorTest, 0, 0, 1, 5);
-  const QString names[5] = {tr("vorne"), tr("hinten"),
-                            tr("links"), tr("rechts"),
-                            tr("ALLE")};
+  const QString names[5] = {tr("vorne"), tr("hinten"), tr("links"), tr("rechts"), tr("ALLE")};
   for (int m = 0; m < 5; ++m) {
     auto* slider = m < 4 ? new fk::MotorSlider(QColor(0, 200, 0), page)
                          : new fk::MotorSlider(QColor(230, 0, 0), page);
@@ -359,8 +358,7 @@ void TFDebug::showEvent(QShowEvent* event) {
       // A recording a crash left behind is offered once, over the window just shown.
       recoveryOffered_ = true;
       QTimer::singleShot(0, this, [this] {
-        withProgress(tr("Load (.csv)"),
-                     [this] { journal_->offerRecovery(services_.dialogs); });
+        withProgress(tr("Load (.csv)"), [this] { journal_->offerRecovery(services_.dialogs); });
       });
     }
   }
@@ -406,7 +404,8 @@ void TFDebug::keyPressEvent(QKeyEvent* event) {
 
 bool TFDebug::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QDialog::eventFilter(watched, event);
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+    return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (key->key() != Qt::Key_Space || !widget || widget->window() != this)
@@ -479,7 +478,8 @@ void TFDebug::showNames() {
 void TFDebug::syncMotorSliders() {
   for (int m = 0; m < 4; ++m) {
     fk::MotorSlider* slider = MotorSliders[std::size_t(m)];
-    if (slider->value() != session_->motorTest().motor(m)) slider->setValue(session_->motorTest().motor(m));
+    if (slider->value() != session_->motorTest().motor(m))
+      slider->setValue(session_->motorTest().motor(m));
   }
   if (!session_->motorTest().on() && Slider_ALLE->value() != 0) {
     const QSignalBlocker quiet(Slider_ALLE);  // the four are at 0 already

@@ -97,9 +97,9 @@ class TFDebug : public QDialog {
   std::array<fk::MotorSlider*, 4> MotorSliders{};  // vorne, hinten, links, rechts
   fk::MotorSlider* Slider_ALLE = nullptr;
   std::array<QLabel*, 5> LMotorValues{};  // above each slider: vorne .. rechts, ALLE
-  QLabel* LStatus = nullptr;               // port, state, records per second, version
-  QLabel* LJournal = nullptr;              // under the status line: why the journal stopped
-  QPushButton* FK_WriteParam = nullptr;  // "Settings..."
+  QLabel* LStatus = nullptr;              // port, state, records per second, version
+  QLabel* LJournal = nullptr;             // under the status line: why the journal stopped
+  QPushButton* FK_WriteParam = nullptr;   // "Settings..."
   QLabel* LVersion = nullptr;
   QPushButton* BitBtn4 = nullptr;  // "Controller flashen && Terminal..."
   QPushButton* BitBtn5 = nullptr;  // "Exit"

@@ -105,9 +105,7 @@ QString ValuePanel::valueText(int row) const { return rows_->values_[std::size_t
 
 QColor ValuePanel::valueColor(int row) const { return rows_->colors_[std::size_t(row)]; }
 
-QRect ValuePanel::rowRect(int row) const {
-  return rows_->rowRect(row).translated(rows_->pos());
-}
+QRect ValuePanel::rowRect(int row) const { return rows_->rowRect(row).translated(rows_->pos()); }
 
 void ValuePanel::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit clicked();

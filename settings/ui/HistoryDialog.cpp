@@ -24,11 +24,10 @@ QString HistoryDialog::UnreadableText(const QString& reason) {
   return tr("unlesbar / unreadable: %1").arg(reason);
 }
 
-QString HistoryDialog::WriteBackText(int set) {
-  return tr("In Satz %1 &zurückschreiben").arg(set);
-}
+QString HistoryDialog::WriteBackText(int set) { return tr("In Satz %1 &zurückschreiben").arg(set); }
 
-QString HistoryDialog::ChangesText(const std::vector<ParameterHistory::Entry>& entries, std::size_t index) {
+QString HistoryDialog::ChangesText(const std::vector<ParameterHistory::Entry>& entries,
+                                   std::size_t index) {
   const ParameterHistory::Entry& e = entries[index];
   if (!e.readable) return UnreadableText(e.error);
   for (std::size_t before = index + 1; before < entries.size(); ++before) {
@@ -53,8 +52,9 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent) {
   LVHistory->setRootIsDecorated(false);
   LVHistory->setUniformRowHeights(true);
   LVHistory->setAllColumnsShowFocus(true);
-  LVHistory->setHeaderLabels({tr("Zeit / time"), tr("Satz / set"), tr("Name"),
-                              tr("Geändert gegen den Eintrag davor / changed since the entry before")});
+  LVHistory->setHeaderLabels(
+      {tr("Zeit / time"), tr("Satz / set"), tr("Name"),
+       tr("Geändert gegen den Eintrag davor / changed since the entry before")});
   LVHistory->header()->setStretchLastSection(true);
   LChanges = new QLabel(this);
   LChanges->setObjectName(QStringLiteral("LChanges"));
@@ -74,11 +74,14 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent) {
     b->setAutoDefault(false);
     return b;
   };
-  BHistoryCompare = button(tr("&Vergleichen..."), "BHistoryCompare",
-                           QT_TR_NOOP("Eintrag mit dem angezeigten Satz vergleichen / compare with the shown set"));
-  BHistoryWrite = button(WriteBackText(1), "BHistoryWrite",
-                         QT_TR_NOOP("Eintrag in den Satz schreiben, aus dem er stammt, und zurücklesen / write the "
-                                    "entry into the set it came from and read it back"));
+  BHistoryCompare =
+      button(tr("&Vergleichen..."), "BHistoryCompare",
+             QT_TR_NOOP("Eintrag mit dem angezeigten Satz vergleichen / compare with the shown set"));
+  BHistoryWrite =
+      button(WriteBackText(1), "BHistoryWrite",
+             QT_TR_NOOP(
+                 "Eintrag in den Satz schreiben, aus dem er stammt, und zurücklesen / write the "
+                 "entry into the set it came from and read it back"));
   BHistoryClose = button(tr("&Schließen"), "BHistoryClose", "");
 
   auto* layout = new QVBoxLayout(this);
@@ -94,16 +97,19 @@ HistoryDialog::HistoryDialog(QWidget* parent) : QDialog(parent) {
 
   connect(LVHistory, &QTreeWidget::currentItemChanged, this, &HistoryDialog::selectionChanged);
   connect(BHistoryCompare, &QPushButton::clicked, this, [this] {
-    if (const ParameterHistory::Entry* e = selected(); e && e->readable && !busy_) emit compareRequested(*e);
+    if (const ParameterHistory::Entry* e = selected(); e && e->readable && !busy_)
+      emit compareRequested(*e);
   });
   connect(BHistoryWrite, &QPushButton::clicked, this, [this] {
-    if (const ParameterHistory::Entry* e = selected(); e && e->readable && !busy_) emit writeBackRequested(*e);
+    if (const ParameterHistory::Entry* e = selected(); e && e->readable && !busy_)
+      emit writeBackRequested(*e);
   });
   connect(BHistoryClose, &QPushButton::clicked, this, &QDialog::reject);
   resize(760, 420);
 }
 
-void HistoryDialog::setEntries(std::vector<ParameterHistory::Entry> entries, const QString& emptyText) {
+void HistoryDialog::setEntries(std::vector<ParameterHistory::Entry> entries,
+                               const QString& emptyText) {
   entries_ = std::move(entries);
   emptyText_ = emptyText;
   changes_.clear();

@@ -24,8 +24,8 @@ void LoopArrow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
   // An arrow pointing up, turned to its direction.
-  const QPolygonF up({{0.5, 0.0}, {1.0, 0.5}, {0.7, 0.5}, {0.7, 1.0},
-                      {0.3, 1.0}, {0.3, 0.5}, {0.0, 0.5}});
+  const QPolygonF up(
+      {{0.5, 0.0}, {1.0, 0.5}, {0.7, 0.5}, {0.7, 1.0}, {0.3, 1.0}, {0.3, 0.5}, {0.0, 0.5}});
   int turn = 0;
   switch (direction_) {
     case Direction::Up: turn = 0; break;

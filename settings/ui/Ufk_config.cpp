@@ -48,9 +48,9 @@ QString TableLabel(const char* text) {
 }
 
 // The pages' names in the table of EditorRules, shown through its translations.
-const char* const kPages[] = {"Configuration", "Channels", "Stick", "Ausrichtung",
-                              "Höhe (Altitude)", "Gyro", "Looping", "Camera",
-                              "Sonstiges", "User", "Coupling"};
+const char* const kPages[] = {"Configuration",   "Channels", "Stick",   "Ausrichtung",
+                              "Höhe (Altitude)", "Gyro",     "Looping", "Camera",
+                              "Sonstiges",       "User",     "Coupling"};
 
 struct ChannelField {
   std::size_t byte;
@@ -58,18 +58,23 @@ struct ChannelField {
 };
 // In the order the page shows them.
 const ChannelField kChannelFields[] = {
-    {ParameterSet::ChannelGas, 1},   {ParameterSet::ChannelGier, 2},  {ParameterSet::ChannelNick, 3},
-    {ParameterSet::ChannelRoll, 4},  {ParameterSet::ChannelPoti1, 5}, {ParameterSet::ChannelPoti2, 6},
+    {ParameterSet::ChannelGas, 1},   {ParameterSet::ChannelGier, 2},
+    {ParameterSet::ChannelNick, 3},  {ParameterSet::ChannelRoll, 4},
+    {ParameterSet::ChannelPoti1, 5}, {ParameterSet::ChannelPoti2, 6},
     {ParameterSet::ChannelPoti3, 7}, {ParameterSet::ChannelPoti4, 8},
 };
 // The letter of each item's mnemonic, marked where it first occurs: no two controls shown
 // together share one.
 // Each is translated as the part of the item's translation that its letter begins.
-const char* const kGlobalConfigMnemonics[] = {
-    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "control"), QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "funktion"),
-    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "eading"),  QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "mpass"),
-    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "tung"),    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "GPS"),
-    QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "koplung"), QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "begrenzung")};
+const char* const kGlobalConfigMnemonics[] = {QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "control"),
+                                              QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "funktion"),
+                                              QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "eading"),
+                                              QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "mpass"),
+                                              QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "tung"),
+                                              QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "GPS"),
+                                              QT_TRANSLATE_NOOP("GlobalConfigMnemonic", "koplung"),
+                                              QT_TRANSLATE_NOOP("GlobalConfigMnemonic",
+                                                                "begrenzung")};
 
 QString WithMnemonic(QString text, const char* at) {
   const qsizetype i = text.indexOf(QCoreApplication::translate("GlobalConfigMnemonic", at));
@@ -77,7 +82,7 @@ QString WithMnemonic(QString text, const char* at) {
   return text;
 }
 
-const char* const kChannelNames[] = {"SE_Nick", "SE_Roll", "SE_Gas", "SE_GIER",
+const char* const kChannelNames[] = {"SE_Nick",  "SE_Roll",  "SE_Gas",   "SE_GIER",
                                      "SE_Poti1", "SE_Poti2", "SE_Poti3", "SE_Poti4"};
 }  // namespace
 
@@ -100,7 +105,8 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
       field->clear();
       field->addItems({QStringLiteral("0"), QStringLiteral("45"), QStringLiteral("-45")});
       CBAusrichtung = field;
-      field->setAccessibleName(QCoreApplication::translate("EditorRules", "Ausrichtung"));  // its page has no label
+      field->setAccessibleName(
+          QCoreApplication::translate("EditorRules", "Ausrichtung"));  // its page has no label
     }
     field->showNumber(QLatin1String(f.start));
     connect(field, &fk::ValueField::refused, this, [this, i, field](const QString& text) {
@@ -115,19 +121,27 @@ TFFK_Config::TFFK_Config(fk::Services& services, QWidget* parent)
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setUsesScrollButtons(false);
   PageControl1->setAccessibleName(tr("Parameterseiten"));
-  PageControl1->addTab(buildConfigurationPage(), QCoreApplication::translate("EditorRules", kPages[0]));
+  PageControl1->addTab(buildConfigurationPage(),
+                       QCoreApplication::translate("EditorRules", kPages[0]));
   PageControl1->addTab(buildChannelsPage(), QCoreApplication::translate("EditorRules", kPages[1]));
   const QString range = tr("Werte [0..250]");
-  PageControl1->addTab(buildFieldPage(kPages[2], range), QCoreApplication::translate("EditorRules", kPages[2]));
-  PageControl1->addTab(buildFieldPage(kPages[3], {}), QCoreApplication::translate("EditorRules", kPages[3]));
-  PageControl1->addTab(buildFieldPage(kPages[4], range), QCoreApplication::translate("EditorRules", kPages[4]));
-  PageControl1->addTab(buildFieldPage(kPages[5], range), QCoreApplication::translate("EditorRules", kPages[5]));
+  PageControl1->addTab(buildFieldPage(kPages[2], range),
+                       QCoreApplication::translate("EditorRules", kPages[2]));
+  PageControl1->addTab(buildFieldPage(kPages[3], {}),
+                       QCoreApplication::translate("EditorRules", kPages[3]));
+  PageControl1->addTab(buildFieldPage(kPages[4], range),
+                       QCoreApplication::translate("EditorRules", kPages[4]));
+  PageControl1->addTab(buildFieldPage(kPages[5], range),
+                       QCoreApplication::translate("EditorRules", kPages[5]));
   PageControl1->addTab(buildLoopingPage(), QCoreApplication::translate("EditorRules", kPages[6]));
-  PageControl1->addTab(buildFieldPage(kPages[7], {}), QCoreApplication::translate("EditorRules", kPages[7]));
+  PageControl1->addTab(buildFieldPage(kPages[7], {}),
+                       QCoreApplication::translate("EditorRules", kPages[7]));
   PageControl1->addTab(buildFieldPage(kPages[8], tr("Werte (value) [0..250]")),
                        QCoreApplication::translate("EditorRules", kPages[8]));
-  PageControl1->addTab(buildFieldPage(kPages[9], {}), QCoreApplication::translate("EditorRules", kPages[9]));
-  PageControl1->addTab(buildFieldPage(kPages[10], {}), QCoreApplication::translate("EditorRules", kPages[10]));
+  PageControl1->addTab(buildFieldPage(kPages[9], {}),
+                       QCoreApplication::translate("EditorRules", kPages[9]));
+  PageControl1->addTab(buildFieldPage(kPages[10], {}),
+                       QCoreApplication::translate("EditorRules", kPages[10]));
   PageControl1->setTabToolTip(0, tr("Grundkonfiguration"));
   PageControl1->setTabToolTip(1, tr("Kanalbelegung"));
   PageControl1->setTabVisible(kAusrichtungPage, false);
@@ -228,7 +242,8 @@ QWidget* TFFK_Config::buildConfigurationPage() {
   CBGlobalConfig = new fk::CheckGroup(texts::settings::GlobalConfigTitle(),
                                       texts::settings::GlobalConfigItems(), page);
   for (int i = 0; i < CBGlobalConfig->count(); ++i)
-    CBGlobalConfig->item(i)->setText(WithMnemonic(CBGlobalConfig->item(i)->text(), kGlobalConfigMnemonics[i]));
+    CBGlobalConfig->item(i)->setText(
+        WithMnemonic(CBGlobalConfig->item(i)->text(), kGlobalConfigMnemonics[i]));
   grid->addWidget(CBGlobalConfig, 1, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(2, 1);
@@ -245,7 +260,9 @@ QWidget* TFFK_Config::buildChannelsPage() {
     spin->setObjectName(QLatin1String(kChannelNames[c.byte]));
     spin->setRange(1, 8);
     spin->setValue(c.start);
-    auto* label = new QLabel(QCoreApplication::translate("EditorRules", EditorRules::ChannelLabels()[c.byte]), page);
+    auto* label =
+        new QLabel(QCoreApplication::translate("EditorRules", EditorRules::ChannelLabels()[c.byte]),
+                   page);
     label->setBuddy(spin);
     grid->addWidget(label, r, 0);
     grid->addWidget(spin, r, 1);
@@ -266,8 +283,7 @@ void TFFK_Config::addFields(QGridLayout* grid, const char* page, int& row) {
     if (std::strcmp(f.page, page) != 0) continue;
     fk::ValueField* field = ValueFields[std::size_t(i)];
     if (f.byte == ParameterSet::NotSchub)
-      grid->addWidget(new QLabel(tr("Bei Empfangsverlust: (sender signal lost):")),
-                      row++, 0, 1, 3);
+      grid->addWidget(new QLabel(tr("Bei Empfangsverlust: (sender signal lost):")), row++, 0, 1, 3);
     auto* label = new QLabel(TableLabel(f.label));
     label->setBuddy(field);
     grid->addWidget(label, row, 0);
@@ -352,9 +368,11 @@ QWidget* TFFK_Config::buildBottomPanel() {
   FK_WriteParam = button(QT_TR_NOOP("&Write"), QT_TR_NOOP("Parameter in Controller schreiben"));
   BParamLoad = button(QT_TR_NOOP("&Load..."), QT_TR_NOOP("Parameter aus Datei lesen"));
   BParamSave = button(QT_TR_NOOP("&Save..."), QT_TR_NOOP("Parameter in Datei schreiben"));
-  BCompare = button(QT_TR_NOOP("&Vergleichen..."), QT_TR_NOOP("Mit einer Parameterdatei vergleichen"));
-  BHistory = button(QT_TR_NOOP("Verl&auf..."), QT_TR_NOOP("Was der Steuer-Kern vor jedem Schreiben hielt / what the "
-                                                          "board held before each write"));
+  BCompare =
+      button(QT_TR_NOOP("&Vergleichen..."), QT_TR_NOOP("Mit einer Parameterdatei vergleichen"));
+  BHistory = button(QT_TR_NOOP("Verl&auf..."),
+                    QT_TR_NOOP("Was der Steuer-Kern vor jedem Schreiben hielt / what the "
+                               "board held before each write"));
   BOk = button(QT_TR_NOOP("&OK"), "");
   row->addWidget(label);
   row->addWidget(SE_ParamSet);
@@ -447,7 +465,9 @@ void TFFK_Config::BuildRecord() {
   r = RecordFromControls();
 }
 
-ParameterSet TFFK_Config::RecordFromControls() const { return RecordFromControls(store_.working()); }
+ParameterSet TFFK_Config::RecordFromControls() const {
+  return RecordFromControls(store_.working());
+}
 
 ParameterSet TFFK_Config::RecordFromControls(const ParameterSet& base) const {
   ParameterSet r = base;
@@ -459,8 +479,9 @@ ParameterSet TFFK_Config::RecordFromControls(const ParameterSet& base) const {
     if (CBGlobalConfig->isItemChecked(i)) bits |= std::uint8_t(1u << i);
   r[ParameterSet::GlobalConfig] = bits;
   r[ParameterSet::ServoNickInvert] = ChkServoNickInvert->isChecked() ? 1 : 0;
-  r[ParameterSet::LoopConfig] = std::uint8_t((LoopUp->active() ? 1 : 0) + (LoopDown->active() ? 2 : 0) +
-                                             (LoopLeft->active() ? 4 : 0) + (LoopRight->active() ? 8 : 0));
+  r[ParameterSet::LoopConfig] =
+      std::uint8_t((LoopUp->active() ? 1 : 0) + (LoopDown->active() ? 2 : 0) +
+                   (LoopLeft->active() ? 4 : 0) + (LoopRight->active() ? 8 : 0));
   for (int i = 0; i < kValueFields; ++i) {
     const fk::ValueField* field = ValueFields[std::size_t(i)];
     if (const auto v = EditorRules::BuildValue(field->currentText(), field->selectedPoti()))
@@ -529,9 +550,12 @@ void TFFK_Config::takeReceivedSet() {
     // answer decides; otherwise the person is asked.
     takeAsBoardSet(store_.working(), false);
     if (!asking_)
-      QMetaObject::invokeMethod(this, [this] {
-        if (isVisible() && hasUnwrittenEdits() && !asking_ && askDiscard()) showBoardSet();
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (isVisible() && hasUnwrittenEdits() && !asking_ && askDiscard()) showBoardSet();
+          },
+          Qt::QueuedConnection);
     return;
   }
   ShowSet();
@@ -625,7 +649,8 @@ bool TFFK_Config::WriteAndCompare() {
   AskDependentOptions();
   BuildRecord();
   const ParameterSet built = store_.working();
-  return writeRecord(SE_ParamSet->value(), [built](const ParameterSet&) { return built; }, false);
+  return writeRecord(
+      SE_ParamSet->value(), [built](const ParameterSet&) { return built; }, false);
 }
 
 bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showBoard) {
@@ -656,7 +681,8 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
                                                : fk::PortLostText(lost),
                                 fk::DlgIcon::Error, fk::DlgButtons::Ok);
       setStatus(tr("FEHLER: Parametersatz %1 nicht gelesen, nichts geschrieben / not read, "
-                               "nothing written").arg(number));
+                   "nothing written")
+                    .arg(number));
       updateCaption();
       return done(false);
     }
@@ -679,7 +705,8 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
   }
   // Nothing answers a write: only reading the set back shows what the board keeps.
   readingBack_ = true;
-  const fk::ParameterReadBack::Result check = fk::ParameterReadBack::Check(*transfer_, number, written);
+  const fk::ParameterReadBack::Result check =
+      fk::ParameterReadBack::Check(*transfer_, number, written);
   readingBack_ = false;
   done(true);
   using Outcome = fk::ParameterReadBack::Outcome;
@@ -700,7 +727,8 @@ bool TFFK_Config::writeRecord(int number, const RecordFor& recordFor, bool showB
                                              : fk::PortLostText(lost),
                               fk::DlgIcon::Error, fk::DlgButtons::Ok);
     tell(tr("FEHLER: Parametersatz %1 gesendet, aber nicht zurückgelesen / sent, "
-                        "not read back").arg(number));
+            "not read back")
+             .arg(number));
     updateCaption();
     return false;
   }
@@ -737,8 +765,10 @@ void TFFK_Config::BHistoryClick() {
   if (busy_) return;
   if (!historyDialog_) {
     historyDialog_ = new fk::HistoryDialog(this);
-    connect(historyDialog_, &fk::HistoryDialog::compareRequested, this, &TFFK_Config::compareWithEntry);
-    connect(historyDialog_, &fk::HistoryDialog::writeBackRequested, this, &TFFK_Config::writeBackEntry);
+    connect(historyDialog_, &fk::HistoryDialog::compareRequested, this,
+            &TFFK_Config::compareWithEntry);
+    connect(historyDialog_, &fk::HistoryDialog::writeBackRequested, this,
+            &TFFK_Config::writeBackEntry);
   }
   historyDialog_->setStatus({});
   historyDialog_->open();
@@ -747,7 +777,8 @@ void TFFK_Config::BHistoryClick() {
 
 QString TFFK_Config::EntryTitle(const fk::ParameterHistory::Entry& entry) {
   return tr("Satz %1 \"%2\" vom %3")
-      .arg(QString::number(entry.set), entry.name, entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+      .arg(QString::number(entry.set), entry.name,
+           entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void TFFK_Config::compareWithEntry(const fk::ParameterHistory::Entry& picked) {
@@ -772,12 +803,14 @@ void TFFK_Config::compareWithEntry(const fk::ParameterHistory::Entry& picked) {
                             fk::DlgIcon::Information, fk::DlgButtons::Ok);
 }
 
-QString TFFK_Config::WriteBackQuestion(const fk::ParameterHistory::Entry& entry, bool unwrittenEdits) {
+QString TFFK_Config::WriteBackQuestion(const fk::ParameterHistory::Entry& entry,
+                                       bool unwrittenEdits) {
   QString text = tr("%1 in Parametersatz %2 schreiben?\n\nWrite it back into set %2?")
                      .arg(EntryTitle(entry), QString::number(entry.set));
   if (unwrittenEdits)
-    text += tr("\n\nDie nicht geschriebenen Änderungen im Fenster gehen verloren.\n"
-                           "Changes not written are lost.");
+    text +=
+        tr("\n\nDie nicht geschriebenen Änderungen im Fenster gehen verloren.\n"
+           "Changes not written are lost.");
   return text;
 }
 
@@ -803,9 +836,12 @@ void TFFK_Config::writeBackEntry(const fk::ParameterHistory::Entry& picked) {
     }
   }
   const ParameterSet exact = entry.record;
-  writeRecord(entry.set, [&](const ParameterSet& onBoard) {
-    return ini ? fk::ParameterFile::RecordToWrite(*ini, onBoard) : exact;
-  }, true);
+  writeRecord(
+      entry.set,
+      [&](const ParameterSet& onBoard) {
+        return ini ? fk::ParameterFile::RecordToWrite(*ini, onBoard) : exact;
+      },
+      true);
   refreshHistoryDialog();
 }
 
@@ -886,8 +922,7 @@ void TFFK_Config::BParamSaveClick() {
   QString error;
   if (!fk::ParameterFile::Save(file, store_.working(), &error))
     services_.dialogs.message(texts::ErrorWord(), error, fk::DlgIcon::Error, fk::DlgButtons::Ok);
-  else
-    setStatus(tr("%1 gespeichert / saved").arg(QFileInfo(file).fileName()));
+  else setStatus(tr("%1 gespeichert / saved").arg(QFileInfo(file).fileName()));
   ShowSet();
 }
 

@@ -55,8 +55,8 @@ class TFFK_Config : public QDialog {
 
  signals:
   void helpRequested(QWidget* requester);
- public:
 
+ public:
   fk::ValueField* field(const char* control) const;
 
   // Record to controls, controls to record.

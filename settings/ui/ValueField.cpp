@@ -145,7 +145,8 @@ bool ValueField::eventFilter(QObject* watched, QEvent* event) {
       } else if (selectedPoti() >= 0) {
         // A digit or a deletion replaces a "Poti" entry as a whole: its name cannot be edited.
         const QString text = key->text();
-        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+        const bool digit =
+            text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
         if (digit || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
           lineEdit()->selectAll();
       }

@@ -139,7 +139,9 @@ QSize TerminalPane::sizeHint() const {
 
 // ---- writing
 
-void TerminalPane::feedReceived(const char* data, std::size_t count) { screen_.feedReceived(data, count); }
+void TerminalPane::feedReceived(const char* data, std::size_t count) {
+  screen_.feedReceived(data, count);
+}
 
 void TerminalPane::writeText(const QString& text) { screen_.writeText(text); }
 
@@ -272,7 +274,8 @@ void TerminalPane::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     QFont bold = font_;
     bold.setBold(true);
-    drawRun(p, glyph, cell.attrs.bold != 0, box.x(), box.y() + ascent_, cell.attrs.bold ? bold : font_);
+    drawRun(p, glyph, cell.attrs.bold != 0, box.x(), box.y() + ascent_,
+            cell.attrs.bold ? bold : font_);
   }
 }
 
@@ -286,10 +289,9 @@ std::uint64_t TerminalPane::lineKey(int line) const {
     }
   };
   auto color = [](const VTermColor& c) {
-    return VTERM_COLOR_IS_RGB(&c)
-               ? 0x1000000u | (std::uint32_t(c.rgb.red) << 16) | (std::uint32_t(c.rgb.green) << 8) |
-                     c.rgb.blue
-               : 0x2000000u | c.indexed.idx;
+    return VTERM_COLOR_IS_RGB(&c) ? 0x1000000u | (std::uint32_t(c.rgb.red) << 16) |
+                                        (std::uint32_t(c.rgb.green) << 8) | c.rgb.blue
+                                  : 0x2000000u | c.indexed.idx;
   };
   for (int col = 0; col < kColumns; ++col) {
     const VTermScreenCell cell = cellAt(line, col);
@@ -367,7 +369,8 @@ void TerminalPane::drawRun(QPainter& p, const QString& run, bool bold, int x, in
     glyphs_ = raw.glyphIndexesForString(run);
     if (!glyphs_.isEmpty() && !glyphs_.contains(0u)) {
       positions_.resize(glyphs_.size());
-      for (qsizetype i = 0; i < glyphs_.size(); ++i) positions_[i] = QPointF(qreal(i) * cellWidth_, 0);
+      for (qsizetype i = 0; i < glyphs_.size(); ++i)
+        positions_[i] = QPointF(qreal(i) * cellWidth_, 0);
       QGlyphRun glyphRun;
       glyphRun.setRawFont(raw);
       glyphRun.setGlyphIndexes(glyphs_);
@@ -447,7 +450,8 @@ void TerminalPane::drawSelection(QPainter& p, int first, int rows) {
   for (int r = 0; r < rows; ++r) {
     int from = 0, to = 0;
     if (selection_.columns(screen_, first + r, from, to))
-      p.fillRect(from * cellWidth_, r * cellHeight_, (to - from) * cellWidth_, cellHeight_, Qt::white);
+      p.fillRect(from * cellWidth_, r * cellHeight_, (to - from) * cellWidth_, cellHeight_,
+                 Qt::white);
   }
   p.restore();
 }
@@ -472,7 +476,8 @@ void TerminalPane::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TerminalPane::mouseReleaseEvent(QMouseEvent* event) {
-  if (!selecting_ || event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+  if (!selecting_ || event->button() != Qt::LeftButton)
+    return QAbstractScrollArea::mouseReleaseEvent(event);
   selecting_ = false;
   selection_.extendTo(borderAt(event->position().toPoint()));
   viewport()->update();
@@ -534,14 +539,16 @@ void TerminalPane::stopLog() { screen_.stopLog(); }
 
 QMenu* TerminalPane::makeContextMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
-  menu->addAction(tr("Kopieren"), this, &TerminalPane::copySelection)->setEnabled(!selection_.isEmpty());
+  menu->addAction(tr("Kopieren"), this, &TerminalPane::copySelection)
+      ->setEnabled(!selection_.isEmpty());
   menu->addAction(tr("Alles kopieren"), this, &TerminalPane::copyAll);
   menu->addSeparator();
   menu->addAction(tr("Sitzung speichern..."), this, &TerminalPane::saveSession)->setEnabled(dialogs_);
   menu->addSeparator();
   menu->addAction(tr("Protokoll starten..."), this, &TerminalPane::startLog)
       ->setEnabled(dialogs_ && !screen_.logging());
-  menu->addAction(tr("Protokoll beenden"), this, &TerminalPane::stopLog)->setEnabled(screen_.logging());
+  menu->addAction(tr("Protokoll beenden"), this, &TerminalPane::stopLog)
+      ->setEnabled(screen_.logging());
   return menu;
 }
 

@@ -36,7 +36,8 @@ TEST(MainWindowInEnglish, showsEnglishButtonsWhoseMnemonicsWork) {
   rig.build();
   rig.startToTerminal();
   TFMain& m = rig.main();
-  EXPECT_EQ(m.windowTitle(), QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service for Steuer-Kern"));
+  EXPECT_EQ(m.windowTitle(),
+            QStringLiteral("Flugkreisel-Tool V" FK_VERSION " - Service for Steuer-Kern"));
   const std::pair<const char*, const char*> buttons[] = {
       {"BConnect", "Dis&connect"},
       {"BDebug", "&Debug..."},
@@ -46,15 +47,18 @@ TEST(MainWindowInEnglish, showsEnglishButtonsWhoseMnemonicsWork) {
   };
   for (const auto& [name, text] : buttons)
     EXPECT_EQ(child<QPushButton>(m, name)->text(), QString::fromUtf8(text)) << name;
-  EXPECT_EQ(child<QPushButton>(m, "BReset")->toolTip(), QStringLiteral("Re-initialise the EEPROM..."));
-  EXPECT_EQ(child<fk::ComLed>(m, "ComLed1")->toolTip(), QStringLiteral("Open/close the port\nttyS0 open"));
+  EXPECT_EQ(child<QPushButton>(m, "BReset")->toolTip(),
+            QStringLiteral("Re-initialise the EEPROM..."));
+  EXPECT_EQ(child<fk::ComLed>(m, "ComLed1")->toolTip(),
+            QStringLiteral("Open/close the port\nttyS0 open"));
   EXPECT_TRUE(TerminalShows(rig.term(), QStringLiteral("Debug mode off.")));
 
   // Qt shows the button pressed for a moment before it clicks.
   PressAlt(m, child<QPushButton>(m, "Button2"), Qt::Key_C);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.line.isOpen(); }, 2000)) << "Alt+C disconnects";
   EXPECT_EQ(child<QPushButton>(m, "BConnect")->text(), QStringLiteral("&Connect"));
-  EXPECT_EQ(child<QPushButton>(m, "BConnect")->accessibleDescription(), QStringLiteral("ttyS0 closed"));
+  EXPECT_EQ(child<QPushButton>(m, "BConnect")->accessibleDescription(),
+            QStringLiteral("ttyS0 closed"));
   PressAlt(m, child<QPushButton>(m, "Button2"), Qt::Key_C);
   EXPECT_TRUE(QTest::qWaitFor([&] { return rig.line.isOpen(); }, 2000)) << "Alt+C connects";
 
@@ -62,7 +66,9 @@ TEST(MainWindowInEnglish, showsEnglishButtonsWhoseMnemonicsWork) {
   HelpWindow* help = rig.windows->help;
   ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 2000)) << "Alt+H opens the help";
   EXPECT_EQ(help->windowTitle(), QStringLiteral("Help - Flugkreisel-Tool"));
-  EXPECT_TRUE(child<QLabel>(help, "LVersion")->text().contains(QStringLiteral("Free software without any warranty.")));
+  EXPECT_TRUE(child<QLabel>(help, "LVersion")
+                  ->text()
+                  .contains(QStringLiteral("Free software without any warranty.")));
   // Every button of the help window has a letter of its own.
   QString letters;
   for (const char* name :

@@ -30,7 +30,6 @@ namespace {
 const QColor kGreen(0, 255, 0);
 const QColor kLightRed(255, 80, 80);
 
-
 // Everything the terminal holds, scrolled-off lines first, trailing blanks dropped.
 QStringList TerminalLines(TerminalPane& t) {
   QStringList all;
@@ -59,7 +58,9 @@ class IspButton : public ::testing::Test {
   BoardPort& port() { return rig.windows->port; }
   QPushButton& button() { return *child<QPushButton>(rig.main(), "Button1"); }
   bool idle() { return ShownText(button().text()) == QStringLiteral("FLASH Bootloader (ISP)..."); }
-  bool waitIdle(int ms = 30000) { return WaitForEvents([this] { return idle(); }, ms); }
+  bool waitIdle(int ms = 30000) {
+    return WaitForEvents([this] { return idle(); }, ms);
+  }
 
   QStringList lines() { return TerminalLines(rig.term()); }
   bool shows(const QString& text) { return lines().join(u'\n').contains(text); }
@@ -83,9 +84,10 @@ class IspButton : public ::testing::Test {
 };
 
 TEST_F(IspButton, errorOutputStreamsIntoTheTerminalItsErrorsInLightRedThenTheVerdict) {
-  avrdude.write(QStringLiteral("printf 'Teil eins\\n' >&2\necho STDOUT-HIDDEN\ngo\n"
-                               "printf 'avrdude error: Teil zwei\\n\\navrdude done.  Thank you.\\n' >&2\n"
-                               "exit 1\n"));
+  avrdude.write(
+      QStringLiteral("printf 'Teil eins\\n' >&2\necho STDOUT-HIDDEN\ngo\n"
+                     "printf 'avrdude error: Teil zwei\\n\\navrdude done.  Thank you.\\n' >&2\n"
+                     "exit 1\n"));
   const QString file = chooseFile(QStringLiteral("kit/fc.hex"));
   button().click();
 
@@ -103,9 +105,10 @@ TEST_F(IspButton, errorOutputStreamsIntoTheTerminalItsErrorsInLightRedThenTheVer
   const qsizetype at = all.indexOf(QRegularExpression(QStringLiteral("avrdude\\.exe .*")));
   ASSERT_GT(at, 0) << all.join(u'\n').toStdString();
   // 80 columns: the command line wraps once.
-  EXPECT_EQ(all.value(at) + all.value(at + 1), QStringLiteral("avrdude.exe -c ponyser -P /dev/ttyS9  -p m644 -U "
-                                         "flash:w:fc.hex -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m "
-                                         "-U efuse:w:0xfd:m"));
+  EXPECT_EQ(all.value(at) + all.value(at + 1),
+            QStringLiteral("avrdude.exe -c ponyser -P /dev/ttyS9  -p m644 -U "
+                           "flash:w:fc.hex -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m "
+                           "-U efuse:w:0xfd:m"));
   EXPECT_EQ(colourOf(QStringLiteral("avrdude.exe")), kGreen);
   // Each of avrdude's lines starts at the left edge.
   EXPECT_EQ(all.value(at + 2), QStringLiteral("Teil eins"));
@@ -173,8 +176,9 @@ TEST_F(IspButton, theSimulatedBoardIsRefusedWithAClearLine) {
 
 // avrdude on a terminal without modem lines writes an error line per bit it toggles.
 TEST_F(IspButton, afterAStopUnderHeavyOutputAbbruchIsTheLastLine) {
-  avrdude.write(QStringLiteral("while :; do printf 'avrdude OS error: ioctl(\"TIOCMGET\"): "
-                               "Inappropriate ioctl for device\\n' >&2; done"));
+  avrdude.write(
+      QStringLiteral("while :; do printf 'avrdude OS error: ioctl(\"TIOCMGET\"): "
+                     "Inappropriate ioctl for device\\n' >&2; done"));
   chooseFile(QStringLiteral("fc.hex"));
   button().click();
   ASSERT_TRUE(WaitForEvents([this] { return rig.term().scrollbackCount() > 200; }));
@@ -294,7 +298,8 @@ TEST_F(IspButton, theSetsAreSavedFirstAndARefusedBackupAsksBeforeAvrdudeRuns) {
   chooseFile(QStringLiteral("fc.hex"));
   button().click();
   ASSERT_TRUE(waitIdle());
-  const QString backups = home.filePath(QStringLiteral("FlugkreiselToolTests/app_isp_tests/backups"));
+  const QString backups =
+      home.filePath(QStringLiteral("FlugkreiselToolTests/app_isp_tests/backups"));
   const QStringList runs = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(runs.size(), 1) << backups.toStdString();
   EXPECT_EQ(QDir(backups + u'/' + runs[0]).entryList(QDir::Files).size(), 5);
@@ -324,7 +329,8 @@ TEST_F(IspButton, theSetsAreSavedFirstAndARefusedBackupAsksBeforeAvrdudeRuns) {
   EXPECT_TRUE(rig.dialogs.asked.empty());
   EXPECT_FALSE(avrdude.args().isEmpty());
   EXPECT_EQ(lines().value(1),
-            QStringLiteral("Keine Sicherung der Parameter (Port geschlossen) / no backup of the parameters"));
+            QStringLiteral(
+                "Keine Sicherung der Parameter (Port geschlossen) / no backup of the parameters"));
   if (oldHome.isNull()) qunsetenv("XDG_DATA_HOME");
   else qputenv("XDG_DATA_HOME", oldHome);
 }
@@ -348,9 +354,10 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   for (auto& b : image) b = static_cast<std::uint8_t>(rng() % 255);
   const QString program = dir.filePath(QStringLiteral("program"));
   WriteTestFile(program + QStringLiteral("/avrdude_programmer.txt"),
-            "[avrdude-config]\nProgrammer=avr109\nPort=" + pty.toUtf8() +
-                "\nParameter=-b 57600\n");
-  const QString file = WriteTestFile(dir.filePath(QStringLiteral("fw/fc.hex")), sim::ToIntelHex(image));
+                "[avrdude-config]\nProgrammer=avr109\nPort=" + pty.toUtf8() +
+                    "\nParameter=-b 57600\n");
+  const QString file =
+      WriteTestFile(dir.filePath(QStringLiteral("fw/fc.hex")), sim::ToIntelHex(image));
 
   AppRig rig;
   rig.buildWithSim(QStringLiteral("SIM"));
@@ -361,14 +368,16 @@ TEST(IspWithAvrdude, writesTheFileIntoTheSimulatedFlashAndShowsAvrdudesProgress)
   rig.main().isp().job().places() = places;
   rig.dialogs.files << file;
   child<QPushButton>(rig.main(), "Button1")->click();
-  ASSERT_EQ(ShownText(child<QPushButton>(rig.main(), "Button1")->text()), QStringLiteral("! STOP !"));
+  ASSERT_EQ(ShownText(child<QPushButton>(rig.main(), "Button1")->text()),
+            QStringLiteral("! STOP !"));
   ASSERT_TRUE(WaitForEvents(
       [&] {
         return child<QPushButton>(rig.main(), "Button1")->text() == texts::app::IspButtonCaption();
       },
       90000));
   const QString text = TerminalLines(rig.term()).join(u'\n');
-  EXPECT_TRUE(text.contains(QStringLiteral("-c avr109 -P %1 -b 57600 -p m644 -U flash:w:fc.hex").arg(pty)))
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("-c avr109 -P %1 -b 57600 -p m644 -U flash:w:fc.hex").arg(pty)))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Writing | ####"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("3000 bytes of flash verified"))) << text.toStdString();
@@ -410,7 +419,8 @@ TEST(IspWithAvrdude, aNameWithAColonFlashesAndAnotherControllerIsAnError) {
               {QStringLiteral("--bootloader"), QStringLiteral("--no-pacing"), QStringLiteral("-c"),
                QString::fromUtf8(c.controller), QStringLiteral("--flash-out"), flashOut});
     ASSERT_TRUE(sim.waitForStarted(5000));
-    ASSERT_TRUE(WaitForEvents([&] { return sim.canReadLine() || sim.state() != QProcess::Running; }));
+    ASSERT_TRUE(
+        WaitForEvents([&] { return sim.canReadLine() || sim.state() != QProcess::Running; }));
     const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
     if (pty.isEmpty()) GTEST_SKIP() << "no pseudo-terminal here";
     const QString program = dir.filePath(QStringLiteral("program"));

@@ -94,7 +94,8 @@ void EveryButtonHasAMnemonicNoControlShownWithItShares() {
       const QString what = Describe(b, b->text());
       if (b->text().isEmpty()) {
         // A picture shows no letter; the key the text would give is its shortcut.
-        EXPECT_FALSE(b->shortcut().isEmpty()) << what.toStdString() << " has neither text nor shortcut";
+        EXPECT_FALSE(b->shortcut().isEmpty())
+            << what.toStdString() << " has neither text nor shortcut";
         keys.push_back({b->shortcut(), {b, what}});
         continue;
       }
@@ -109,9 +110,11 @@ void EveryButtonHasAMnemonicNoControlShownWithItShares() {
     }
     for (std::size_t i = 0; i < keys.size(); ++i)
       for (std::size_t j = i + 1; j < keys.size(); ++j)
-        if (keys[i].first == keys[j].first && ShownTogether(keys[i].second.widget, keys[j].second.widget))
-          ADD_FAILURE() << keys[i].second.what.toStdString() << " and " << keys[j].second.what.toStdString()
-                        << " share " << keys[i].first.toString().toStdString();
+        if (keys[i].first == keys[j].first &&
+            ShownTogether(keys[i].second.widget, keys[j].second.widget))
+          ADD_FAILURE() << keys[i].second.what.toStdString() << " and "
+                        << keys[j].second.what.toStdString() << " share "
+                        << keys[i].first.toString().toStdString();
   }
   EXPECT_GT(buttons, 30);
 }
@@ -149,7 +152,8 @@ TEST(KeyboardAccess, everyControlOfEveryWindowCarriesAnAccessibleName) {
       ++controls;
       EXPECT_FALSE(AccessibleName(w).isEmpty())
           << w->metaObject()->className() << " " << w->objectName().toStdString() << " near \""
-          << (w->parentWidget() ? AccessibleName(w->parentWidget()).toStdString() : std::string()) << "\"";
+          << (w->parentWidget() ? AccessibleName(w->parentWidget()).toStdString() : std::string())
+          << "\"";
     }
   }
   EXPECT_GT(controls, 80);
@@ -187,7 +191,8 @@ TEST(KeyboardAccess, theMnemonicsLeaveTheTextsAsTheyWere) {
       {&s, "ChkServoNickInvert", "invert direction"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ShownText(child<QAbstractButton>(c.window, c.control)->text()), QString::fromUtf8(c.text))
+    EXPECT_EQ(ShownText(child<QAbstractButton>(c.window, c.control)->text()),
+              QString::fromUtf8(c.text))
         << c.control;
   auto* items = child<fk::CheckGroup>(s, "CBGlobalConfig");
   EXPECT_EQ(ShownText(items->item(1)->text()),
@@ -196,7 +201,8 @@ TEST(KeyboardAccess, theMnemonicsLeaveTheTextsAsTheyWere) {
   auto* reset = child<QPushButton>(m, "BReset");
   EXPECT_EQ(reset->text(), QString());
   EXPECT_EQ(reset->toolTip(), QStringLiteral("EEPROM neu initalisieren..."));
-  EXPECT_EQ(child<fk::LoopArrow>(s, "LoopLeft")->toolTip(), QStringLiteral("loop, while stick left"));
+  EXPECT_EQ(child<fk::LoopArrow>(s, "LoopLeft")->toolTip(),
+            QStringLiteral("loop, while stick left"));
 }
 
 // Alt and the underlined letter press the button, as the mouse would: Alt+C leaves the debug

@@ -57,13 +57,16 @@ TEST(MainSession, aUsbAdapterIsToldOncePerOpeningWhereTheTerminalIsInView) {
   r.line.adapterFound.vendorId = 0x0403;
   r.line.adapterFound.latency = LowLatency::State::Lowered;
   const auto note = [](const char* port) {
-    return QStringLiteral("<G>\n\rUSB-Adapter %1: FT232R USB UART (0403) - niedrige Latenz / low latency\n\r</G>")
+    return QStringLiteral(
+               "<G>\n\rUSB-Adapter %1: FT232R USB UART (0403) - niedrige Latenz / low latency\n\r</G>")
         .arg(QLatin1String(port));
   };
   const QString debugOff = QStringLiteral("<G>Debug-Mode aus.\n\r</G>");
   // Green pieces one after the other show as one.
   const auto shown = [&r] { return Tagged(r.terminal).toStdString(); };
-  const auto green = [](QString s) { return s.replace(QStringLiteral("</G><G>"), QString()).toStdString(); };
+  const auto green = [](QString s) {
+    return s.replace(QStringLiteral("</G><G>"), QString()).toStdString();
+  };
 
   r.session.openAtFirstShow(false, QStringLiteral("www.x"));
   EXPECT_EQ(shown(), green(QStringLiteral("<G>---== www.x ==---</G>")));
@@ -190,8 +193,9 @@ TEST(MainSession, anOfferedAdapterBecomesThePortNameAndIsToldInOneGreenLineWitho
   EXPECT_EQ(named[0][0].toString(), QStringLiteral("ttyUSB1"));
   EXPECT_EQ(r.line.opens, 0);
   EXPECT_EQ(Tagged(r.terminal),
-            QStringLiteral("<G>\n\rUSB-Adapter angesteckt / adapter plugged in: ttyUSB1 - FT232R USB "
-                           "UART, FTDI, SN A50285BI (\"Verbinden\" öffnet ihn / opens it)\n\r</G>"));
+            QStringLiteral(
+                "<G>\n\rUSB-Adapter angesteckt / adapter plugged in: ttyUSB1 - FT232R USB "
+                "UART, FTDI, SN A50285BI (\"Verbinden\" öffnet ihn / opens it)\n\r</G>"));
 
   // An open port is the user's choice: an offer then changes nothing.
   Rig open;

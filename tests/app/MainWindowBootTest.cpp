@@ -100,7 +100,8 @@ TEST(MainWindow, eepromButtonAsksThenResetsTheParameterSets) {
   EXPECT_EQ(rig.dialogs.asked[1].caption, QStringLiteral("EEPROM initalisieren..."));
   const QStringList rows = Rows(rig.term());
   EXPECT_EQ(rows.first(), QStringLiteral("EEPROM neu initalisieren:"));
-  EXPECT_TRUE(rows.contains(QStringLiteral("Reset..."))) << rows.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(rows.contains(QStringLiteral("Reset...")))
+      << rows.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(child<QPushButton>(rig.main(), "BReset")->isEnabled());
 }
 

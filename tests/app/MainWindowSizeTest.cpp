@@ -20,7 +20,8 @@ Seen Look(AppRig& rig, QSize windowSize) {
   Pump();
   TerminalPane& t = rig.term();
   return {t.fontPointSize(),
-          {TerminalPane::kColumns * t.cellSize().width(), TerminalPane::kRows * t.cellSize().height()},
+          {TerminalPane::kColumns * t.cellSize().width(),
+           TerminalPane::kRows * t.cellSize().height()},
           t.viewport()->size()};
 }
 

@@ -153,7 +153,8 @@ TEST(PortFailure, portGoneAwayIsToldInTheTerminalAndTheLedGoesOut) {
   for (int r = 0; r < 25 && row < 0; ++r)
     if (t.rowText(r).startsWith(QStringLiteral("Schnittstelle verloren"))) row = r;
   ASSERT_GE(row, 0);
-  EXPECT_EQ(t.rowText(row), QStringLiteral("Schnittstelle verloren / port lost: Input/output error"));
+  EXPECT_EQ(t.rowText(row),
+            QStringLiteral("Schnittstelle verloren / port lost: Input/output error"));
   EXPECT_EQ(t.foregroundAt(row, 0), kLightRed);
   EXPECT_FALSE(child<fk::ComLed>(rig.main(), "ComLed1")->isLit());
   EXPECT_TRUE(rig.dialogs.asked.empty());
@@ -188,7 +189,8 @@ TEST(PortFailure, aPulledAdapterThatComesBackIsReopenedButAClosedPortStaysClosed
   EXPECT_TRUE(led->isLit());
   const int row = FindRow(rig.term(), QStringLiteral("Schnittstelle wieder"));
   ASSERT_GE(row, 0);
-  EXPECT_EQ(rig.term().rowText(row), QStringLiteral("Schnittstelle wieder geöffnet / port reopened: ") + name);
+  EXPECT_EQ(rig.term().rowText(row),
+            QStringLiteral("Schnittstelle wieder geöffnet / port reopened: ") + name);
   EXPECT_EQ(rig.term().foregroundAt(row, 0), kGreen);
   EXPECT_TRUE(rig.dialogs.asked.empty());
 

@@ -140,8 +140,9 @@ TEST(SaveDialog, aNameTypedWithoutTheSuffixIsAskedAboutWithItAndNoKeepsTheFile) 
       }
     }
   });
-  EXPECT_EQ(dialogs.saveFile(QStringLiteral("Save as..."), folder, filter, fk::DlgSave::ConfirmReplace,
-                             QStringLiteral("csv")), QString());
+  EXPECT_EQ(dialogs.saveFile(QStringLiteral("Save as..."), folder, filter,
+                             fk::DlgSave::ConfirmReplace, QStringLiteral("csv")),
+            QString());
   EXPECT_FALSE(answerNo.gaveUp());
   EXPECT_TRUE(question.startsWith(QStringLiteral("flight.csv "))) << question.toStdString();
   QFile old(dir.filePath(QStringLiteral("flight.csv")));

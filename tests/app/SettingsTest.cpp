@@ -55,7 +55,8 @@ TEST(MainSettings, emptyStore_choosesTheFirstUsbAdapterNotABuiltInPort) {
   adapter.name = QStringLiteral("ttyACM0");
   adapter.description = QStringLiteral("CP2102 USB to UART Bridge Controller");
   adapter.vendorId = 0x10c4;
-  rig.line.described = QList<PortEntry>{PortEntry::FromNames({QStringLiteral("ttyS0")}).first(), adapter};
+  rig.line.described =
+      QList<PortEntry>{PortEntry::FromNames({QStringLiteral("ttyS0")}).first(), adapter};
   rig.build();
   rig.startToTerminal();
 

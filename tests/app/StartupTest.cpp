@@ -24,7 +24,8 @@ const QColor kWhite(255, 255, 255);
 std::string ShownTitle(const QWidget& window) {
   const QString title = window.windowTitle();
   const QString name = QGuiApplication::applicationDisplayName();
-  if (name == QCoreApplication::applicationName() || title.endsWith(name)) return title.toStdString();
+  if (name == QCoreApplication::applicationName() || title.endsWith(name))
+    return title.toStdString();
   return (title + QStringLiteral(" \u2014 ") + name).toStdString();
 }
 

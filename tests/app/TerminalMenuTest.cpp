@@ -18,7 +18,9 @@
 namespace fk::test {
 namespace {
 
-void Feed(TerminalPane& t, const QByteArray& bytes) { t.feedReceived(bytes.constData(), bytes.size()); }
+void Feed(TerminalPane& t, const QByteArray& bytes) {
+  t.feedReceived(bytes.constData(), bytes.size());
+}
 
 // The middle of the cell at row and column of what the viewport shows.
 QPoint CellCentre(const TerminalPane& t, int row, int col) {
@@ -32,7 +34,8 @@ QPoint CellLeft(const TerminalPane& t, int row, int col) {
 
 void Mouse(TerminalPane& t, QEvent::Type type, QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
   const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent e(type, QPointF(at), QPointF(t.viewport()->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QMouseEvent e(type, QPointF(at), QPointF(t.viewport()->mapToGlobal(at)), button, held,
+                Qt::NoModifier);
   QCoreApplication::sendEvent(t.viewport(), &e);
 }
 
@@ -125,8 +128,8 @@ TEST(TerminalMenu, copyCopyAllAndSaveSession) {
   QStringList texts;
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) texts << a->text();
-  EXPECT_EQ(texts, QStringList({"Kopieren", "Alles kopieren", "Sitzung speichern...", "Protokoll starten...",
-                                "Protokoll beenden"}));
+  EXPECT_EQ(texts, QStringList({"Kopieren", "Alles kopieren", "Sitzung speichern...",
+                                "Protokoll starten...", "Protokoll beenden"}));
   EXPECT_FALSE(Entry(*menu, "Kopieren")->isEnabled()) << "nothing selected";
   EXPECT_FALSE(Entry(*menu, "Protokoll beenden")->isEnabled());
   Entry(*menu, "Alles kopieren")->trigger();

@@ -62,7 +62,8 @@ TEST_P(ConnectTest, answersOfTheBootloaderDecideTheConnection) {
 }
 
 const ConnectCase kConnectCases[] = {
-    {"FKBL", [](LinkRig&) {}, true, "\n\rController: MEGA644\n\rBootloader V1.0\n\rSende-Buffer: 256 Bytes"},
+    {"FKBL", [](LinkRig&) {}, true,
+     "\n\rController: MEGA644\n\rBootloader V1.0\n\rSende-Buffer: 256 Bytes"},
     {"identificationWithLineEnd",
      [](LinkRig& r) {
        r.line.filter = [seen = QByteArray()](const QByteArray& b) mutable {
@@ -181,17 +182,24 @@ TEST_P(BlockTest, writesAndReadsWholeBlocks) {
   ASSERT_TRUE(rig.link.WriteFlash(c.length));
   ASSERT_FALSE(rig.line.writes.empty());
   EXPECT_EQ(rig.line.writes.front().bytes, QByteArray("A\0\0", 3));
-  const QByteArray header("B\x00\x20" "F", 4);
+  const QByteArray header(
+      "B\x00\x20"
+      "F",
+      4);
   EXPECT_EQ(Count(rig.line.writes, header), c.blocks);
   EXPECT_EQ(rig.line.writes.size(), 1u + 2u * c.blocks);
-  for (std::size_t i = 2; i < rig.line.writes.size(); i += 2) EXPECT_EQ(rig.line.writes[i].bytes.size(), 32);
+  for (std::size_t i = 2; i < rig.line.writes.size(); i += 2)
+    EXPECT_EQ(rig.line.writes[i].bytes.size(), 32);
   const std::uint32_t covered = std::uint32_t(c.blocks) * 32;
   EXPECT_TRUE(std::equal(image.begin(), image.begin() + covered, rig.board().flash().begin()));
   EXPECT_EQ(rig.board().flash()[covered], 0xFF);
 
   rig.line.writes.clear();
   ASSERT_TRUE(rig.link.VerifyFlash(c.length));
-  EXPECT_EQ(Count(rig.line.writes, QByteArray("g\x00\x20" "F", 4)), c.blocks);
+  EXPECT_EQ(Count(rig.line.writes, QByteArray("g\x00\x20"
+                                              "F",
+                                              4)),
+            c.blocks);
   EXPECT_EQ(rig.line.writes.size(), 1u + c.blocks);
 
   const QString text = rig.terminal.text();
@@ -207,10 +215,8 @@ TEST_P(BlockTest, writesAndReadsWholeBlocks) {
 }
 
 const BlockCase kBlockCases[] = {
-    {"exactMultiple", 3 * 32, 3, 1},
-    {"oneByteMore", 3 * 32 + 1, 4, 1},
-    {"empty", 0, 0, 0},
-    {"twentyFiveBlocks", 25 * 32, 25, 3},   // dots at blocks 0, 10, 20
+    {"exactMultiple", 3 * 32, 3, 1},          {"oneByteMore", 3 * 32 + 1, 4, 1}, {"empty", 0, 0, 0},
+    {"twentyFiveBlocks", 25 * 32, 25, 3},      // dots at blocks 0, 10, 20
     {"twentyOneAndABit", 20 * 32 + 5, 21, 3},  // the padded block 20 has its dot too
 };
 
@@ -230,8 +236,8 @@ TEST(WriteFlash, lastBlockPastTheImageIsPaddedWithErasedBytes) {
   rig.link.LeaveBootloader();
 
   const auto& data = rig.line.writes;
-  const auto last = std::find_if(data.rbegin(), data.rend(),
-                                 [](const auto& w) { return w.bytes.size() == 64; });
+  const auto last =
+      std::find_if(data.rbegin(), data.rend(), [](const auto& w) { return w.bytes.size() == 64; });
   ASSERT_NE(last, data.rend());
   EXPECT_EQ(last->bytes, QByteArray(36, '\x5A') + QByteArray(28, '\xFF'));
   EXPECT_TRUE(std::all_of(rig.board().flash().begin(), rig.board().flash().begin() + 100,

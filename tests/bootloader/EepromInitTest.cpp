@@ -43,10 +43,14 @@ TEST(InitEeprom, yesWritesFourErasedBytesThroughTheBootloader) {
     const std::size_t at = w.size() - 6;
     EXPECT_EQ(w[at - 1].bytes, QByteArray("b"));
     EXPECT_EQ(w[at].bytes, QByteArray("A\x00\x00", 3));
-    EXPECT_EQ(w[at + 1].bytes, QByteArray("B\x00\x04" "E", 4));
+    EXPECT_EQ(w[at + 1].bytes, QByteArray("B\x00\x04"
+                                          "E",
+                                          4));
     EXPECT_EQ(w[at + 2].bytes, QByteArray(4, '\xFF'));
     EXPECT_EQ(w[at + 3].bytes, QByteArray("A\x00\x00", 3));
-    EXPECT_EQ(w[at + 4].bytes, QByteArray("g\x00\x04" "E", 4));
+    EXPECT_EQ(w[at + 4].bytes, QByteArray("g\x00\x04"
+                                          "E",
+                                          4));
     EXPECT_EQ(w[at + 5].bytes, QByteArray("E"));
     EXPECT_EQ(w[at + 5].atUs - w[at + 4].atUs >= 100'000, true);
 
@@ -77,9 +81,10 @@ TEST(InitEeprom, inEnglishTheQuestionAndTheStepsReadInEnglish) {
             QStringLiteral("Do you really want to reset the EEPROM?\n\n"
                            "All parameters will be set back to their defaults!"));
   EXPECT_EQ(Tagged(rig.terminal),
-            QStringLiteral("<R>Resetting the EEPROM:</R><G>\r\nConnecting (reset the board if needed)..</G>"
-                           "<Y>OK</Y><G>\n\rController: MEGA644\n\rBootloader V1.0\n\rBlock size: 256 bytes"
-                           "\n\rPreparing the EEPROM reset...</G><Y>OK</Y><G>\n\rReset...</G>"));
+            QStringLiteral(
+                "<R>Resetting the EEPROM:</R><G>\r\nConnecting (reset the board if needed)..</G>"
+                "<Y>OK</Y><G>\n\rController: MEGA644\n\rBootloader V1.0\n\rBlock size: 256 bytes"
+                "\n\rPreparing the EEPROM reset...</G><Y>OK</Y><G>\n\rReset...</G>"));
 }
 
 TEST(InitEeprom, noTouchesNothing) {
@@ -158,8 +163,8 @@ TEST(InitEeprom, blockNotAcknowledgedOrNotErasedIsAnError) {
       return out;
     };
     EXPECT_EQ(InitEeprom(rig.services, rig.link), EepromInitResult::Failed);
-    EXPECT_TRUE(Tagged(rig.terminal).endsWith(
-        QStringLiteral("vorbereiten...</G><R>FEHLER</R><G>\n\rReset...</G>")))
+    EXPECT_TRUE(Tagged(rig.terminal)
+                    .endsWith(QStringLiteral("vorbereiten...</G><R>FEHLER</R><G>\n\rReset...</G>")))
         << Tagged(rig.terminal).toStdString();
     EXPECT_EQ(rig.line.lastCommand(), 'E');
   }
@@ -173,9 +178,10 @@ TEST(InitEeprom, portPulledDuringTheResetIsReportedWithItsReason) {
     if (bytes.startsWith("B\x00\x04")) rig.board().knobs().loseAfterBytes = 0;
   };
   EXPECT_EQ(InitEeprom(rig.services, rig.link), EepromInitResult::PortLost);
-  EXPECT_TRUE(Tagged(rig.terminal).endsWith(
-      QStringLiteral("<R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät wurde entfernt "
-                     "/ the device was removed</R><G>\n\rReset...</G>")))
+  EXPECT_TRUE(Tagged(rig.terminal)
+                  .endsWith(QStringLiteral(
+                      "<R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät wurde entfernt "
+                      "/ the device was removed</R><G>\n\rReset...</G>")))
       << Tagged(rig.terminal).toStdString();
   EXPECT_EQ(rig.terminal.text().count(QStringLiteral("FEHLER")), 1);
   EXPECT_TRUE(rig.dialogs.asked.size() == 1u);  // only the question, no write-error box

@@ -111,9 +111,9 @@ TEST_F(EncodeHcxCommandTest, otherArgumentsAreNoHeadlessCommand) {
 }
 
 TEST_F(EncodeHcxCommandTest, unknownLongOptionsGiveTheUsage) {
-  for (const QStringList& args : {QStringList{"--read-param", "--port", "SIM"},
-                                  QStringList{"--port", "SIM", "--no_fk"},
-                                  QStringList{"--encode-hcx", "a", "b", "--quiet"}}) {
+  for (const QStringList& args :
+       {QStringList{"--read-param", "--port", "SIM"}, QStringList{"--port", "SIM", "--no_fk"},
+        QStringList{"--encode-hcx", "a", "b", "--quiet"}}) {
     SCOPED_TRACE(args.join(u' ').toStdString());
     StderrCapture err;
     EXPECT_EQ(RunHeadless(args), 2);

@@ -42,7 +42,8 @@ TEST(HeadlessParams, backsUpAllSetsAndRestoresOneWithReadBack) {
                QByteArray(reinterpret_cast<const char*>(two.data()), 65).toHex() + "\n");
   setsIn.close();
   const QString setsOut = dir.filePath("out.txt");
-  Boardsim board({QStringLiteral("--sets-in"), setsIn.fileName(), QStringLiteral("--sets-out"), setsOut});
+  Boardsim board(
+      {QStringLiteral("--sets-in"), setsIn.fileName(), QStringLiteral("--sets-out"), setsOut});
   if (!board.pty().startsWith(QLatin1Char('/'))) GTEST_SKIP() << "no pseudo-terminal here";
   const QString port = board.pty();
   const QString backup = dir.filePath("backup");
@@ -60,13 +61,15 @@ TEST(HeadlessParams, backsUpAllSetsAndRestoresOneWithReadBack) {
 
   const ToolRun write = Tool({"--write-params", "2", "--in", file, "--port", port});
   EXPECT_EQ(write.exitCode, 0) << write.err.toStdString();
-  EXPECT_TRUE(write.out.contains(QStringLiteral("geschrieben und verglichen: OK"))) << write.out.toStdString();
+  EXPECT_TRUE(write.out.contains(QStringLiteral("geschrieben und verglichen: OK")))
+      << write.out.toStdString();
 
   const ToolRun zero = Tool({"--write-params", "0", "--in", file, "--port", port});
   EXPECT_EQ(zero.exitCode, 8);
-  EXPECT_TRUE(zero.err.contains(
-      QStringLiteral("Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!")));
-  const ToolRun missing = Tool({"--write-params", "2", "--in", dir.filePath("nix.fkp"), "--port", port});
+  EXPECT_TRUE(zero.err.contains(QStringLiteral(
+      "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!")));
+  const ToolRun missing =
+      Tool({"--write-params", "2", "--in", dir.filePath("nix.fkp"), "--port", port});
   EXPECT_EQ(missing.exitCode, 3);
   const ToolRun unwritable = Tool({"--read-params", "1", "--out", file + "/x.fkp", "--port", port});
   EXPECT_EQ(unwritable.exitCode, 3);
@@ -90,10 +93,15 @@ TEST(HeadlessParams, argumentsAndASilentBoardGiveTheirExitCodes) {
     const char* errText;
   } cases[] = {
       {"noPort", {"--read-params", "1", "--out", dir.filePath("a.fkp")}, 2, "--port NAME is missing"},
-      {"notANumber", {"--read-params", "x", "--out", "a.fkp", "--port", "SIM"}, 2, "is not a set number"},
+      {"notANumber",
+       {"--read-params", "x", "--out", "a.fkp", "--port", "SIM"},
+       2,
+       "is not a set number"},
       {"wrongFileOption", {"--write-params", "1", "--out", "a.fkp", "--port", "SIM"}, 2, "takes --in"},
       {"noSuchSet", {"--read-params", "6", "--out", "a.fkp", "--port", "SIM"}, 8, "no such set"},
-      {"silentBoard", {"--read-params", "1", "--out", dir.filePath("a.fkp"), "--port", silent.pty()}, 4,
+      {"silentBoard",
+       {"--read-params", "1", "--out", dir.filePath("a.fkp"), "--port", silent.pty()},
+       4,
        "Keine Daten von Steuer-Kern empfangen !"},
   };
   for (const Case& c : cases) {
@@ -136,7 +144,8 @@ TEST(HeadlessParams, diffListsTheFieldsThatDifferAndTheEepromResetBacksUpFirst) 
       QStringLiteral("\nStick/Nick_Roll-P: %1, 99\n").arg(two[ParameterSet::Stick_P])))
       << differs.out.toStdString();
   EXPECT_EQ(differs.out.count(QLatin1Char('\n')), 2);  // the heading and the one field
-  EXPECT_EQ(Tool({"--diff-params", "2", "--in", dir.filePath("nix.fkp"), "--port", port}).exitCode, 3);
+  EXPECT_EQ(Tool({"--diff-params", "2", "--in", dir.filePath("nix.fkp"), "--port", port}).exitCode,
+            3);
   EXPECT_EQ(Tool({"--diff-params", "0", "--in", file, "--port", port}).exitCode, 8);
   EXPECT_EQ(Tool({"--diff-params", "2", "--out", file, "--port", port}).exitCode, 2);
 
@@ -221,12 +230,15 @@ TEST(HeadlessParams, backupThenEepromResetThenRestoreBringsBackEveryByteOfEveryS
   ASSERT_EQ(runs.size(), 1);
   const QString folder = QDir(backups).filePath(runs[0]);
   // The reset took: set 1 is the board's default now.
-  const ToolRun after = Tool({"--diff-params", "1", "--in", QDir(folder).filePath("set1.fkp"), "--port", port});
+  const ToolRun after =
+      Tool({"--diff-params", "1", "--in", QDir(folder).filePath("set1.fkp"), "--port", port});
   EXPECT_EQ(after.exitCode, 1) << after.err.toStdString();
 
   const ToolRun restore = Tool({"--write-params", "all", "--in", folder, "--port", port});
   EXPECT_EQ(restore.exitCode, 0) << restore.err.toStdString();
-  EXPECT_EQ(restore.out.count(QStringLiteral("geschrieben und verglichen: OK (alle 65 Bytes / all 65 bytes)")), 5)
+  EXPECT_EQ(restore.out.count(
+                QStringLiteral("geschrieben und verglichen: OK (alle 65 Bytes / all 65 bytes)")),
+            5)
       << restore.out.toStdString();
   EXPECT_TRUE(restore.out.contains(QDir(folder).filePath("set5.fkp") +
                                    QStringLiteral(" -> Parametersatz 5 \"Satz 5\" geschrieben")));
@@ -245,7 +257,8 @@ TEST(HeadlessParams, writeParamsAllNeedsAllFiveFilesAndTellsEachSetThatReadsBack
   ASSERT_TRUE(QFile::rename(QDir(saved).filePath("set4.fkp"), dir.filePath("set4.fkp")));
   const ToolRun missing = Tool({"--write-params", "all", "--in", saved, "--port", port});
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_TRUE(missing.err.contains(QStringLiteral("file not found: ") + QDir(saved).filePath("set4.fkp")))
+  EXPECT_TRUE(
+      missing.err.contains(QStringLiteral("file not found: ") + QDir(saved).filePath("set4.fkp")))
       << missing.err.toStdString();
   EXPECT_FALSE(missing.out.contains(QStringLiteral("geschrieben")));
   ASSERT_TRUE(QFile::rename(dir.filePath("set4.fkp"), QDir(saved).filePath("set4.fkp")));
@@ -256,9 +269,11 @@ TEST(HeadlessParams, writeParamsAllNeedsAllFiveFilesAndTellsEachSetThatReadsBack
     EXPECT_TRUE(differs.err.contains(
         QStringLiteral("FEHLER: Parametersatz %1 weicht ab / read-back differs").arg(n)))
         << differs.err.toStdString();
-  EXPECT_EQ(differs.err.count(QStringLiteral("Byte 64: geschrieben / written 0, gelesen / read 255")), 5);
+  EXPECT_EQ(differs.err.count(QStringLiteral("Byte 64: geschrieben / written 0, gelesen / read 255")),
+            5);
   EXPECT_FALSE(differs.out.contains(QStringLiteral(": OK")));
-  EXPECT_EQ(Tool({"--write-params", "all", "--in", saved + "/set1.fkp", "--port", port}).exitCode, 3);
+  EXPECT_EQ(Tool({"--write-params", "all", "--in", saved + "/set1.fkp", "--port", port}).exitCode,
+            3);
   EXPECT_EQ(Tool({"--diff-params", "all", "--in", saved, "--port", port}).exitCode, 2);
   EXPECT_EQ(board.stop(), 0);
 }
@@ -290,10 +305,12 @@ TEST(HeadlessParams, aBackupThatCannotBeWrittenStopsTheResetAndTheUpdateWithExit
     SCOPED_TRACE(args.first().toStdString());
     const ToolRun r = Tool(args);
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("FEHLER: Parameter nicht gesichert (Ordner nicht anlegbar / cannot create ") +
-                               DataHome::Backups(inTheWay)))
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("FEHLER: Parameter nicht gesichert (Ordner nicht anlegbar / cannot create ") +
+        DataHome::Backups(inTheWay)))
         << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der Parameter")))
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("FEHLER beim Schritt / failed at step: Sicherung der Parameter")))
         << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("Verbinde")));
     EXPECT_FALSE(r.out.contains(QStringLiteral("Reset...")));

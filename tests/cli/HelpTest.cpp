@@ -54,7 +54,8 @@ TEST(Help, namesEveryKnownOptionAndEveryExitCode) {
 TEST(Help, versionIsNameAndNumberThenTheLicence) {
   const Output r = Tool({QStringLiteral("--version")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(r.out.startsWith(QStringLiteral("flugkreisel-tool " FK_VERSION "\n"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("flugkreisel-tool " FK_VERSION "\n")))
+      << r.out.toStdString();
   EXPECT_TRUE(r.out.contains(QStringLiteral("\nLicense GPL-3.0-or-later ")));
 }
 

@@ -16,7 +16,6 @@
 namespace fk::test {
 namespace {
 
-
 class IspCommand : public ::testing::Test {
  protected:
   IspCommand() {
@@ -45,8 +44,8 @@ class IspCommand : public ::testing::Test {
   }
   void configure(const QByteArray& text) {
     WriteTestFile(home.filePath(QStringLiteral("config/Flugkreisel-Tool/flugkreisel-tool/"
-                                           "avrdude_programmer.txt")),
-              text);
+                                               "avrdude_programmer.txt")),
+                  text);
   }
 
   QTemporaryDir home;
@@ -63,8 +62,9 @@ TEST_F(IspCommand, exitsWithAvrdudesCodeAndStreamsItsErrorOutput) {
                 avrdude.dir()),
             7);
   EXPECT_TRUE(out.contains("Datei: BOOTLOADER für Antrieb")) << out.toStdString();
-  EXPECT_TRUE(out.contains("avrdude.exe -c avr109 -P /dev/ttyUSB9 -b 57600 -p m8 -U "
-                           "flash:w:Boot_MEGA8.hex -u -U lfuse:w:0x84:m -U hfuse:w:0xda:m"))
+  EXPECT_TRUE(
+      out.contains("avrdude.exe -c avr109 -P /dev/ttyUSB9 -b 57600 -p m8 -U "
+                   "flash:w:Boot_MEGA8.hex -u -U lfuse:w:0x84:m -U hfuse:w:0xda:m"))
       << out.toStdString();
   EXPECT_TRUE(err.contains("avrdude: kein Programmer")) << err.toStdString();
   EXPECT_FALSE((out + err).contains("HIDDEN"));
@@ -93,11 +93,13 @@ TEST_F(IspCommand, theSimulatedBoardIsRefusedWithoutStartingAvrdude) {
 
 // avrdude losing its port: failing with its reason, or dying of it; never an exit code of 0.
 TEST_F(IspCommand, avrdudeLosingItsPortEndsWithANonZeroCode) {
-  avrdude.write(QStringLiteral("printf 'avrdude: ser_recv(): read error: Input/output error\\n' >&2\nexit 1"));
+  avrdude.write(QStringLiteral(
+      "printf 'avrdude: ser_recv(): read error: Input/output error\\n' >&2\nexit 1"));
   EXPECT_EQ(run({QStringLiteral("--isp"), file, QStringLiteral("--port"), QStringLiteral("ttyUSB0")},
                 avrdude.dir()),
             1);
-  EXPECT_TRUE(err.contains("avrdude: ser_recv(): read error: Input/output error")) << err.toStdString();
+  EXPECT_TRUE(err.contains("avrdude: ser_recv(): read error: Input/output error"))
+      << err.toStdString();
   err.clear();
   avrdude.write(QStringLiteral("printf 'avrdude: Writing\\n' >&2\nkill -9 $$"));
   EXPECT_EQ(run({QStringLiteral("--isp"), file, QStringLiteral("--port"), QStringLiteral("ttyUSB0")},
@@ -109,7 +111,7 @@ TEST_F(IspCommand, avrdudeLosingItsPortEndsWithANonZeroCode) {
 TEST_F(IspCommand, withoutPortTakesTheConfiguredOneElseTheStoredOne) {
   avrdude.write(QStringLiteral("exit 0"));
   WriteTestFile(home.filePath(QStringLiteral("config/Flugkreisel-Tool/flugkreisel-tool.conf")),
-            "[Setup]\nComPort1.Port=ttyACM3\n");
+                "[Setup]\nComPort1.Port=ttyACM3\n");
   EXPECT_EQ(run({QStringLiteral("--isp"), file}, avrdude.dir()), 0);
   EXPECT_EQ(avrdude.args().mid(2, 2), QStringList({"-P", "/dev/ttyACM3"}));
   configure("[avrdude-config]\nPort=/dev/ttyS4\n");
@@ -144,8 +146,13 @@ TEST_F(IspCommand, refusesWhatItCannotRun) {
       {"noFile", {"--isp"}, 2, "--isp needs a file"},
       {"unknownOption", {"--isp", file, "--bogus"}, 2, "unknown option \"--bogus\""},
       {"portWithoutName", {"--isp", file, "--port"}, 2, "--port needs a name"},
-      {"twice", {"--isp", file, "--isp=" + file}, 2, "--isp given twice\nusage: flugkreisel-tool --isp"},
-      {"optionOfAnotherCommand", {"--isp", file, "--no-verify"}, 2,
+      {"twice",
+       {"--isp", file, "--isp=" + file},
+       2,
+       "--isp given twice\nusage: flugkreisel-tool --isp"},
+      {"optionOfAnotherCommand",
+       {"--isp", file, "--no-verify"},
+       2,
        "unknown argument \"--no-verify\"\nusage: flugkreisel-tool --isp"},
       {"unreadableFile", {"--isp", missing}, 3, "cannot read"},
       {"noAvrdude", {"--isp", file, "--port", "ttyUSB0"}, 4, "Datei 'avrdude.exe' nicht gefunden!"},
@@ -160,7 +167,8 @@ TEST_F(IspCommand, refusesWhatItCannotRun) {
 
 TEST_F(IspCommand, helpListsIt) {
   EXPECT_EQ(run({QStringLiteral("--help")}, avrdude.dir()), 0);
-  EXPECT_TRUE(QString::fromUtf8(out).contains(QRegularExpression(QStringLiteral("--isp <file> +Flash a file .*through\\s+avrdude"))))
+  EXPECT_TRUE(QString::fromUtf8(out).contains(
+      QRegularExpression(QStringLiteral("--isp <file> +Flash a file .*through\\s+avrdude"))))
       << out.toStdString();
 }
 

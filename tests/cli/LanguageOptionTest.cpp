@@ -55,9 +55,9 @@ TEST(LanguageOption, choosesTheTextsOfTheRunOverTheStoredChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " " + c.lang.join(u' ').toStdString());
     {
-      QSettings store(QDir(config.path()).filePath(
-                          QStringLiteral("Flugkreisel-Tool/flugkreisel-tool.conf")),
-                      QSettings::IniFormat);
+      QSettings store(
+          QDir(config.path()).filePath(QStringLiteral("Flugkreisel-Tool/flugkreisel-tool.conf")),
+          QSettings::IniFormat);
       if (c.stored) store.setValue(QStringLiteral("Setup/Language"), QLatin1String(c.stored));
       else store.remove(QStringLiteral("Setup/Language"));
     }
@@ -86,8 +86,8 @@ TEST(LanguageOption, aLanguageOfNoneOfOursIsRefusedLikeAnyWrongValue) {
 }
 
 TEST(LanguageOption, isTheRunsAndNoArgumentOfTheCommand) {
-  const QStringList args = {"--lang", "en", "--read-params", "1", "--out", "s.fkp", "-p", "SIM",
-                            "--lang=de"};
+  const QStringList args = {"--lang", "en", "--read-params", "1",        "--out",
+                            "s.fkp",  "-p", "SIM",           "--lang=de"};
   EXPECT_EQ(GivenLanguage(args), QStringLiteral("de")) << "the last one counts";
   const CommandLine line = ParseCommandLine(args);
   EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();

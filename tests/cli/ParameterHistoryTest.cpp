@@ -22,7 +22,8 @@ QString ReadBack(std::FILE* stream) {
   std::rewind(stream);
   QByteArray bytes;
   char chunk[4096];
-  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream)) bytes.append(chunk, qsizetype(n));
+  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream))
+    bytes.append(chunk, qsizetype(n));
   std::fclose(stream);
   return QString::fromUtf8(bytes);
 }
@@ -32,10 +33,12 @@ struct Outcome {
   QString out, err;
 };
 
-Outcome Params(QStringList args, const QString& historyRoot, int count = 200, sim::SimOptions board = {}) {
+Outcome Params(QStringList args, const QString& historyRoot, int count = 200,
+               sim::SimOptions board = {}) {
   VirtualClock clock;
   cli::HeadlessSetup setup{&clock, std::tmpfile(), std::tmpfile(), board, historyRoot, count};
-  if (!args.contains(QStringLiteral("--history"))) args << QStringLiteral("--port") << QStringLiteral("SIM");
+  if (!args.contains(QStringLiteral("--history")))
+    args << QStringLiteral("--port") << QStringLiteral("SIM");
   const int code = cli::RunParamsCommand(args, setup);
   const QString out = ReadBack(setup.out);
   return {code, out, ReadBack(setup.err)};
@@ -60,7 +63,9 @@ class History : public ::testing::Test {
     ASSERT_TRUE(ParameterFile::Save(edited_, edited, nullptr));
     ASSERT_FALSE(QDir(root_).exists());  // reading keeps nothing
   }
-  std::vector<ParameterHistory::Entry> entries() const { return ParameterHistory(root_, 0).entries(); }
+  std::vector<ParameterHistory::Entry> entries() const {
+    return ParameterHistory(root_, 0).entries();
+  }
 
   QTemporaryDir dir_;
   const QString root_ = dir_.filePath("history");
@@ -81,11 +86,13 @@ TEST_F(History, aWriteKeepsThePreviousSetsBytesAndTheEntryWritesBack) {
   EXPECT_EQ(Params({"--diff-params", "2", "--in", kept[0].path}, root_).code, 0);
   const Outcome back = Params({"--write-params", "2", "--in", kept[0].path}, root_);
   EXPECT_EQ(back.code, 0) << back.err.toStdString();
-  EXPECT_TRUE(back.out.contains(QStringLiteral("(alle 65 Bytes / all 65 bytes)"))) << back.out.toStdString();
+  EXPECT_TRUE(back.out.contains(QStringLiteral("(alle 65 Bytes / all 65 bytes)")))
+      << back.out.toStdString();
 }
 
 TEST_F(History, theCountPrunesTheOldestAndHistoryListsNewestFirst) {
-  for (int n = 1; n <= 5; ++n) ASSERT_EQ(Params({"--write-params", QString::number(n), "--in", edited_}, root_, 3).code, 0);
+  for (int n = 1; n <= 5; ++n)
+    ASSERT_EQ(Params({"--write-params", QString::number(n), "--in", edited_}, root_, 3).code, 0);
   const auto kept = entries();
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0].set, 5);
@@ -97,7 +104,8 @@ TEST_F(History, theCountPrunesTheOldestAndHistoryListsNewestFirst) {
   const QStringList lines = list.out.trimmed().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 3) << list.out.toStdString();
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(lines[i].contains(QStringLiteral("  Satz %1  \"%2\"  ").arg(kept[i].set).arg(kept[i].name)))
+    EXPECT_TRUE(
+        lines[i].contains(QStringLiteral("  Satz %1  \"%2\"  ").arg(kept[i].set).arg(kept[i].name)))
         << lines[i].toStdString();
     EXPECT_TRUE(lines[i].endsWith(QDir::toNativeSeparators(kept[i].path))) << lines[i].toStdString();
     EXPECT_TRUE(lines[i].startsWith(kept[i].time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
@@ -128,7 +136,8 @@ TEST_F(History, aRefusedHistoryWarnsInOneLineAndTheWriteGoesOn) {
   inTheWay.close();
   const Outcome write = Params({"--write-params", "2", "--in", edited_}, root_);
   EXPECT_EQ(write.code, 0) << write.err.toStdString();
-  EXPECT_TRUE(write.err.startsWith(QStringLiteral("WARNUNG: Verlauf nicht geschrieben ("))) << write.err.toStdString();
+  EXPECT_TRUE(write.err.startsWith(QStringLiteral("WARNUNG: Verlauf nicht geschrieben (")))
+      << write.err.toStdString();
   EXPECT_EQ(write.err.trimmed().count(QLatin1Char('\n')), 0);
   EXPECT_TRUE(write.out.contains(QStringLiteral("geschrieben und verglichen: OK")));
   // A count of 0 keeps no history.

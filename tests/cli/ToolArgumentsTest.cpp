@@ -28,8 +28,10 @@ Ran Tool(const QStringList& args) {
 }
 
 TEST(ToolArguments, unknownOptionsAreRefusedWithExitTwoAndNoWindow) {
-  const QStringList cases[] = {
-      {"-Z"}, {"--port=SIM", "-Z"}, {"--read-param", "1", "--port", "SIM"}, {"--port", "SIM", "--fash", "fw.hex"}};
+  const QStringList cases[] = {{"-Z"},
+                               {"--port=SIM", "-Z"},
+                               {"--read-param", "1", "--port", "SIM"},
+                               {"--port", "SIM", "--fash", "fw.hex"}};
   const char* named[] = {"-Z", "-Z", "--read-param", "--fash"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].join(u' ').toStdString());

@@ -79,7 +79,8 @@ Node Look(const QString& path) {
 
 QByteArray SetLine(int number, const ParameterSet& s) {
   return QByteArray::number(number) + ' ' +
-         QByteArray(reinterpret_cast<const char*>(s.data()), qsizetype(ParameterSet::kSize)).toHex() + '\n';
+         QByteArray(reinterpret_cast<const char*>(s.data()), qsizetype(ParameterSet::kSize)).toHex() +
+         '\n';
 }
 
 TEST(WrongPicks, eachIsRefusedAndNothingChanges) {
@@ -96,9 +97,11 @@ TEST(WrongPicks, eachIsRefusedAndNothingChanges) {
     return path(name);
   };
 
-  const QByteArray setsText = SetLine(1, test::Distinct("Eins")) + SetLine(3, test::Distinct("Drei"));
+  const QByteArray setsText =
+      SetLine(1, test::Distinct("Eins")) + SetLine(3, test::Distinct("Drei"));
   const QString setsIn = put("sets-in.txt", setsText);
-  Boardsim board({QStringLiteral("--sets-in"), setsIn, QStringLiteral("--sets-out"), path("sets-out.txt")});
+  Boardsim board(
+      {QStringLiteral("--sets-in"), setsIn, QStringLiteral("--sets-out"), path("sets-out.txt")});
   if (!board.pty().startsWith(QLatin1Char('/'))) GTEST_SKIP() << "no pseudo-terminal here";
   const QString port = board.pty();
 
@@ -110,7 +113,8 @@ TEST(WrongPicks, eachIsRefusedAndNothingChanges) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   // A /dev/null of our own: replaced, it would be an ordinary file.
   QString node = path("null");
-  if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) node.clear();
+  if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    node.clear();
 
   struct Case {
     const char* name;
@@ -125,21 +129,30 @@ TEST(WrongPicks, eachIsRefusedAndNothingChanges) {
   const QString badSum = put("sum.hex", broken);
   const std::vector<Case> cases = {
       {"folderAsIn", {"--write-params", "3", "--in", folder}, 3, folder},
-      {"linkToFolderAsIn", {"--write-params", "3", "--in", link("to-backup", folder)}, 3, path("to-backup")},
+      {"linkToFolderAsIn",
+       {"--write-params", "3", "--in", link("to-backup", folder)},
+       3,
+       path("to-backup")},
       {"emptyFileAsIn", {"--write-params", "3", "--in", empty}, 3, empty},
       {"devNullAsIn", {"--write-params", "3", "--in", "/dev/null"}, 3, "/dev/null"},
       {"firmwareAsIn", {"--write-params", "3", "--in", firmware}, 3, firmware},
       {"firmwareAsInOfDiff", {"--diff-params", "3", "--in", firmware}, 3, firmware},
       {"fifoAsIn", {"--write-params", "3", "--in", fifo}, 3, fifo},
       {"linkToFifoAsIn", {"--write-params", "3", "--in", link("to-pipe", fifo)}, 3, fifo},
-      {"linkToDevZeroAsIn", {"--write-params", "3", "--in", link("to-zero", "/dev/zero")}, 3, path("to-zero")},
+      {"linkToDevZeroAsIn",
+       {"--write-params", "3", "--in", link("to-zero", "/dev/zero")},
+       3,
+       path("to-zero")},
       {"deviceNodeAsIn", {"--write-params", "3", "--in", node}, 3, node},
       {"fifoAsOut", {"--read-params", "3", "--out", fifo}, 3, fifo},
       {"linkToFifoAsOut", {"--read-params", "3", "--out", path("to-pipe")}, 3, path("to-pipe")},
       {"devFullAsOut", {"--read-params", "3", "--out", "/dev/full"}, 3, "/dev/full"},
       {"stdoutPipeAsOut", {"--read-params", "1", "--out", "/dev/stdout"}, 3, {}},
       {"deviceNodeAsOut", {"--read-params", "1", "--out", node}, 3, node},
-      {"linkToDeviceNodeAsOut", {"--read-params", "1", "--out", node.isEmpty() ? QString() : link("to-null", node)}, 3, path("to-null")},
+      {"linkToDeviceNodeAsOut",
+       {"--read-params", "1", "--out", node.isEmpty() ? QString() : link("to-null", node)},
+       3,
+       path("to-null")},
       {"firmwareAsOut", {"--read-params", "1", "--out", firmware}, 3, firmware},
       {"fileAsOutOfAll", {"--read-params", "all", "--out", firmware}, 3, firmware},
       {"inputAsOutput", {"--encode-hcx", firmware, firmware}, 1, firmware},

@@ -10,13 +10,20 @@ TEST(AvrControllers, namesAsAPersonWritesThem) {
     const char* text;
     std::optional<AvrController> kind;
   } cases[] = {
-      {"m644", AvrController::Mega644},   {"ATmega644P", AvrController::Mega644},
-      {"644p", AvrController::Mega644},   {"mega32", AvrController::Mega32},
-      {"M32", AvrController::Mega32},     {"atmega8", AvrController::Mega8},
-      {"8", AvrController::Mega8},        {"m1284", std::nullopt},
-      {"m88", std::nullopt},              {"mm644", std::nullopt},
-      {"atmega", std::nullopt},           {"", std::nullopt},
-      {"m32p", std::nullopt},             {" m8", std::nullopt},
+      {"m644", AvrController::Mega644},
+      {"ATmega644P", AvrController::Mega644},
+      {"644p", AvrController::Mega644},
+      {"mega32", AvrController::Mega32},
+      {"M32", AvrController::Mega32},
+      {"atmega8", AvrController::Mega8},
+      {"8", AvrController::Mega8},
+      {"m1284", std::nullopt},
+      {"m88", std::nullopt},
+      {"mm644", std::nullopt},
+      {"atmega", std::nullopt},
+      {"", std::nullopt},
+      {"m32p", std::nullopt},
+      {" m8", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -22,9 +22,8 @@ std::string Shown(const QStringList& arguments, OptionSyntax syntax = {}) {
     if (!text.empty()) text += " | ";
     text += kKinds[int(r.kind)];
     text += ' ';
-    text += r.row >= 0 && r.kind == ReadArgument::Kind::Option
-                ? std::string(kTable[r.row].name)
-                : r.written.toStdString();
+    text += r.row >= 0 && r.kind == ReadArgument::Kind::Option ? std::string(kTable[r.row].name)
+                                                               : r.written.toStdString();
     for (const QString& v : r.values) text += ' ' + v.toStdString();
   }
   return text;

@@ -43,7 +43,8 @@ struct Scratch {
   }
   // A character device like /dev/null, made here; empty where nodes cannot be made.
   QString device(const char* name) const {
-    if (::mknod(QFile::encodeName(path(name)).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) return {};
+    if (::mknod(QFile::encodeName(path(name)).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+      return {};
     return path(name);
   }
 };
@@ -83,8 +84,10 @@ TEST(UserFile, readRefusesWhatIsNoRegularFileOrTooLarge) {
       {folder, Problem::Folder, " ist ein Ordner / is a folder, not a file"},
       {s.link("to-folder", folder), Problem::Folder, " ist ein Ordner / is a folder, not a file"},
       {fifo, Problem::NotRegular, " ist keine gewöhnliche Datei / is not a regular file"},
-      {s.link("to-fifo", fifo), Problem::NotRegular, " ist keine gewöhnliche Datei / is not a regular file"},
-      {QStringLiteral("/dev/zero"), Problem::NotRegular, " ist keine gewöhnliche Datei / is not a regular file"},
+      {s.link("to-fifo", fifo), Problem::NotRegular,
+       " ist keine gewöhnliche Datei / is not a regular file"},
+      {QStringLiteral("/dev/zero"), Problem::NotRegular,
+       " ist keine gewöhnliche Datei / is not a regular file"},
       {s.link("to-zero", QStringLiteral("/dev/zero")), Problem::NotRegular, "is not a regular file"},
       {s.put("big", QByteArray(17, 'A')), Problem::TooLarge, "Datei zu groß / file too large: "},
       // Its size is not its content: what was read is not the file the system describes.
@@ -132,14 +135,18 @@ TEST(UserFile, writeRefusesTargetsOfAnotherKindAndLeavesThemAsTheyWere) {
       {fifo, Problem::NotRegular, "is not a regular file, not replaced"},
       {s.link("to-fifo", fifo), Problem::NotRegular, "is not a regular file, not replaced"},
       {QStringLiteral("/dev/null"), Problem::NotRegular, "is not a regular file, not replaced"},
-      {s.link("to-null", QStringLiteral("/dev/null")), Problem::NotRegular, "is not a regular file, not replaced"},
+      {s.link("to-null", QStringLiteral("/dev/null")), Problem::NotRegular,
+       "is not a regular file, not replaced"},
       {node, Problem::NotRegular, "is not a regular file, not replaced"},
-      {s.link("dangling", s.path("nowhere")), Problem::NotRegular, "is a link to nothing, not replaced"},
+      {s.link("dangling", s.path("nowhere")), Problem::NotRegular,
+       "is a link to nothing, not replaced"},
       {input, Problem::IsInput, "ist die Eingabedatei / is the input file, not replaced"},
       {s.link("to-in", input), Problem::IsInput, "is the input file, not replaced"},
-      {s.put("other", "B other"), Problem::OtherKind, "ist keine A-Datei / is not an A file, not replaced"},
+      {s.put("other", "B other"), Problem::OtherKind,
+       "ist keine A-Datei / is not an A file, not replaced"},
   };
-  const QStringList before = QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  const QStringList before =
+      QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
   for (const Case& c : cases) {
     if (c.path.isEmpty()) continue;  // no device nodes here
     SCOPED_TRACE(c.path.toStdString());
@@ -158,7 +165,8 @@ TEST(UserFile, writeRefusesTargetsOfAnotherKindAndLeavesThemAsTheyWere) {
   EXPECT_EQ(Content(input), "A input");
   EXPECT_EQ(Content(s.path("other")), "B other");
   // Nothing left beside them.
-  EXPECT_EQ(QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+  EXPECT_EQ(QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            before);
 }
 
 TEST(UserFile, writeReplacesAFileOfItsKindOrMakesANewOne) {
@@ -186,7 +194,8 @@ TEST(UserFile, aFailedWriteLeavesTheOldFileAndSaysWhy) {
   }
   EXPECT_EQ(error.problem, Problem::Unwritable);
   EXPECT_TRUE(error.text.contains(old));
-  EXPECT_TRUE(error.reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.reason.toStdString();
+  EXPECT_TRUE(error.reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << error.reason.toStdString();
   EXPECT_EQ(Content(old), "A old");
   EXPECT_EQ(QDir(s.dir.path()).entryList(QDir::Files).size(), 1);
 }

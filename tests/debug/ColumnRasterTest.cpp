@@ -18,7 +18,8 @@ namespace {
 std::map<int, std::set<int>> SteppedLine(double x0, double y0, double x1, double y1) {
   std::map<int, std::set<int>> rows;  // column -> rows
   const bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);
-  const double a0 = steep ? y0 : x0, a1 = steep ? y1 : x1, b0 = steep ? x0 : y0, b1 = steep ? x1 : y1;
+  const double a0 = steep ? y0 : x0, a1 = steep ? y1 : x1, b0 = steep ? x0 : y0,
+               b1 = steep ? x1 : y1;
   const double lo = std::min(a0, a1), hi = std::max(a0, a1);
   for (int a = PixelOf(lo) + 1; a < PixelOf(hi); ++a) {
     const int b = PixelOf(b0 + (a - a0) * (b1 - b0) / (a1 - a0));
@@ -107,15 +108,19 @@ TEST(ColumnRaster, columnExtremesKeepASpikeAndJoinNeighboursHalfway) {
   };
   const PixelRun none;
   const std::vector<Case> cases = {
-      {"one-sample spike", {{100, 100}, {100, 100}, {20, 100}, {100, 100}, {100, 100}},
+      {"one-sample spike",
+       {{100, 100}, {100, 100}, {20, 100}, {100, 100}, {100, 100}},
        {{100, 100}, {20, 100}, {100, 100}}},
-      {"step down, joined halfway", {{10, 10}, {10, 10}, {10, 10}, {90, 90}, {90, 90}},
+      {"step down, joined halfway",
+       {{10, 10}, {10, 10}, {10, 10}, {90, 90}, {90, 90}},
        {{10, 10}, {10, 50}, {50, 90}}},
       {"step up", {{90, 90}, {90, 92}, {10, 12}, {10, 12}, none}, {{51, 92}, {10, 51}, {10, 12}}},
       {"no value beside: no join", {none, {40, 40}, none, {60, 60}, none}, {{40, 40}, {}, {60, 60}}},
-      {"joined to the column off the plot", {{0, 0}, {40, 40}, {40, 40}, {40, 40}, {100, 100}},
+      {"joined to the column off the plot",
+       {{0, 0}, {40, 40}, {40, 40}, {40, 40}, {100, 100}},
        {{20, 40}, {40, 40}, {40, 70}}},
-      {"overlapping columns are not widened", {none, {10, 50}, {40, 90}, {45, 60}, none},
+      {"overlapping columns are not widened",
+       {none, {10, 50}, {40, 90}, {45, 60}, none},
        {{10, 50}, {40, 90}, {45, 60}}},
   };
   for (const Case& c : cases) {
@@ -138,33 +143,33 @@ TEST(ColumnRaster, paintsLayersInOrderClippedAndCopiesThemIntoRows) {
   // Sizes off the tile size, a picture of one row or column, and rows with padding.
   // Thin runs, painted into the rows, and long ones stacked, painted once each pixel.
   for (const int length : {3, 1000})
-  for (const auto& [width, height] : {std::pair{37, 45}, {1, 70}, {70, 1}, {100, 64}}) {
-    SCOPED_TRACE(testing::Message() << width << "x" << height << " runs up to " << length);
-    std::uniform_int_distribution<int> row(-10, height + 10), extent(-1, length);
-    std::vector<std::vector<PixelRun>> series(9, std::vector<PixelRun>(std::size_t(width)));
-    std::vector<ColumnRaster::Layer> layers;
-    for (std::size_t s = 0; s < series.size(); ++s) {
-      for (PixelRun& r : series[s])
-        if (random() % 4) {  // some empty
-          const int top = row(random);
-          r = PixelRun{top, top + extent(random)};
-        }
-      layers.push_back({series[s].data(), 0xFF000000u | std::uint32_t(s + 1)});
-    }
-    ColumnRaster raster;
-    const std::size_t bpl = std::size_t(width) * 4 + 12;
-    std::vector<std::uint32_t> image(bpl / 4 * std::size_t(height), 0xDEADBEEF);
-    raster.paint(width, height, layers, image.data(), bpl);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        std::uint32_t expected = 0;
-        for (std::size_t s = 0; s < series.size(); ++s) {
-          const PixelRun& r = series[s][std::size_t(x)];
-          if (y >= r.top && y <= r.bottom) expected = layers[s].color;
-        }
-        ASSERT_EQ(image[std::size_t(y) * bpl / 4 + std::size_t(x)], expected) << x << "," << y;
+    for (const auto& [width, height] : {std::pair{37, 45}, {1, 70}, {70, 1}, {100, 64}}) {
+      SCOPED_TRACE(testing::Message() << width << "x" << height << " runs up to " << length);
+      std::uniform_int_distribution<int> row(-10, height + 10), extent(-1, length);
+      std::vector<std::vector<PixelRun>> series(9, std::vector<PixelRun>(std::size_t(width)));
+      std::vector<ColumnRaster::Layer> layers;
+      for (std::size_t s = 0; s < series.size(); ++s) {
+        for (PixelRun& r : series[s])
+          if (random() % 4) {  // some empty
+            const int top = row(random);
+            r = PixelRun{top, top + extent(random)};
+          }
+        layers.push_back({series[s].data(), 0xFF000000u | std::uint32_t(s + 1)});
       }
-    // The padding beyond each row is left alone.
-    EXPECT_EQ(image[bpl / 4 - 1], 0xDEADBEEFu);
-  }
+      ColumnRaster raster;
+      const std::size_t bpl = std::size_t(width) * 4 + 12;
+      std::vector<std::uint32_t> image(bpl / 4 * std::size_t(height), 0xDEADBEEF);
+      raster.paint(width, height, layers, image.data(), bpl);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          std::uint32_t expected = 0;
+          for (std::size_t s = 0; s < series.size(); ++s) {
+            const PixelRun& r = series[s][std::size_t(x)];
+            if (y >= r.top && y <= r.bottom) expected = layers[s].color;
+          }
+          ASSERT_EQ(image[std::size_t(y) * bpl / 4 + std::size_t(x)], expected) << x << "," << y;
+        }
+      // The padding beyond each row is left alone.
+      EXPECT_EQ(image[bpl / 4 - 1], 0xDEADBEEFu);
+    }
 }

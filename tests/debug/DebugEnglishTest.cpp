@@ -35,14 +35,16 @@ TEST(DebugEnglish, statusDisplayWarningAndMotorQuestionSpeakEnglish) {
   ASSERT_FALSE(halted.dialogs.asked.empty());
   EXPECT_EQ(halted.dialogs.asked.back().caption, QStringLiteral("WARNING"));
   EXPECT_EQ(halted.dialogs.asked.back().text,
-            QStringLiteral("Steuer-Kern V1.05 is NOT compatible with Flugkreisel-Tool! (PC:6 != uC:5)"));
+            QStringLiteral(
+                "Steuer-Kern V1.05 is NOT compatible with Flugkreisel-Tool! (PC:6 != uC:5)"));
 
   DebugRig motors;
   motors.showAndConnect();
   motors.dialogs.answers = {DlgAnswer::No};
   EXPECT_FALSE(motors.session.setMotorTestOn(true));
   ASSERT_EQ(motors.dialogs.asked.size(), 1u);
-  EXPECT_EQ(motors.dialogs.asked[0].text, QStringLiteral("Propellers removed? The motors will start spinning."));
+  EXPECT_EQ(motors.dialogs.asked[0].text,
+            QStringLiteral("Propellers removed? The motors will start spinning."));
 }
 
 TEST(DebugEnglish, germanAgainOnceEnglishIsRemoved) {
@@ -52,6 +54,8 @@ TEST(DebugEnglish, germanAgainOnceEnglishIsRemoved) {
   r.dialogs.answers = {DlgAnswer::No};
   r.session.setMotorTestOn(true);
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
-  EXPECT_EQ(r.dialogs.asked[0].text,
-            QStringLiteral("Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin."));
+  EXPECT_EQ(
+      r.dialogs.asked[0].text,
+      QStringLiteral(
+          "Propeller entfernt? Die Motoren laufen gleich an.\nPropellers removed? Motors will spin."));
 }

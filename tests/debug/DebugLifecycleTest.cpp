@@ -51,7 +51,7 @@ TEST(DebugLifecycle, terminalButtonKeepsTheProgramAndTheNextShowStartsAFreshHand
   EXPECT_TRUE(r.session.terminalRequested());
   r.session.windowClosing();
   EXPECT_FALSE(r.session.windowClosed(true));  // back to the terminal
-  EXPECT_FALSE(r.port.isOpen());            // only open during transfers
+  EXPECT_FALSE(r.port.isOpen());               // only open during transfers
   EXPECT_FALSE(r.session.VersionChecked());
   r.take();
 

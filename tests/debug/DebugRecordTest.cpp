@@ -16,7 +16,8 @@ TEST(DebugVersion, incompatibleBoardWarnsAndHaltsEveryRequest) {
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("WARNUNG"));
   EXPECT_EQ(r.dialogs.asked[0].text,
-            QStringLiteral("Steuer-Kern V1.05 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:6 != uC:5)"));
+            QStringLiteral(
+                "Steuer-Kern V1.05 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:6 != uC:5)"));
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Warning);
   EXPECT_FALSE(r.session.settingsEnabled());
   r.take();

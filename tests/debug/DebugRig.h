@@ -89,9 +89,9 @@ struct DebugRig {
   // tick 3 on. Leaves nothing in the written bytes.
   void showAndConnect() {
     session.windowShown();
-    tick();              // tick 1: connect request
+    tick();  // tick 1: connect request
     reply('G');
-    tick();              // tick 2: version and debug request
+    tick();                  // tick 2: version and debug request
     reply('V', {0, 99, 6});  // accepted: one more connect request
     take();
   }

@@ -38,8 +38,7 @@ TEST(DebugSchedule, defaultIntervalsInOrderWithinEachTick) {
   std::string seen;
   for (int i = 0; i < 28; ++i) seen += r.tick() + " ";
   // ticks 3..30: bus poll on odd ticks; debug request every 2, display every 6, motor every 10
-  EXPECT_EQ(seen,
-            "k c k ch k c k tc k ch k c k c k ch k tc k c k ch k c k c k tch ");
+  EXPECT_EQ(seen, "k c k ch k c k tc k ch k c k c k ch k tc k c k ch k c k c k tch ");
 }
 
 struct IntervalCase {
@@ -75,11 +74,10 @@ TEST_P(DebugScheduleIntervals, requestsGoOutOnTheirTicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DebugScheduleIntervals,
-                         ::testing::Values(IntervalCase{100, 150, 2, 6},   // defaults
+                         ::testing::Values(IntervalCase{100, 150, 2, 6},  // defaults
                                            IntervalCase{150, 150, 6, 6},
                                            IntervalCase{200, 150, 4, 6},
-                                           IntervalCase{100, 200, 2, 4},
-                                           IntervalCase{50, 50, 2, 2},
+                                           IntervalCase{100, 200, 2, 4}, IntervalCase{50, 50, 2, 2},
                                            IntervalCase{250, 350, 10, 14},
                                            IntervalCase{10000, 10000, 200, 200}),
                          [](const auto& info) { return Name(info.param); });
@@ -136,7 +134,7 @@ TEST(DebugSchedule, silentBoardGetsExactlyOneConnectRequestPerTick) {
 
 TEST(DebugSchedule, watchdogFallsBackAfter61EvenTicksAndNeverAsksTheVersionAgain) {
   DebugRig r;
-  r.showAndConnect();  // tick 2 counted the first missed answer
+  r.showAndConnect();           // tick 2 counted the first missed answer
   r.clock.advanceMs(50 * 119);  // up to tick 121: 60 even ticks without an answer
   EXPECT_TRUE(r.session.BoardConnected());
   EXPECT_EQ(r.session.display().line(2), QStringLiteral(" keine Displaydaten "));

@@ -64,8 +64,9 @@ TEST(DebugStatus, recordsPerSecondFollowTheDebugInterval) {
     r.session.setDebugInterval(c.intervalMs);
     r.showAndConnect();
     AnsweringBoard(r, 4000);
-    EXPECT_EQ(r.session.statusText(),
-              QStringLiteral("ttyUSB0: verbunden · %1 Datensätze/s · Steuer-Kern V0.99").arg(c.perSecond));
+    EXPECT_EQ(
+        r.session.statusText(),
+        QStringLiteral("ttyUSB0: verbunden · %1 Datensätze/s · Steuer-Kern V0.99").arg(c.perSecond));
   }
 }
 

@@ -82,7 +82,9 @@ struct WindowRig {
     window->session().setLegendPath(dir.filePath("legend.txt"));
     window->setJournalFolder(dir.filePath("journal"));
   }
-  void reply(char c, const std::vector<std::uint8_t>& p = {0}) { backend.deliver(BoardFrame(c, p)); }
+  void reply(char c, const std::vector<std::uint8_t>& p = {0}) {
+    backend.deliver(BoardFrame(c, p));
+  }
   void connect() {
     window->show();
     clock.advanceMs(50);
@@ -144,7 +146,7 @@ TEST(DebugWindow, showsRecordsDisplayLinesAndReactsToClicks) {
   EXPECT_TRUE(child<QPushButton>(*r.window, "FK_WriteParam")->isEnabled());
 
   std::vector<std::uint8_t> rec(66, 0);
-  rec[2] = 0xFF, rec[3] = 0xFF;              // channel 0: -1
+  rec[2] = 0xFF, rec[3] = 0xFF;                    // channel 0: -1
   rec[2 + 2 * 16] = 0x00, rec[3 + 2 * 16] = 0x80;  // channel 16: -32768
   r.reply('D', rec);
   EXPECT_EQ(r.value(0), QStringLiteral("-1"));
@@ -460,8 +462,9 @@ std::vector<bool> Ink(const QImage& picture, QColor background) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      ink.push_back(std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
-                              std::abs(c.blue() - background.blue())}) > 40);
+      ink.push_back(
+          std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                    std::abs(c.blue() - background.blue())}) > 40);
     }
   return ink;
 }
@@ -756,7 +759,8 @@ void RunQtTimersUpTo(int ms) {
 QStringList VisibleProgressBoxes() {
   QStringList shown;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible()) shown << box->labelText();
+    if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible())
+      shown << box->labelText();
   return shown;
 }
 }  // namespace
@@ -840,9 +844,10 @@ TEST(ScopeJournalWindow, aJournalThatCannotBeWrittenSaysSoInOneLineUnderTheStatu
   EXPECT_FALSE(line->isHidden());
   EXPECT_EQ(r.window->width(), width);  // the long path wraps instead
   EXPECT_EQ(line->text(),
-            QStringLiteral("Journal angehalten / journal stopped: %1: Ordner nicht anlegbar / cannot "
-                           "create the folder – die Aufzeichnung läuft im Speicher weiter / recording "
-                           "goes on in memory")
+            QStringLiteral(
+                "Journal angehalten / journal stopped: %1: Ordner nicht anlegbar / cannot "
+                "create the folder – die Aufzeichnung läuft im Speicher weiter / recording "
+                "goes on in memory")
                 .arg(QDir::toNativeSeparators(r.dir.filePath("blocked/journal"))));
   auto* chart = child<fk::ScopeChart>(*r.window, "Chart1");
   chart->refresh();
@@ -907,7 +912,8 @@ TEST(DebugWindowEnglish, controlsSpeakEnglishWithOneLetterEachAndExportSaysThere
   EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BStart")->text()), QStringLiteral("START"));
   EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BStop")->text()), QStringLiteral("STOP"));
   EXPECT_EQ(ShownText(child<QPushButton>(*r.window, "BHelp")->text()), QStringLiteral("Help"));
-  EXPECT_EQ(ShownText(child<QCheckBox>(*r.window, "ChkMotorTest")->text()), QStringLiteral("Motor test on"));
+  EXPECT_EQ(ShownText(child<QCheckBox>(*r.window, "ChkMotorTest")->text()),
+            QStringLiteral("Motor test on"));
   EXPECT_EQ(child<QPushButton>(*r.window, "FK_WriteParam")->toolTip(),
             QStringLiteral("Steuer-Kern parameter settings"));
   EXPECT_EQ(r.line(2), QStringLiteral(" no display data    "));
@@ -929,7 +935,8 @@ TEST(DebugWindowEnglish, controlsSpeakEnglishWithOneLetterEachAndExportSaysThere
   EXPECT_GE(letters.size(), 10);
 
   r.connect();
-  EXPECT_TRUE(child<QLabel>(*r.window, "LStatus")->text().startsWith(QStringLiteral("ttyUSB0: connected · ")))
+  EXPECT_TRUE(
+      child<QLabel>(*r.window, "LStatus")->text().startsWith(QStringLiteral("ttyUSB0: connected · ")))
       << qPrintable(child<QLabel>(*r.window, "LStatus")->text());
 
   auto* exportButton = child<QPushButton>(*r.window, "BExportCSV");

@@ -19,9 +19,9 @@ TEST(RemoteDisplay, boardCharactersAreTranslatedToTheCodePage) {
     std::uint8_t board;
     char16_t shown;
   };
-  const Case cases[] = {{0xDF, u'°'}, {0xE1, u'ä'}, {0xE2, u'ß'}, {0xEF, u'ö'}, {0xF5, u'ü'},
-                        {0xE4, u'ä'},  // already the code page's a umlaut
-                        {0x41, u'A'},  {0x80, u'€'}, {0x7E, u'~'}, {0x00, u'\0'}};
+  const Case cases[] = {{0xDF, u'°'}, {0xE1, u'ä'}, {0xE2, u'ß'}, {0xEF, u'ö'},
+                        {0xF5, u'ü'}, {0xE4, u'ä'},  // already the code page's a umlaut
+                        {0x41, u'A'}, {0x80, u'€'}, {0x7E, u'~'}, {0x00, u'\0'}};
   for (const auto& c : cases) {
     RxPayload p{};
     p[0] = c.board;
@@ -84,9 +84,10 @@ TEST(RemoteDisplayKeys, keyIsReportedWhileHeldUpToTheNextDisplayRequestAndAClick
     // 7 bus poll, 8 c, 9 k, 10 c, 11 k, 12 c+h (the last to carry it), 13 k, 14 c, 15 k;
     // the click no debug request saw reaches the board in the display request.
     const std::uint8_t bit = held ? 4 : 0;
-    const std::vector<std::pair<char, std::uint8_t>> expected = {
-        {'k', 0}, {'c', bit}, {'k', 0}, {'c', bit}, {'k', 0}, {'c', bit},
-        {'h', 4}, {'k', 0}, {'c', 0}, {'k', 0}};
+    const std::vector<std::pair<char, std::uint8_t>> expected = {{'k', 0},   {'c', bit}, {'k', 0},
+                                                                 {'c', bit}, {'k', 0},   {'c', bit},
+                                                                 {'h', 4},   {'k', 0},   {'c', 0},
+                                                                 {'k', 0}};
     EXPECT_EQ(keyBytes, expected);
   }
 }
@@ -102,11 +103,12 @@ TEST(RemoteDisplayKeys, releaseEndsTheReportAtOnceEvenWithALongDisplayInterval) 
   std::string bits;
   for (const auto& f : r.take())
     if (f.command == 'c') bits += char('0' + (f.payload[2] & 1));
-  EXPECT_EQ(bits, "111");  // ticks 6, 8, 10
+  EXPECT_EQ(bits, "111");      // ticks 6, 8, 10
   r.clock.advanceMs(29 * 50);  // to tick 40, the display request
   bits.clear();
   for (const auto& f : r.take())
-    if (f.command == 'c' || f.command == 'h') bits += std::string(1, f.command) + char('0' + (f.payload[2] & 1));
+    if (f.command == 'c' || f.command == 'h')
+      bits += std::string(1, f.command) + char('0' + (f.payload[2] & 1));
   EXPECT_EQ(bits.find('1'), std::string::npos) << bits;
   EXPECT_NE(bits.find('h'), std::string::npos) << "the display request came";
 }

@@ -144,7 +144,8 @@ TEST(ScopeChartColumns, aStepIsJoinedWithoutAGapAndFewSamplesAreDrawnAsPoints) {
   const int top = int(std::floor(r.chart.yAxis2->coordToPixel(500) + 0.5));
   const int bottom = int(std::floor(r.chart.yAxis2->coordToPixel(-500) + 0.5));
   for (int y = top; y <= bottom - 8; ++y) {  // above the time axis' ticks
-    const bool painted = image.pixel(column - 1, y) == Color(4) || image.pixel(column, y) == Color(4) ||
+    const bool painted = image.pixel(column - 1, y) == Color(4) ||
+                         image.pixel(column, y) == Color(4) ||
                          image.pixel(column + 1, y) == Color(4);
     ASSERT_TRUE(painted) << y;
   }
@@ -169,7 +170,8 @@ int EntryStroke(ChartRig& r, int series) {
     auto* item = static_cast<QCPPlottableLegendItem*>(r.chart.legend->item(k));
     if (item->plottable() == r.chart.series(series)) title = item->rect();
   }
-  title.setLeft(title.left() + r.chart.legend->iconSize().width() + r.chart.legend->iconTextPadding());
+  title.setLeft(title.left() + r.chart.legend->iconSize().width() +
+                r.chart.legend->iconTextPadding());
   const QColor background = image.pixelColor(title.topLeft() + QPoint(-2, 0));
   int longest = 0;
   for (int y = title.top(); y <= title.bottom(); ++y) {
@@ -251,11 +253,13 @@ TEST(ScopeChartLegend, rowsAreTallEnoughForDescendersInEachFontAndWrapIntoColumn
       for (const QRect& other : rows) EXPECT_FALSE(other.intersects(row)) << "rows overlap";
       rows << row;
       // The descender of the "g" in "Analog" is drawn: lit pixels below the baseline.
-      const int textLeft = row.left() + r.chart.legend->iconSize().width() + r.chart.legend->iconTextPadding();
+      const int textLeft =
+          row.left() + r.chart.legend->iconSize().width() + r.chart.legend->iconTextPadding();
       const int baseline = row.top() + metrics.ascent();
       int lit = 0;
       for (int y = baseline; y < row.top() + metrics.height(); ++y)
-        for (int x = textLeft; x < textLeft + metrics.horizontalAdvance(QStringLiteral("Analog")); ++x)
+        for (int x = textLeft; x < textLeft + metrics.horizontalAdvance(QStringLiteral("Analog"));
+             ++x)
           lit += qRed(image.pixel(x, y)) > 60;
       EXPECT_GT(lit, 0) << "the descender is cut off";
     }
@@ -293,20 +297,24 @@ TEST(ScopeChartReadout, showsTheSampleItsTimeSinceStartAndTheActiveSeriesValues)
   r.scope.setAxisWindow(1, 41);
   r.chart.refresh();
   const int middle = r.chart.axisRect()->rect().center().y();
-  const auto at = [&](double x) { return QPoint(int(std::lround(r.chart.xAxis->coordToPixel(x))), middle); };
+  const auto at = [&](double x) {
+    return QPoint(int(std::lround(r.chart.xAxis->coordToPixel(x))), middle);
+  };
   EXPECT_TRUE(r.chart.readout().isEmpty());
 
   QTest::mouseMove(&r.chart, at(12.2));
-  EXPECT_EQ(r.chart.readout(), (QStringList{QStringLiteral("Punkt 12"), QStringLiteral("2,75 s seit START"),
-                                            QStringLiteral("Spannung: 7"), QStringLiteral("Analog1: -10"),
-                                            QStringLiteral("Analog0: 100")}));
+  EXPECT_EQ(r.chart.readout(),
+            (QStringList{QStringLiteral("Punkt 12"), QStringLiteral("2,75 s seit START"),
+                         QStringLiteral("Spannung: 7"), QStringLiteral("Analog1: -10"),
+                         QStringLiteral("Analog0: 100")}));
   // New records or a hidden series change it under the resting mouse.
   r.scope.setActive(20, false);
   r.chart.refresh();
   EXPECT_EQ(r.chart.readout().size(), 4);
   // Before the first sample: the index and the time, no values.
   QTest::mouseMove(&r.chart, at(1));
-  EXPECT_EQ(r.chart.readout(), (QStringList{QStringLiteral("Punkt 1"), QStringLiteral("0,00 s seit START")}));
+  EXPECT_EQ(r.chart.readout(),
+            (QStringList{QStringLiteral("Punkt 1"), QStringLiteral("0,00 s seit START")}));
   // Off the plot, and when the mouse leaves the chart, it goes.
   QTest::mouseMove(&r.chart, at(20));
   EXPECT_EQ(r.chart.readout().size(), 4);
@@ -334,14 +342,16 @@ TEST(ScopeChartTimeAxis, labelsSecondsSinceStartFromTheDebugIntervalWhenChosenIn
   r.menu->TimeInSeconds->trigger();
   EXPECT_TRUE(r.scope.timeInSeconds());
   // 100 ms a sample: x = 1 is 0 s, x = 201 is 20 s.
-  EXPECT_EQ(r.tickLabels(), (QStringList{QStringLiteral("0 s"), QStringLiteral("5 s"), QStringLiteral("10 s"),
-                                         QStringLiteral("15 s"), QStringLiteral("20 s")}));
+  EXPECT_EQ(r.tickLabels(),
+            (QStringList{QStringLiteral("0 s"), QStringLiteral("5 s"), QStringLiteral("10 s"),
+                         QStringLiteral("15 s"), QStringLiteral("20 s")}));
   EXPECT_EQ(r.chart.xAxis->tickVector().value(1), 51.0);
   // Zoomed in at 50 ms: fractions with a comma.
   r.scope.setSampleIntervalMs(50);
   r.scope.setAxisWindow(11, 31);
-  EXPECT_EQ(r.tickLabels(), (QStringList{QStringLiteral("0,6 s"), QStringLiteral("0,8 s"), QStringLiteral("1,0 s"),
-                                         QStringLiteral("1,2 s"), QStringLiteral("1,4 s")}));
+  EXPECT_EQ(r.tickLabels(),
+            (QStringList{QStringLiteral("0,6 s"), QStringLiteral("0,8 s"), QStringLiteral("1,0 s"),
+                         QStringLiteral("1,2 s"), QStringLiteral("1,4 s")}));
   r.menu->TimeInSeconds->trigger();
   EXPECT_FALSE(r.scope.timeInSeconds());
   EXPECT_FALSE(r.tickLabels().join(' ').contains(QStringLiteral("s")));
@@ -375,10 +385,11 @@ TEST(ScopeChartMenu, rightClickOpensTheMenuAndADragPansInstead) {
   QStringList texts;
   for (QAction* a : r.menu->menu()->actions())
     if (!a->isSeparator()) texts << a->text();
-  EXPECT_EQ(texts, (QStringList{QStringLiteral("Diagramm als PNG speichern..."),
-                                QStringLiteral("Diagramm als PDF speichern..."),
-                                QStringLiteral("Diagramm kopieren"), QStringLiteral("Zoom zurücksetzen"),
-                                QStringLiteral("Zeitachse in Sekunden")}));
+  EXPECT_EQ(texts,
+            (QStringList{QStringLiteral("Diagramm als PNG speichern..."),
+                         QStringLiteral("Diagramm als PDF speichern..."),
+                         QStringLiteral("Diagramm kopieren"), QStringLiteral("Zoom zurücksetzen"),
+                         QStringLiteral("Zeitachse in Sekunden")}));
   r.record(500, [](int k, int) { return k; });
   r.scope.setAxisWindow(100, 300);
   const QPoint c = r.chart.axisRect()->rect().center();

@@ -20,7 +20,8 @@ TEST(ScopeFilePicks, loadAndExportRefuseWhatIsNoCsvFile) {
   rig.showAndConnect();
   Scope& scope = rig.session.scope();
   scope.startOrPause();
-  for (int k = 0; k < 5; ++k) rig.reply('D', rig.debugRecord(std::vector<std::int16_t>(32, std::int16_t(k))));
+  for (int k = 0; k < 5; ++k)
+    rig.reply('D', rig.debugRecord(std::vector<std::int16_t>(32, std::int16_t(k))));
   scope.stop();
   const auto samples = scope.sampleCount();
   ASSERT_GT(samples, 1);
@@ -39,7 +40,9 @@ TEST(ScopeFilePicks, loadAndExportRefuseWhatIsNoCsvFile) {
   // With its suffix, so that the export takes the name as it stands.
   const QString folder = dir.filePath(QStringLiteral("ordner.csv"));
   ASSERT_TRUE(QDir().mkdir(folder));
-  auto lastBox = [&] { return rig.dialogs.asked.empty() ? ScriptedDialogs::Asked{} : rig.dialogs.asked.back(); };
+  auto lastBox = [&] {
+    return rig.dialogs.asked.empty() ? ScriptedDialogs::Asked{} : rig.dialogs.asked.back();
+  };
 
   for (const QString& path : {fifo, QStringLiteral("/dev/zero"), folder}) {
     SCOPED_TRACE(path.toStdString());
@@ -47,7 +50,8 @@ TEST(ScopeFilePicks, loadAndExportRefuseWhatIsNoCsvFile) {
     rig.dialogs.files << path;
     files.loadCsv();
     EXPECT_EQ(lastBox().icon, DlgIcon::Error);
-    EXPECT_TRUE(lastBox().text.startsWith(path + QStringLiteral("\n\n"))) << lastBox().text.toStdString();
+    EXPECT_TRUE(lastBox().text.startsWith(path + QStringLiteral("\n\n")))
+        << lastBox().text.toStdString();
     EXPECT_EQ(scope.sampleCount(), samples);  // the chart is unchanged
   }
   for (const QString& path : {fifo, firmware, folder}) {
@@ -57,7 +61,8 @@ TEST(ScopeFilePicks, loadAndExportRefuseWhatIsNoCsvFile) {
     rig.dialogs.answers.push_back(DlgAnswer::No);  // all data
     files.exportCsv();
     EXPECT_EQ(lastBox().icon, DlgIcon::Error);
-    EXPECT_TRUE(lastBox().text.contains(QStringLiteral(", not replaced"))) << lastBox().text.toStdString();
+    EXPECT_TRUE(lastBox().text.contains(QStringLiteral(", not replaced")))
+        << lastBox().text.toStdString();
   }
   // A FIFO where the legend is read gives the default names at once.
   EXPECT_EQ(LegendFile::Read(fifo)[7], QStringLiteral("Analog7"));

@@ -21,7 +21,8 @@ using namespace fk;
 namespace {
 
 struct ScopeRig : test::DebugRig {
-  explicit ScopeRig(const QString& legend = QStringLiteral("/nonexistent/legend.txt")) : DebugRig(legend) {
+  explicit ScopeRig(const QString& legend = QStringLiteral("/nonexistent/legend.txt"))
+      : DebugRig(legend) {
     showAndConnect();
   }
   Scope& scope() { return session.scope(); }
@@ -181,7 +182,8 @@ TEST(ScopeChartColumns, eachColumnHoldsTheExtremesOfTheSamplesNearestToItsPixel)
   scope.startOrPause();
   std::vector<std::int16_t> v(32);
   for (int k = 0; k < 70000; ++k) {
-    for (int i = 0; i < 32; ++i) v[std::size_t(i)] = std::int16_t((k * 7919 + i * 31) % 2001 - 1000);
+    for (int i = 0; i < 32; ++i)
+      v[std::size_t(i)] = std::int16_t((k * 7919 + i * 31) % 2001 - 1000);
     scope.AdvanceScope();
     scope.addPoints(v.data());
   }
@@ -242,17 +244,31 @@ void CheckRangesAgainstEveryValue(bool withGaps) {
     if (k % 997 == 0) v[channel(random)] = T(k % 2 ? 30000 : -30000);  // a spike
     if (withGaps && gap(random) == 0) v[channel(random)] = T(NAN);
     if (withGaps && k >= 40000 && k < 41100) v[7] = T(NAN);  // no value over whole summaries
-    if (withGaps && k >= 50000 && k < 70000) std::fill(v, v + kChannels, T(NAN));  // whole blocks empty
+    if (withGaps && k >= 50000 && k < 70000)
+      std::fill(v, v + kChannels, T(NAN));  // whole blocks empty
     store.append(v);
   }
-  std::vector<std::pair<std::int64_t, std::int64_t>> windows = {
-      {0, kSamples}, {0, 1}, {kSamples - 1, kSamples}, {31, 33}, {32, 64}, {1023, 32769},
-      {32767, 65537}, {5, 5}, {-3, 40}, {kSamples - 40, kSamples + 10}, {40000, 41100}, {40010, 40970}, {50000, 70000},
-      {49990, 70010}, {53000, 61000}, {60000, 66000}};
+  std::vector<std::pair<std::int64_t, std::int64_t>> windows = {{0, kSamples},
+                                                                {0, 1},
+                                                                {kSamples - 1, kSamples},
+                                                                {31, 33},
+                                                                {32, 64},
+                                                                {1023, 32769},
+                                                                {32767, 65537},
+                                                                {5, 5},
+                                                                {-3, 40},
+                                                                {kSamples - 40, kSamples + 10},
+                                                                {40000, 41100},
+                                                                {40010, 40970},
+                                                                {50000, 70000},
+                                                                {49990, 70010},
+                                                                {53000, 61000},
+                                                                {60000, 66000}};
   std::uniform_int_distribution<std::int64_t> start(0, kSamples - 1), width(1, 70000);
   for (int i = 0; i < 300; ++i) {
     const std::int64_t a = start(random);
-    windows.emplace_back(a, std::min(kSamples, a + (i % 3 == 0 ? width(random) % 97 + 1 : width(random))));
+    windows.emplace_back(a, std::min(kSamples,
+                                     a + (i % 3 == 0 ? width(random) % 97 + 1 : width(random))));
   }
   for (const auto& [from, to] : windows) {
     SCOPED_TRACE(testing::Message() << from << ".." << to);
@@ -377,7 +393,8 @@ TEST(ScopeCsv, reloadingTheExportGivesThreeRecordsAndTheSemicolonSplitsTheTitle)
 
   r.scope().setTitle(1, QStringLiteral("Gier"));
   r.exportLines(false);
-  EXPECT_EQ(r.load(ReadAll(r.path("out.csv"))), QStringLiteral("3 records loaded.\n0 values skipped."));
+  EXPECT_EQ(r.load(ReadAll(r.path("out.csv"))),
+            QStringLiteral("3 records loaded.\n0 values skipped."));
 }
 
 TEST(ScopeCsv, loadCountsSkippedValuesAndTakesAnXForEveryLine) {
@@ -392,12 +409,13 @@ TEST(ScopeCsv, loadCountsSkippedValuesAndTakesAnXForEveryLine) {
        "3 records loaded.\n4 values skipped."},
       {"not a number", "Index;A;B\n0;x;2\n1;3;\"4\"\n", "2 records loaded.\n2 values skipped."},
       {"decimal comma splits", "Index;A;B\n0;1,5\n", "1 records loaded.\n0 values skipped."},
-      {"more than 33 header tokens", "I" + QByteArray(";T").repeated(34) + "\r\n0" +
-                                         QByteArray(";1").repeated(34) + "\r\n",
+      {"more than 33 header tokens",
+       "I" + QByteArray(";T").repeated(34) + "\r\n0" + QByteArray(";1").repeated(34) + "\r\n",
        "1 records loaded.\n2 values skipped."},
       // 100 columns: a short line misses 30 of the 32 series' values and all 68 beyond them,
       // a full one only those 68, an empty one all 100.
-      {"wide", "I" + QByteArray(";T").repeated(100) + "\n0;1;2\n1" + QByteArray(";3").repeated(100) + "\n\n",
+      {"wide",
+       "I" + QByteArray(";T").repeated(100) + "\n0;1;2\n1" + QByteArray(";3").repeated(100) + "\n\n",
        "3 records loaded.\n266 values skipped."},
   };
   for (const Case& c : cases) EXPECT_EQ(r.load(c.text), c.info) << c.name;

@@ -154,7 +154,8 @@ TEST(DebugWindowWithBoard, showsValuesAndDisplayAndFollowsKeysUntilThePlugIsPull
   EXPECT_TRUE(t.windows->FMain->isVisible());
   QFile legend(t.dir.filePath("legend.txt"));
   ASSERT_TRUE(legend.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(legend.readAll().startsWith("Nick\r\nRoll\r\nRampe\r\nRauschen\r\nKonstante\r\nAnalog5\r\n"));
+  EXPECT_TRUE(
+      legend.readAll().startsWith("Nick\r\nRoll\r\nRampe\r\nRauschen\r\nKonstante\r\nAnalog5\r\n"));
 }
 
 TEST(DebugWindowWithBoard, incompatibleBoardIsWarnedAboutAndLeftAlone) {
@@ -167,7 +168,8 @@ TEST(DebugWindowWithBoard, incompatibleBoardIsWarnedAboutAndLeftAlone) {
     ASSERT_EQ(t.dialogs.asked.size(), 1u);
     EXPECT_EQ(t.dialogs.asked[0].caption, QStringLiteral("WARNUNG"));
     EXPECT_EQ(t.dialogs.asked[0].text,
-              QStringLiteral("Steuer-Kern V1.05 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:6 != uC:5)"));
+              QStringLiteral(
+                  "Steuer-Kern V1.05 ist NICHT kompatibel zum Flugkreisel-Tool ! (PC:6 != uC:5)"));
     t.clock.advanceMs(100);
     t.board.board().clearLogs();
     t.clock.advanceMs(10000);
@@ -226,7 +228,8 @@ TEST(DebugWindowWithBoard, portLostWhilePollingIsNamedOnceWhenTheDebugWindowClos
   for (int row = 0; row < 25; ++row) {
     const QString text = child<fk::TerminalPane>(*t.windows->FMain, "ComTerminal1")->rowText(row);
     all += text + QLatin1Char('\n');
-    if (text.contains(QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt"))) ++told;
+    if (text.contains(QStringLiteral("Schnittstelle verloren / port lost: Das Gerät wurde entfernt")))
+      ++told;
   }
   EXPECT_EQ(told, 1) << all.toStdString();
 }

@@ -26,7 +26,8 @@ QString ReadBack(std::FILE* stream) {
   std::rewind(stream);
   QByteArray bytes;
   char chunk[4096];
-  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream)) bytes.append(chunk, qsizetype(n));
+  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream))
+    bytes.append(chunk, qsizetype(n));
   std::fclose(stream);
   return QString::fromUtf8(bytes);
 }
@@ -52,14 +53,16 @@ class HeadlessFaultFiles : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     const ToolRun fromSim = InProcess({QStringLiteral("--read-params"), QStringLiteral("2"),
-                                       QStringLiteral("--out"), setIn_}, {});
+                                       QStringLiteral("--out"), setIn_},
+                                      {});
     ASSERT_EQ(fromSim.exitCode, 0) << Both(fromSim).toStdString();
   }
   QStringList argsFor(const QString& command) const {
     if (command == QLatin1String("flash")) return {QStringLiteral("--flash"), hex_};
     if (command == QLatin1String("eeprom")) return {QStringLiteral("--init-eeprom")};
     if (command == QLatin1String("read"))
-      return {QStringLiteral("--read-params"), QStringLiteral("1"), QStringLiteral("--out"), setOut_};
+      return {QStringLiteral("--read-params"), QStringLiteral("1"), QStringLiteral("--out"),
+              setOut_};
     return {QStringLiteral("--write-params"), QStringLiteral("1"), QStringLiteral("--in"), setIn_};
   }
   // One reason on standard error, no success in the transcript, no file written.
@@ -112,12 +115,21 @@ TEST_P(HeadlessFault, endsWithOneErrorAndANonZeroExitCode) {
 const char* const kNoBootloader =
     "FEHLER beim Schritt / failed at step: Verbindung zum Bootloader / connecting to the bootloader";
 const BoardFault kBoardFaults[] = {
-    {"silentBoard", [](sim::SimOptions& o) { o.silent = true; },
-     {{"flash", 4, kNoBootloader}, {"eeprom", 4, kNoBootloader}, {"read", 4, nullptr}, {"write", 4, nullptr}}},
+    {"silentBoard",
+     [](sim::SimOptions& o) { o.silent = true; },
+     {{"flash", 4, kNoBootloader},
+      {"eeprom", 4, kNoBootloader},
+      {"read", 4, nullptr},
+      {"write", 4, nullptr}}},
     // Every byte either way arrives corrupted: garbage at every step.
-    {"garbageOnTheLine", [](sim::SimOptions& o) { o.noiseRate = 1; },
-     {{"flash", 4, kNoBootloader}, {"eeprom", 4, kNoBootloader}, {"read", 4, nullptr}, {"write", 4, nullptr}}},
-    {"foreignBootloader", [](sim::SimOptions& o) { o.foreignBootloader = true; },
+    {"garbageOnTheLine",
+     [](sim::SimOptions& o) { o.noiseRate = 1; },
+     {{"flash", 4, kNoBootloader},
+      {"eeprom", 4, kNoBootloader},
+      {"read", 4, nullptr},
+      {"write", 4, nullptr}}},
+    {"foreignBootloader",
+     [](sim::SimOptions& o) { o.foreignBootloader = true; },
      {{"flash", 4, kNoBootloader}, {"eeprom", 4, kNoBootloader}}},
 };
 INSTANTIATE_TEST_SUITE_P(Faults, HeadlessFault, ::testing::ValuesIn(kBoardFaults),
@@ -126,13 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, HeadlessFault, ::testing::ValuesIn(kBoardFaults
 // The program itself against boardsim on a pty, as a script runs it.
 struct PtyFault {
   const char* name;
-  QStringList boardsim;  // the knob
-  QStringList commands;  // the commands meeting it: flash, eeprom, read, write
+  QStringList boardsim;        // the knob
+  QStringList commands;        // the commands meeting it: flash, eeprom, read, write
   const char* says = nullptr;  // in the one line on standard error, where it matters
 };
 inline void PrintTo(const PtyFault& f, std::ostream* os) { *os << f.name; }
 
-class HeadlessPtyFault : public HeadlessFaultFiles, public ::testing::WithParamInterface<PtyFault> {};
+class HeadlessPtyFault : public HeadlessFaultFiles,
+                         public ::testing::WithParamInterface<PtyFault> {};
 
 TEST_P(HeadlessPtyFault, endsWithOneErrorAndANonZeroExitCode) {
   const PtyFault& f = GetParam();
@@ -149,10 +162,14 @@ const PtyFault kPtyFaults[] = {
     // The terminal breaks in the middle of the first flash blocks, of the EEPROM block, of
     // the parameter set's frame.
     {"portBreaksInTheMiddle", {QStringLiteral("--fail-after"), QStringLiteral("700")}, {"flash"}},
-    {"portBreaksInTheSetFrame", {QStringLiteral("--fail-after"), QStringLiteral("40")}, {"write"},
+    {"portBreaksInTheSetFrame",
+     {QStringLiteral("--fail-after"), QStringLiteral("40")},
+     {"write"},
      "Schnittstelle verloren / port lost: "},
     // After the version request (6 bytes), in the middle of the read request.
-    {"portBreaksInTheReadRequest", {QStringLiteral("--fail-after"), QStringLiteral("11")}, {"read"},
+    {"portBreaksInTheReadRequest",
+     {QStringLiteral("--fail-after"), QStringLiteral("11")},
+     {"read"},
      "Schnittstelle verloren / port lost: "},
     // The board hangs in the middle of a block, the line stays.
     {"boardStopsInABlock", {QStringLiteral("--stop-after"), QStringLiteral("700")}, {"flash"}},

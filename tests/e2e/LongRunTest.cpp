@@ -24,7 +24,8 @@ TEST(LongRun, anHourOfRecordingGrowsOnlyByItsSamplesAndKeepsItsTimers) {
     EXPECT_LE(s.clockCalls, settled.clockCalls);
     // A leak of 30 bytes a record would be 1 MiB in the hour.
     EXPECT_LT(s.otherMiB() - settled.otherMiB(), 1.0)
-        << "heap " << settled.heapMiB << " -> " << s.heapMiB << " MiB, samples " << s.samplesMiB << " MiB";
+        << "heap " << settled.heapMiB << " -> " << s.heapMiB << " MiB, samples " << s.samplesMiB
+        << " MiB";
   }
   // One record every 100 ms, the interval the debug window starts with; about 68 bytes each.
   EXPECT_NEAR(double(run.back().samples), 36000.0, 100.0);

@@ -85,7 +85,8 @@ TEST_F(FullDisk, legendFileKeepsItsContent) {
   const QString p = put("legend.txt");
   fill();
   SeriesTitles titles;
-  for (int i = 0; i < int(titles.size()); ++i) titles[std::size_t(i)] = QStringLiteral("Kanal%1").arg(i);
+  for (int i = 0; i < int(titles.size()); ++i)
+    titles[std::size_t(i)] = QStringLiteral("Kanal%1").arg(i);
   QString error;
   EXPECT_FALSE(LegendFile::Write(p, titles, &error));
   EXPECT_FALSE(error.isEmpty());
@@ -113,7 +114,8 @@ TEST_F(FullDisk, csvExportKeepsItsContentAndSaysSo) {
   rig.showAndConnect();
   Scope& scope = rig.session.scope();
   scope.startOrPause();
-  for (int k = 0; k < 50; ++k) rig.reply('D', rig.debugRecord(std::vector<std::int16_t>(32, std::int16_t(k))));
+  for (int k = 0; k < 50; ++k)
+    rig.reply('D', rig.debugRecord(std::vector<std::int16_t>(32, std::int16_t(k))));
   scope.stop();
   ASSERT_GT(scope.sampleCount(), 0);
   ScopeFiles files(rig.dialogs, scope);

@@ -93,8 +93,8 @@ int RunLog(const QString& dir, unsigned seed) {
   QByteArray pending;
   bool told = false;
   for (int line = 0;; ++line) {
-    pending += QByteArray("line ") + QByteArray::number(line) + ' ' + QByteArray(60 + line % 40, 'x') +
-               "\r\n";
+    pending += QByteArray("line ") + QByteArray::number(line) + ' ' +
+               QByteArray(60 + line % 40, 'x') + "\r\n";
     // Batches as a serial line delivers them: cut anywhere, mostly in the middle of a line.
     const qsizetype cut = qsizetype(random() % std::uint32_t(pending.size() + 1));
     if (!log.append(pending.constData(), cut)) Fail(log.error());
@@ -133,7 +133,8 @@ int RunJournal(const QString& dir) {
   scope.startOrPause();
   std::int16_t v[fk::kChannelCount];
   for (int k = 0;; ++k) {
-    for (int i = 0; i < fk::kChannelCount; ++i) v[i] = std::int16_t((k * 7919 + i * 31) % 2001 - 1000);
+    for (int i = 0; i < fk::kChannelCount; ++i)
+      v[i] = std::int16_t((k * 7919 + i * 31) % 2001 - 1000);
     scope.AdvanceScope();
     scope.addPoints(v);
     clock.advanceMs(10);
@@ -163,8 +164,9 @@ int main(int argc, char** argv) {
     Alternate(dir, target, [&](bool b) {
       fk::SeriesTitles titles;
       for (int i = 0; i < fk::kChannelCount; ++i)
-        titles[std::size_t(i)] = QStringLiteral("%1 Kanal %2 ").arg(b ? "Zweiter" : "Erster").arg(i) +
-                                 QString(200, QLatin1Char(b ? 'b' : 'a'));
+        titles[std::size_t(i)] =
+            QStringLiteral("%1 Kanal %2 ").arg(b ? "Zweiter" : "Erster").arg(i) +
+            QString(200, QLatin1Char(b ? 'b' : 'a'));
       QString error;
       if (!fk::LegendFile::Write(target, titles, &error)) Fail(error);
     });
@@ -210,11 +212,12 @@ int main(int argc, char** argv) {
     QString text[2];
     for (int k = 0; k < 2; ++k)
       for (int line = 0; line < 20000; ++line)
-        text[k] += QStringLiteral("Sitzung %1 Zeile %2 ").arg(k).arg(line) + QString(40, QLatin1Char('a' + k)) +
-                   QLatin1Char('\n');
+        text[k] += QStringLiteral("Sitzung %1 Zeile %2 ").arg(k).arg(line) +
+                   QString(40, QLatin1Char('a' + k)) + QLatin1Char('\n');
     fk::test::ScriptedDialogs dialogs;
     Alternate(dir, target, [&](bool b) {
-      if (!fk::SaveSession(target, text[b ? 1 : 0], dialogs)) Fail(QStringLiteral("session not saved"));
+      if (!fk::SaveSession(target, text[b ? 1 : 0], dialogs))
+        Fail(QStringLiteral("session not saved"));
     });
   }
   if (kind == QLatin1String("log")) return RunLog(dir, seed);

@@ -56,9 +56,8 @@ QString RunAndKill(const QString& program, const QStringList& args, const QStrin
 
 QString SaveLoop(const QString& kind, const QString& dir, std::mt19937& random, int maxDelayUs) {
   QByteArray out;
-  return RunAndKill(QStringLiteral(FK_SAVE_LOOP_PATH),
-                    {kind, dir, QString::number(random())}, dir, random, maxDelayUs,
-                    [&](QProcess& p) {
+  return RunAndKill(QStringLiteral(FK_SAVE_LOOP_PATH), {kind, dir, QString::number(random())}, dir,
+                    random, maxDelayUs, [&](QProcess& p) {
                       out += p.readAllStandardOutput();
                       return out.contains("ready\n");
                     });
@@ -88,13 +87,15 @@ TEST_P(SaveUnderKillReplacing, theFileIsAlwaysTheOldOrTheNewOneWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SaveUnderKillReplacing,
-    ::testing::Values(ReplacedFile{"param", "target", 4000}, ReplacedFile{"legend", "target", 4000},
-                      ReplacedFile{"settings", "target", 6000},
-                      ReplacedFile{"export", "target.csv", 60000},
-                      ReplacedFile{"session", "target", 40000}),
-    [](const ::testing::TestParamInfo<ReplacedFile>& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveUnderKillReplacing,
+                         ::testing::Values(ReplacedFile{"param", "target", 4000},
+                                           ReplacedFile{"legend", "target", 4000},
+                                           ReplacedFile{"settings", "target", 6000},
+                                           ReplacedFile{"export", "target.csv", 60000},
+                                           ReplacedFile{"session", "target", 40000}),
+                         [](const ::testing::TestParamInfo<ReplacedFile>& info) {
+                           return std::string(info.param.kind);
+                         });
 
 // A backup is five files in a folder of its own: a folder that is there is whole, five files
 // as a run that was not killed leaves them.
@@ -112,7 +113,8 @@ TEST(SaveUnderKill, aBackupFolderIsAlwaysWhole) {
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
       if (name.endsWith(QLatin1String(".part"))) continue;
       const QDir folder(root.filePath(name));
-      ASSERT_EQ(folder.entryList(QDir::Files), files) << "after kill " << k << ": " << name.toStdString();
+      ASSERT_EQ(folder.entryList(QDir::Files), files)
+          << "after kill " << k << ": " << name.toStdString();
       for (const QString& f : files)
         ASSERT_EQ(Contents(folder.filePath(f)), Contents(ref.filePath(f)))
             << "after kill " << k << ": " << name.toStdString() << "/" << f.toStdString();
@@ -143,10 +145,12 @@ TEST(SaveUnderKill, theTerminalLogIsAlwaysTheFirstLinesWhole) {
     ExpectWholeLines(text, "\n", k);
     const QByteArrayList lines = text.split('\n');
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-      ASSERT_EQ(lines[i], kStamp + "line " + QByteArray::number(i) + ' ' + QByteArray(60 + i % 40, 'x'))
+      ASSERT_EQ(lines[i],
+                kStamp + "line " + QByteArray::number(i) + ' ' + QByteArray(60 + i % 40, 'x'))
           << "after kill " << k;
     const QByteArray line = kStamp + "line " + QByteArray::number(lines.size() - 1) + ' ';
-    EXPECT_TRUE(line.startsWith(lines.back()) || lines.back().startsWith(line)) << "after kill " << k;
+    EXPECT_TRUE(line.startsWith(lines.back()) || lines.back().startsWith(line))
+        << "after kill " << k;
   }
 }
 
@@ -159,7 +163,8 @@ void ExpectHeaderAndRecords(QByteArray text, int kill) {
   ASSERT_EQ(ScopeCsv::Tokens(lines[0]).size(), 1 + Scope::kSeries) << lines[0].constData();
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArrayList tokens = ScopeCsv::Tokens(lines[i]);
-    ASSERT_EQ(tokens.size(), 1 + Scope::kSeries) << "after kill " << kill << ": " << lines[i].constData();
+    ASSERT_EQ(tokens.size(), 1 + Scope::kSeries)
+        << "after kill " << kill << ": " << lines[i].constData();
     ASSERT_EQ(tokens[0].toLongLong(), i - 1) << "after kill " << kill;
   }
 }
@@ -188,9 +193,10 @@ TEST(SaveUnderKill, aRecordingIsAlwaysTheHeaderAndWholeRecords) {
     const QString file = dir.filePath(QStringLiteral("rec%1.csv").arg(k));
     const QString failed =
         RunAndKill(QStringLiteral(FK_TOOL_PATH),
-                   {QStringLiteral("--record"), file, QStringLiteral("--port"), QStringLiteral("SIM"),
-                    QStringLiteral("--interval"), QStringLiteral("50")},
-                   dir.path(), random, 300000, [&](QProcess&) { return QFileInfo(file).size() > 0; });
+                   {QStringLiteral("--record"), file, QStringLiteral("--port"),
+                    QStringLiteral("SIM"), QStringLiteral("--interval"), QStringLiteral("50")},
+                   dir.path(), random, 300000,
+                   [&](QProcess&) { return QFileInfo(file).size() > 0; });
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     ExpectHeaderAndRecords(Contents(file), k);
   }

@@ -151,8 +151,10 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
       EXPECT_TRUE(settings.windowTitle().startsWith(QLatin1Char('*')));  // still unwritten
       if (c.write) {
         // The set the board holds is read first, for the history: no answer, nothing written.
-        EXPECT_EQ(child<QLabel>(settings, "LStatus")->text(),
-                  QStringLiteral("FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
+        EXPECT_EQ(
+            child<QLabel>(settings, "LStatus")->text(),
+            QStringLiteral(
+                "FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
         EXPECT_EQ(board.board().parameterSet(3), boardSet3);
       }
       if (c.beforeTheClick) {
@@ -184,12 +186,11 @@ TEST_P(PortLostInSettings, isToldOnceWithTheReasonAndTheNextReadWorks) {
   windows.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transfers, PortLostInSettings,
-    testing::Values(LossCase{"readRequestLost", false, false},
-                    LossCase{"readAfterTheLoss", false, true},
-                    LossCase{"writeFrameLost", true, false},
-                    LossCase{"writeAfterTheLoss", true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Transfers, PortLostInSettings,
+                         testing::Values(LossCase{"readRequestLost", false, false},
+                                         LossCase{"readAfterTheLoss", false, true},
+                                         LossCase{"writeFrameLost", true, false},
+                                         LossCase{"writeAfterTheLoss", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace fk::test {
 struct LongRunSample {
   int minute = 0;
   double heapMiB = 0;
-  double samplesMiB = 0;     // of heapMiB, the recording's own store
+  double samplesMiB = 0;  // of heapMiB, the recording's own store
   std::size_t clockCalls = 0;
   std::int64_t samples = 0;
   bool recording = false;

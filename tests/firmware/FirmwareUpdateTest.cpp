@@ -30,7 +30,8 @@ struct UpdateRig : SimRig {
   }
 };
 
-const QString kHeader = QStringLiteral("<R>Flashprogramm - Update\n\r============================</R>");
+const QString kHeader =
+    QStringLiteral("<R>Flashprogramm - Update\n\r============================</R>");
 const QString kConnected = QStringLiteral(
     "<G>\n\rProgrammgröße: 600 Bytes\r\nVerbinde (ggf. Resetten)..</G><Y>OK</Y>"
     "<G>\n\rController: MEGA644\n\rBootloader V1.0\n\rSende-Buffer: 256 Bytes"
@@ -49,10 +50,11 @@ TEST(FirmwareUpdate, goodRunWritesTheFileAndReportsEveryStepInOrder) {
     const FirmwareUpdateRun run = rig.update.chooseFileAndUpdate(rig.options);
     EXPECT_EQ(run.result, FirmwareUpdateResult::Done);
 
-    const QString verified = verify ? QStringLiteral("<G>\n\rVergleiche Daten.</G><Y>OK</Y>") : QString();
-    EXPECT_EQ(Tagged(rig.terminal),
-              kHeader + QStringLiteral("<G>\n\rLese Datei...</G><Y>OK</Y>") + kConnected + verified +
-                  QStringLiteral("<G>\n\rReset...</G>"));
+    const QString verified =
+        verify ? QStringLiteral("<G>\n\rVergleiche Daten.</G><Y>OK</Y>") : QString();
+    EXPECT_EQ(Tagged(rig.terminal), kHeader + QStringLiteral("<G>\n\rLese Datei...</G><Y>OK</Y>") +
+                                        kConnected + verified +
+                                        QStringLiteral("<G>\n\rReset...</G>"));
     EXPECT_EQ(rig.terminal.clears, 1);
     EXPECT_EQ(rig.dialogs.fileCaptions, QStringList{QStringLiteral("Über Bootloader updaten...")});
     EXPECT_TRUE(rig.dialogs.asked.empty());
@@ -74,21 +76,25 @@ TEST(FirmwareUpdate, inEnglishEveryStepAndTheBoxesReadInEnglish) {
   ASSERT_TRUE(rig.port.open());
   EXPECT_EQ(rig.update.chooseFileAndUpdate(rig.options).result, FirmwareUpdateResult::Done);
   EXPECT_EQ(Tagged(rig.terminal),
-            QStringLiteral("<R>Firmware update\n\r============================</R>"
-                           "<G>\n\rReading file...</G><Y>OK</Y>"
-                           "<G>\n\rProgram size: 600 bytes\r\nConnecting (reset the board if needed)..</G>"
-                           "<Y>OK</Y><G>\n\rController: MEGA644\n\rBootloader V1.0\n\rBlock size: 256 bytes"
-                           "\n\rErasing flash...</G><Y>OK</Y><G>\n\rWriting data..</G><Y>OK</Y>"
-                           "<G>\n\rVerifying data.</G><Y>OK</Y><G>\n\rReset...</G>"));
-  EXPECT_EQ(rig.dialogs.fileCaptions, QStringList{QStringLiteral("Update through the bootloader...")});
+            QStringLiteral(
+                "<R>Firmware update\n\r============================</R>"
+                "<G>\n\rReading file...</G><Y>OK</Y>"
+                "<G>\n\rProgram size: 600 bytes\r\nConnecting (reset the board if needed)..</G>"
+                "<Y>OK</Y><G>\n\rController: MEGA644\n\rBootloader V1.0\n\rBlock size: 256 bytes"
+                "\n\rErasing flash...</G><Y>OK</Y><G>\n\rWriting data..</G><Y>OK</Y>"
+                "<G>\n\rVerifying data.</G><Y>OK</Y><G>\n\rReset...</G>"));
+  EXPECT_EQ(rig.dialogs.fileCaptions,
+            QStringList{QStringLiteral("Update through the bootloader...")});
   EXPECT_TRUE(rig.flashHolds(firmware));
 
   // A bootloader file, a file that is no HEX text, one without an end record, one too large.
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("Boot_FK.hex"), ":00000001FF\n"), rig.options),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("Boot_FK.hex"), ":00000001FF\n"),
+                                      rig.options),
             FirmwareUpdateResult::BootloaderFile);
   ASSERT_EQ(rig.dialogs.asked.size(), 1u);
   EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("ERROR"));
-  EXPECT_EQ(rig.dialogs.asked[0].text, QStringLiteral("A bootloader has to be flashed with an ISP programmer!"));
+  EXPECT_EQ(rig.dialogs.asked[0].text,
+            QStringLiteral("A bootloader has to be flashed with an ISP programmer!"));
 
   EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), QByteArray("\x01\x02")),
                                       rig.options),
@@ -104,26 +110,31 @@ TEST(FirmwareUpdate, inEnglishEveryStepAndTheBoxesReadInEnglish) {
             FirmwareUpdateResult::SuspiciousFile);
   ASSERT_EQ(rig.dialogs.asked.size(), 2u);
   EXPECT_EQ(rig.dialogs.asked[1].caption, QStringLiteral("Note"));
-  EXPECT_EQ(rig.dialogs.asked[1].text,
-            QStringLiteral("The file has no end-of-file record; it may be cut off.\n\nSend it to the board anyway?"));
+  EXPECT_EQ(
+      rig.dialogs.asked[1].text,
+      QStringLiteral(
+          "The file has no end-of-file record; it may be cut off.\n\nSend it to the board anyway?"));
   EXPECT_TRUE(rig.terminal.text().endsWith(
       QStringLiteral("\n\rThe file has no end-of-file record; it may be cut off.\n\rNot sent.")));
 
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(61441))),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"),
+                                                    HexText(Firmware(61441))),
                                       rig.options),
             FirmwareUpdateResult::TooLarge);
-  EXPECT_TRUE(rig.terminal.text().endsWith(
-      QStringLiteral("\n\rProgram too large for this controller: 61441 bytes, at most 61440 bytes - aborted"
-                     "\n\rReset...")))
+  EXPECT_TRUE(rig.terminal.text().endsWith(QStringLiteral(
+      "\n\rProgram too large for this controller: 61441 bytes, at most 61440 bytes - aborted"
+      "\n\rReset...")))
       << rig.terminal.text().toStdString();
 }
 
 TEST(FirmwareUpdate, portClosedBeforehandIsOpenedWithoutTheHeaderLines) {
   UpdateRig rig;
   const QByteArray firmware = Firmware(300);
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware)), rig.options),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware)),
+                                      rig.options),
             FirmwareUpdateResult::Done);
-  EXPECT_TRUE(Tagged(rig.terminal).startsWith(QStringLiteral("<G>\n\rLese Datei...\n\rProgrammgröße: 300 Bytes")));
+  EXPECT_TRUE(Tagged(rig.terminal)
+                  .startsWith(QStringLiteral("<G>\n\rLese Datei...\n\rProgrammgröße: 300 Bytes")));
   EXPECT_TRUE(rig.flashHolds(firmware));
   EXPECT_TRUE(rig.port.isOpen());
 }
@@ -203,7 +214,7 @@ TEST(FirmwareUpdate, hcxFileIsDecipheredWithTheKeysItWasGiven) {
 
 struct ReadBackCase {
   const char* name;
-  int holdBackMs;    // the second block arrives this much later
+  int holdBackMs;  // the second block arrives this much later
   bool differs;
   FirmwareUpdateResult result;
 };
@@ -229,11 +240,13 @@ TEST(FirmwareUpdate, readBackMustComeInTimeAndMatch) {
     }
     ASSERT_TRUE(rig.port.open());
     const QByteArray firmware = Firmware(600);
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware)), rig.options),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(firmware)),
+                                        rig.options),
               c.result);
-    const QString tail = c.result == FirmwareUpdateResult::Done
-                             ? QStringLiteral("<G>\n\rVergleiche Daten.</G><Y>OK</Y><G>\n\rReset...</G>")
-                             : QStringLiteral("<G>\n\rVergleiche Daten.</G><R>FEHLER</R><G>\n\rReset...</G>");
+    const QString tail =
+        c.result == FirmwareUpdateResult::Done
+            ? QStringLiteral("<G>\n\rVergleiche Daten.</G><Y>OK</Y><G>\n\rReset...</G>")
+            : QStringLiteral("<G>\n\rVergleiche Daten.</G><R>FEHLER</R><G>\n\rReset...</G>");
     EXPECT_TRUE(Tagged(rig.terminal).endsWith(tail)) << Tagged(rig.terminal).toStdString();
     EXPECT_EQ(rig.line.lastCommand(), 'E');
     EXPECT_EQ(rig.host.buttons.back(), true);
@@ -247,7 +260,10 @@ TEST(FirmwareUpdate, portFailingInTheMiddleOfTheWriteEndsCleanlyAndTheToolGoesOn
   std::int64_t failedAtUs = -1;
   int blocks = 0;
   rig.line.onWrite = [&](const QByteArray& b) {
-    if (b == QByteArray("B\x01\x00" "F", 4) && ++blocks == 5) {
+    if (b == QByteArray("B\x01\x00"
+                        "F",
+                        4) &&
+        ++blocks == 5) {
       // The header goes out, the data breaks off after 100 of its 256 bytes.
       rig.board().knobs().failAfterBytes = rig.sim.bytesWritten() + 4 + 100;
       failedAtUs = rig.clock.nowUs();
@@ -259,12 +275,14 @@ TEST(FirmwareUpdate, portFailingInTheMiddleOfTheWriteEndsCleanlyAndTheToolGoesOn
   ASSERT_EQ(rig.dialogs.asked.size(), 1u);
   EXPECT_EQ(rig.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
   EXPECT_EQ(rig.dialogs.asked[0].text,
-            QStringLiteral("Es trat ein Fehler beim Schreiben auf dem Comport auf. Schnittstelle deaktivert!"));
+            QStringLiteral(
+                "Es trat ein Fehler beim Schreiben auf dem Comport auf. Schnittstelle deaktivert!"));
   // One acknowledgement limit and the leaving pauses, nothing more.
   ASSERT_GE(failedAtUs, 0);
   EXPECT_LE(rig.clock.nowUs() - failedAtUs, 1'000'000 + 300'000 + 50'000);
   // "FEHLER" and "OK" are not written with the port closed.
-  EXPECT_TRUE(Tagged(rig.terminal).endsWith(QStringLiteral("<G>\n\rÜbertrage Daten..\n\rReset...</G>")))
+  EXPECT_TRUE(
+      Tagged(rig.terminal).endsWith(QStringLiteral("<G>\n\rÜbertrage Daten..\n\rReset...</G>")))
       << Tagged(rig.terminal).toStdString();
   EXPECT_FALSE(rig.port.isOpen());
   EXPECT_TRUE(rig.port.linked());
@@ -285,11 +303,16 @@ TEST(FirmwareUpdate, fileWithoutDataErasesAndSendsOnlyTheAddressWhenTheUserSaysY
   UpdateRig rig;
   rig.dialogs.answers.push_back(DlgAnswer::Yes);
   ASSERT_TRUE(rig.port.open());
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("empty.hex"), ":00000001FF\r\n"), rig.options),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("empty.hex"), ":00000001FF\r\n"),
+                                      rig.options),
             FirmwareUpdateResult::Done);
   EXPECT_TRUE(rig.terminal.text().contains(QStringLiteral("\n\rProgrammgröße: 0 Bytes")));
   const std::string wire = rig.toBoard();
-  EXPECT_EQ(wire.substr(wire.size() - 8), std::string("e" "A\0\0" "A\0\0" "E", 8));
+  EXPECT_EQ(wire.substr(wire.size() - 8), std::string("e"
+                                                      "A\0\0"
+                                                      "A\0\0"
+                                                      "E",
+                                                      8));
   EXPECT_TRUE(std::all_of(rig.board().flash().begin(), rig.board().flash().begin() + 1024,
                           [](std::uint8_t b) { return b == 0xFF; }));
 }
@@ -321,7 +344,8 @@ TEST(FirmwareUpdate, suspiciousFilesAreAskedAboutFirst) {
       EXPECT_EQ(box.buttons, DlgButtons::YesNoDefaultNo) << "Enter answers No";
       EXPECT_EQ(box.icon, DlgIcon::Question);
       EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(c.reason))) << box.text.toStdString();
-      EXPECT_TRUE(box.text.endsWith(QStringLiteral("Trotzdem übertragen?\nSend it to the board anyway?")));
+      EXPECT_TRUE(
+          box.text.endsWith(QStringLiteral("Trotzdem übertragen?\nSend it to the board anyway?")));
       if (answer == DlgAnswer::No) {
         EXPECT_EQ(r, FirmwareUpdateResult::SuspiciousFile);
         EXPECT_TRUE(rig.line.writes.empty());
@@ -341,9 +365,9 @@ TEST(FirmwareUpdate, suspiciousFilesHeadlessAreRefusedOrSentAsTold) {
     UpdateRig rig;
     rig.options.suspicious = policy;
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(file, rig.options), policy == SuspiciousFiles::Send
-                                                    ? FirmwareUpdateResult::Done
-                                                    : FirmwareUpdateResult::SuspiciousFile);
+    EXPECT_EQ(rig.update.updateFromFile(file, rig.options),
+              policy == SuspiciousFiles::Send ? FirmwareUpdateResult::Done
+                                              : FirmwareUpdateResult::SuspiciousFile);
     EXPECT_TRUE(rig.dialogs.asked.empty());
     EXPECT_EQ(rig.line.writes.empty(), policy == SuspiciousFiles::Refuse);
   }
@@ -355,8 +379,8 @@ TEST(FirmwareUpdate, slowEraseIsWaitedForWithinItsLimit) {
     std::int64_t pageTimeUs;
     FirmwareUpdateResult result;
   } cases[] = {
-      {4500, FirmwareUpdateResult::Done},    // the data sheet's maximum, about 1.08 s
-      {12500, FirmwareUpdateResult::Done},   // 3 s
+      {4500, FirmwareUpdateResult::Done},          // the data sheet's maximum, about 1.08 s
+      {12500, FirmwareUpdateResult::Done},         // 3 s
       {40000, FirmwareUpdateResult::EraseFailed},  // 9.6 s: beyond the limit
   };
   for (const Case& c : cases) {
@@ -365,7 +389,9 @@ TEST(FirmwareUpdate, slowEraseIsWaitedForWithinItsLimit) {
     o.pageTimeUs = c.pageTimeUs;
     UpdateRig rig(o);
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600))), rig.options),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"),
+                                                      HexText(Firmware(600))),
+                                        rig.options),
               c.result);
     EXPECT_EQ(Tagged(rig.terminal).contains(QStringLiteral("Lösche Flash...</G><R>FEHLER</R>")),
               c.result == FirmwareUpdateResult::EraseFailed);
@@ -392,14 +418,17 @@ TEST(FirmwareUpdate, imageLargerThanTheControllersFlashIsRefusedBeforeErasing) {
     rig.options.verify = false;
     const auto flashBefore = rig.board().flash();
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(
-                  WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(c.size))), rig.options),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"),
+                                                      HexText(Firmware(c.size))),
+                                        rig.options),
               c.result);
     if (c.result == FirmwareUpdateResult::TooLarge) {
       EXPECT_EQ(rig.board().flash(), flashBefore);
       for (const auto& w : rig.line.writes) EXPECT_NE(w.bytes, QByteArray("e"));
-      EXPECT_TRUE(Tagged(rig.terminal).contains(
-          QStringLiteral("<R>\n\rProgramm zu groß für diesen Controller: %1 Bytes").arg(c.size)))
+      EXPECT_TRUE(
+          Tagged(rig.terminal)
+              .contains(QStringLiteral("<R>\n\rProgramm zu groß für diesen Controller: %1 Bytes")
+                            .arg(c.size)))
           << Tagged(rig.terminal).toStdString();
       EXPECT_TRUE(rig.terminal.text().endsWith(QStringLiteral("aborted\n\rReset...")));
     }
@@ -414,11 +443,14 @@ TEST(FirmwareUpdate, oddBlockSizeIsRefusedBeforeErasing) {
     UpdateRig rig(o);
     const auto flashBefore = rig.board().flash();
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600))), rig.options),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"),
+                                                      HexText(Firmware(600))),
+                                        rig.options),
               FirmwareUpdateResult::NotConnected);
     EXPECT_EQ(rig.board().flash(), flashBefore);
     EXPECT_TRUE(rig.terminal.text().endsWith(
-        QStringLiteral("\n\rSende-Buffer: %1 Bytes - ungerade, nicht unterstützt - ABBRUCH\n\rReset...")
+        QStringLiteral(
+            "\n\rSende-Buffer: %1 Bytes - ungerade, nicht unterstützt - ABBRUCH\n\rReset...")
             .arg(size)));
   }
 }
@@ -449,7 +481,7 @@ TEST(FirmwareUpdate, theBoardLeavesItsBootloaderHoweverTheUpdateEnds) {
     int size;
     std::optional<BootPhase> throwIn;
     FirmwareUpdateResult result;  // when nothing throws
-    bool startsFirmware;           // the board has a firmware to start
+    bool startsFirmware;          // the board has a firmware to start
   } cases[] = {
       {"exceptionWhileWriting", {}, 2000, BootPhase::Write, {}, true},
       {"exceptionWhileVerifying", {}, 2000, BootPhase::Verify, {}, true},
@@ -516,14 +548,21 @@ TEST(FirmwareUpdate, portPulledInTheMiddleIsReportedOnceWithItsReason) {
   UpdateRig rig;
   int blocks = 0;
   rig.line.onWrite = [&](const QByteArray& b) {
-    if (b.startsWith("B\x01\x00" "F") && ++blocks == 2) rig.board().knobs().loseAfterBytes = 0;
+    if (b.startsWith("B\x01\x00"
+                     "F") &&
+        ++blocks == 2)
+      rig.board().knobs().loseAfterBytes = 0;
   };
   ASSERT_TRUE(rig.port.open());
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000))), rig.options),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"),
+                                                    HexText(Firmware(2000))),
+                                      rig.options),
             FirmwareUpdateResult::WriteFailed);
-  EXPECT_TRUE(Tagged(rig.terminal).endsWith(QStringLiteral(
-      "<G>\n\rÜbertrage Daten..</G><R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät "
-      "wurde entfernt / the device was removed</R><G>\n\rReset...</G>")))
+  EXPECT_TRUE(
+      Tagged(rig.terminal)
+          .endsWith(QStringLiteral(
+              "<G>\n\rÜbertrage Daten..</G><R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät "
+              "wurde entfernt / the device was removed</R><G>\n\rReset...</G>")))
       << Tagged(rig.terminal).toStdString();
   EXPECT_TRUE(rig.dialogs.asked.empty());
   EXPECT_EQ(rig.host.buttons.back(), true);
@@ -534,15 +573,21 @@ TEST(FirmwareUpdate, inEnglishAPortPulledInTheMiddleSaysSo) {
   UpdateRig rig;
   int blocks = 0;
   rig.line.onWrite = [&](const QByteArray& b) {
-    if (b.startsWith("B\x01\x00" "F") && ++blocks == 2) rig.board().knobs().loseAfterBytes = 0;
+    if (b.startsWith("B\x01\x00"
+                     "F") &&
+        ++blocks == 2)
+      rig.board().knobs().loseAfterBytes = 0;
   };
   ASSERT_TRUE(rig.port.open());
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000))), rig.options),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"),
+                                                    HexText(Firmware(2000))),
+                                      rig.options),
             FirmwareUpdateResult::WriteFailed);
   // The reason is the simulated board's own text.
-  EXPECT_TRUE(Tagged(rig.terminal).endsWith(QStringLiteral(
-      "<G>\n\rWriting data..</G><R>ERROR\n\rPort lost: Das Gerät "
-      "wurde entfernt / the device was removed</R><G>\n\rReset...</G>")))
+  EXPECT_TRUE(Tagged(rig.terminal)
+                  .endsWith(QStringLiteral(
+                      "<G>\n\rWriting data..</G><R>ERROR\n\rPort lost: Das Gerät "
+                      "wurde entfernt / the device was removed</R><G>\n\rReset...</G>")))
       << Tagged(rig.terminal).toStdString();
 }
 
@@ -554,7 +599,10 @@ TEST(FirmwareUpdate, aPortLostDuringTheWriteIsNotReopenedBeforeTheConnectionIsOv
   PortReconnect reconnect(rig.port, rig.clock);
   int blocks = 0;
   rig.line.onWrite = [&](const QByteArray& b) {
-    if (b.startsWith("B\x01\x00" "F") && ++blocks == 2) rig.board().knobs().loseAfterBytes = 0;
+    if (b.startsWith("B\x01\x00"
+                     "F") &&
+        ++blocks == 2)
+      rig.board().knobs().loseAfterBytes = 0;
   };
   std::size_t writesAtLoss = 0;
   QObject::connect(&rig.port, &BoardPort::lost, [&] {
@@ -567,7 +615,9 @@ TEST(FirmwareUpdate, aPortLostDuringTheWriteIsNotReopenedBeforeTheConnectionIsOv
     if (open) buttonChangesAtReopen.push_back(rig.host.buttons.size());
   });
 
-  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(2000))), rig.options),
+  EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"),
+                                                    HexText(Firmware(2000))),
+                                      rig.options),
             FirmwareUpdateResult::WriteFailed);
   EXPECT_TRUE(rig.terminal.text().contains(QStringLiteral("FEHLER\n\rSchnittstelle verloren")));
   EXPECT_TRUE(buttonChangesAtReopen.empty()) << "reopened during the bootloader connection";
@@ -590,10 +640,16 @@ TEST(FirmwareUpdate, aPortLostInAnyStepIsToldAtOnce) {
     const char* step;  // the step's text just before the failure
   } cases[] = {
       {"erase", "e", FirmwareUpdateResult::EraseFailed, "\n\rLösche Flash..."},
-      {"write", QByteArray("B\x01\x00" "F", 4), FirmwareUpdateResult::WriteFailed,
-       "\n\rÜbertrage Daten."},
-      {"verify", QByteArray("g\x01\x00" "F", 4), FirmwareUpdateResult::VerifyFailed,
-       "\n\rVergleiche Daten."},
+      {"write",
+       QByteArray("B\x01\x00"
+                  "F",
+                  4),
+       FirmwareUpdateResult::WriteFailed, "\n\rÜbertrage Daten."},
+      {"verify",
+       QByteArray("g\x01\x00"
+                  "F",
+                  4),
+       FirmwareUpdateResult::VerifyFailed, "\n\rVergleiche Daten."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -604,12 +660,16 @@ TEST(FirmwareUpdate, aPortLostInAnyStepIsToldAtOnce) {
     std::int64_t lostAtUs = -1;
     QObject::connect(&rig.port, &BoardPort::lost, [&] { lostAtUs = rig.clock.nowUs(); });
     ASSERT_TRUE(rig.port.open());
-    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(600))), rig.options),
+    EXPECT_EQ(rig.update.updateFromFile(WriteTempFile(QStringLiteral("fw.hex"),
+                                                      HexText(Firmware(600))),
+                                        rig.options),
               c.result);
-    EXPECT_TRUE(Tagged(rig.terminal).endsWith(
-        QString::fromUtf8(c.step) +
-        QStringLiteral("</G><R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät wurde "
-                       "entfernt / the device was removed</R><G>\n\rReset...</G>")))
+    EXPECT_TRUE(
+        Tagged(rig.terminal)
+            .endsWith(QString::fromUtf8(c.step) +
+                      QStringLiteral(
+                          "</G><R>FEHLER\n\rSchnittstelle verloren / port lost: Das Gerät wurde "
+                          "entfernt / the device was removed</R><G>\n\rReset...</G>")))
         << Tagged(rig.terminal).toStdString();
     ASSERT_GE(lostAtUs, 0);
     EXPECT_LT(rig.clock.nowUs() - lostAtUs, 500'000) << "leaving takes 300 ms, no more";

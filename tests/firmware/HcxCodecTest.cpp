@@ -61,8 +61,7 @@ TEST(BlowfishBlock, knownAnswersBothWays) {
       {"3000000000000000", "1000000000000001", "7d856f9a613063f2"},
       {"0123456789abcdef", "1111111111111111", "61f9c3802281b096"},
       {"fedcba9876543210", "0123456789abcdef", "0aceab0fc6a0a28d"},
-      {"f0e1d2c3b4a5968778695a4b3c2d1e0f0011223344556677", "fedcba9876543210",
-       "05044b62fa52d080"},
+      {"f0e1d2c3b4a5968778695a4b3c2d1e0f0011223344556677", "fedcba9876543210", "05044b62fa52d080"},
       {"afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65", "ffffffffffffffff",
        "a349ec493995ba0a"},
   };

@@ -30,7 +30,7 @@ TEST(HcxKeys, settingsReplaceTheBuildKeysOnlyWithValidKeys) {
   EXPECT_EQ(keys.key1, QByteArray("\x80\x96") + QByteArray(70, 'x'));
   EXPECT_EQ(keys.key2, QByteArray(41, 'y'));
 
-  for (const QString& bad : {QString(40, QLatin1Char('y')),                      // too short
+  for (const QString& bad : {QString(40, QLatin1Char('y')),  // too short
                              QString::fromUtf8("€") + QString(40, QLatin1Char('y')) + "\n",
                              QString(40, QLatin1Char('y')) + QChar(0x263A)}) {  // not in code page
     store.setValue(QStringLiteral("Setup/HcxKey2"), bad);

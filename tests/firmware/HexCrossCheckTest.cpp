@@ -27,7 +27,8 @@ std::vector<Reader> AvailableReaders() {
   const QString python = QStringLiteral("/usr/bin/python3");
   if (QFile::exists(python) &&
       QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import intelhex")}) == 0) {
-    readers.push_back({"intelhex", python,
+    readers.push_back({"intelhex",
+                       python,
                        {QStringLiteral("-c"),
                         QStringLiteral("import sys, intelhex\n"
                                        "ih = intelhex.IntelHex(sys.argv[1]); ih.padding = 0\n"
@@ -36,12 +37,11 @@ std::vector<Reader> AvailableReaders() {
   }
   const QString srecCat = QStandardPaths::findExecutable(QStringLiteral("srec_cat"));
   if (!srecCat.isEmpty()) {
-    readers.push_back({"srec_cat", srecCat,
-                       QStringList{QStringLiteral("%1"), QStringLiteral("-intel"),
-                                   QStringLiteral("-fill"), QStringLiteral("0x00"),
-                                   QStringLiteral("0"), QStringLiteral("0x14000"),
-                                   QStringLiteral("-o"), QStringLiteral("-"),
-                                   QStringLiteral("-binary")}});
+    readers.push_back(
+        {"srec_cat", srecCat,
+         QStringList{QStringLiteral("%1"), QStringLiteral("-intel"), QStringLiteral("-fill"),
+                     QStringLiteral("0x00"), QStringLiteral("0"), QStringLiteral("0x14000"),
+                     QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("-binary")}});
   }
   return readers;
 }
@@ -113,7 +113,8 @@ TEST(HexCrossCheck, flashImageEqualsIndependentReaders) {
 
     auto image = std::make_unique<FirmwareImage>();
     test::RecordingTerminal terminal;
-    ASSERT_TRUE(ReadHexFile(path, *image, terminal, true, HcxKeys{})) << terminal.text().toStdString();
+    ASSERT_TRUE(ReadHexFile(path, *image, terminal, true, HcxKeys{}))
+        << terminal.text().toStdString();
     const QByteArray ours(reinterpret_cast<const char*>(image->flash.data()),
                           static_cast<qsizetype>(image->flash.size()));
     for (const Reader& reader : readers) {

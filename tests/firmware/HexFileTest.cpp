@@ -23,9 +23,7 @@ namespace {
 
 const QString kStart = QStringLiteral("\n\rLese Datei...");
 
-HcxKeys TestKeys() {
-  return {QByteArray(72, 'k'), QByteArray(40, 'z') + '\x80'};
-}
+HcxKeys TestKeys() { return {QByteArray(72, 'k'), QByteArray(40, 'z') + '\x80'}; }
 
 struct ByteAt {
   std::uint32_t address;
@@ -68,77 +66,183 @@ const QByteArray kData = HexRecord(0x00, 0x0010, {0x11, 0x22, 0x33}) + "\r\n";
 std::vector<HexCase> Cases() {
   const QByteArray d16 = HexRecord(0x00, 0x0100, std::vector<std::uint8_t>(16, 0x5A));
   return {
-      {"CrLfWithFinalBreak", kData + EndRecord() + "\r\n", true, "OK", 0x13,
+      {"CrLfWithFinalBreak",
+       kData + EndRecord() + "\r\n",
+       true,
+       "OK",
+       0x13,
        {{0x10, 0x11}, {0x12, 0x33}, {0x13, 0xEE}, {0x0F, 0xEE}}},
-      {"LfWithoutFinalBreak", HexRecord(0, 0x10, {0x11, 0x22, 0x33}) + "\n" + EndRecord(), true,
-       "OK", 0x13, {{0x10, 0x11}, {0x12, 0x33}}},
-      {"CrOnly", HexRecord(0, 0x10, {0x11}) + "\r" + EndRecord() + "\r", true, "OK", 0x11,
+      {"LfWithoutFinalBreak",
+       HexRecord(0, 0x10, {0x11, 0x22, 0x33}) + "\n" + EndRecord(),
+       true,
+       "OK",
+       0x13,
+       {{0x10, 0x11}, {0x12, 0x33}}},
+      {"CrOnly",
+       HexRecord(0, 0x10, {0x11}) + "\r" + EndRecord() + "\r",
+       true,
+       "OK",
+       0x11,
        {{0x10, 0x11}}},
       {"LinesAfterEndAreRead", EndRecord() + "\r\n" + kData, true, "OK", 0x13, {{0x11, 0x22}}},
-      {"SegmentRecordMovesTo64K", SegmentRecord(0x1000) + "\r\n" + HexRecord(0, 0, {0xA1, 0xA2}),
-       true, "OK", 65538, {{65536, 0xA1}, {65537, 0xA2}, {0, 0xEE}}},
+      {"SegmentRecordMovesTo64K",
+       SegmentRecord(0x1000) + "\r\n" + HexRecord(0, 0, {0xA1, 0xA2}),
+       true,
+       "OK",
+       65538,
+       {{65536, 0xA1}, {65537, 0xA2}, {0, 0xEE}}},
       {"SegmentAddsToEveryLaterRecord",
-       SegmentRecord(0x0123) + "\n" + HexRecord(0, 0x0005, {0x42}) + "\n" + HexRecord(0, 0x0F00, {0x43}),
-       true, "OK", 0x1230 + 0x0F01, {{0x1235, 0x42}, {0x1230 + 0x0F00, 0x43}}},
-      {"ProgramSizeIsOnePastHighestByte", d16 + "\n" + EndRecord(), true, "OK", 272,
+       SegmentRecord(0x0123) + "\n" + HexRecord(0, 0x0005, {0x42}) + "\n" +
+           HexRecord(0, 0x0F00, {0x43}),
+       true,
+       "OK",
+       0x1230 + 0x0F01,
+       {{0x1235, 0x42}, {0x1230 + 0x0F00, 0x43}}},
+      {"ProgramSizeIsOnePastHighestByte",
+       d16 + "\n" + EndRecord(),
+       true,
+       "OK",
+       272,
        {{0x0100, 0x5A}, {0x010F, 0x5A}, {0x0110, 0xEE}}},
       {"ProgramSizeIsTheHighestNotTheLast",
-       HexRecord(0, 0x0200, {1, 2}) + "\n" + HexRecord(0, 0x0000, {3}), true, "OK", 0x0202, {}},
+       HexRecord(0, 0x0200, {1, 2}) + "\n" + HexRecord(0, 0x0000, {3}),
+       true,
+       "OK",
+       0x0202,
+       {}},
       {"UnknownTypesIgnored",
        HexRecord(0x03, 0, {0, 0, 0, 0}) + "\n" + HexRecord(0x05, 0, {0, 0, 1, 0}) + "\n" + kData,
        true,
        "\n\rUnknown record type 3 in line 1 ignored.\n\r"
        "\n\rUnknown record type 5 in line 2 ignored.\n\rOK",
-       0x13, {{0x10, 0x11}}},
+       0x13,
+       {{0x10, 0x11}}},
       // A cut-off file's garbled last line must not pass as an unknown record.
-      {"UnknownTypeWithBadChecksumRefused", kData + HexRecord(0x07, 0, {0x12}, 1), false,
-       "\r\n Checksum error in line 2 - FEHLER!", 0x13, {}},
+      {"UnknownTypeWithBadChecksumRefused",
+       kData + HexRecord(0x07, 0, {0x12}, 1),
+       false,
+       "\r\n Checksum error in line 2 - FEHLER!",
+       0x13,
+       {}},
       {"UnknownTypeCut", kData + ":0400000300", false, "\r\n Line 2 too short - FEHLER!", 0x13, {}},
-      {"LinearAddressZeroChangesNothing", ":020000040000FA\r\n" + kData + EndRecord(), true, "OK",
-       0x13, {{0x10, 0x11}}},
-      {"LinearAddressIsTheUpper16Bits", HexRecord(0x04, 0, {0x00, 0x01}) + "\n" + kData, true, "OK",
-       0x10013, {{0x10010, 0x11}, {0x10012, 0x33}, {0x10, 0xEE}}},
+      {"LinearAddressZeroChangesNothing",
+       ":020000040000FA\r\n" + kData + EndRecord(),
+       true,
+       "OK",
+       0x13,
+       {{0x10, 0x11}}},
+      {"LinearAddressIsTheUpper16Bits",
+       HexRecord(0x04, 0, {0x00, 0x01}) + "\n" + kData,
+       true,
+       "OK",
+       0x10013,
+       {{0x10010, 0x11}, {0x10012, 0x33}, {0x10, 0xEE}}},
       {"LinearAddressBeyondImageIsRefused",
-       HexRecord(0x04, 0, {0x00, 0x02}) + "\n" + HexRecord(0, 0, {0x01}), false,
-       "\r\n Address out of range in line 2 - FEHLER!", 0, {{0, 0xEE}}},
+       HexRecord(0x04, 0, {0x00, 0x02}) + "\n" + HexRecord(0, 0, {0x01}),
+       false,
+       "\r\n Address out of range in line 2 - FEHLER!",
+       0,
+       {{0, 0xEE}}},
       // 0xFFFF0000 + 0xFF80 + 0x90 runs past 32 bits: it must not wrap into the image.
       {"LinearAddressAtTheTopIsRefusedNotWrapped",
        HexRecord(0x04, 0, {0xFF, 0xFF}) + "\n" +
            HexRecord(0, 0xFF80, std::vector<std::uint8_t>(0x90, 0x11)),
-       false, "\r\n Address out of range in line 2 - FEHLER!", 0, {{0, 0xEE}, {0x0F, 0xEE}}},
-      {"LinearAddressWithBadChecksum", HexRecord(0x04, 0, {0x00, 0x01}, 1), false,
-       "\r\n Checksum error in line 1 - FEHLER!", 0, {}},
+       false,
+       "\r\n Address out of range in line 2 - FEHLER!",
+       0,
+       {{0, 0xEE}, {0x0F, 0xEE}}},
+      {"LinearAddressWithBadChecksum",
+       HexRecord(0x04, 0, {0x00, 0x01}, 1),
+       false,
+       "\r\n Checksum error in line 1 - FEHLER!",
+       0,
+       {}},
       {"NoOkWhilePortClosed", kData, true, "", 0x13, {{0x10, 0x11}}, false},
-      {"ChecksumErrorAfterStoring", kData + HexRecord(0, 0x0040, {0x77, 0x78}, 1) + "\n" + kData,
-       false, "\r\n Checksum error in line 2 - FEHLER!", 0x42, {{0x40, 0x77}, {0x41, 0x78}}},
-      {"ChecksumErrorInEndRecord", kData + HexRecord(0x01, 0, {}, 5), false,
-       "\r\n Checksum error in line 2 - FEHLER!", 0x13, {}},
-      {"ChecksumErrorInSegmentRecord", HexRecord(0x02, 0, {0x10, 0x00}, 1), false,
-       "\r\n Checksum error in line 1 - FEHLER!", 0, {}},
-      {"LowerCaseHexGivesChecksumError", ":03001000aabbccbe\n", false,
-       "\r\n Checksum error in line 1 - FEHLER!", 0x13, {}},
-      {"UnexpectedCharacter", kData + "X" + EndRecord().mid(1), false,
-       "\r\nUnerwartetes Zeichen (X) in Zeile 2 - ABBRUCH\r\nUnexpected character (X) in line 2 - Abort!\r\n", 0x13, {}},
-      {"LeadingBlankIsUnexpected", " " + kData, false,
-       "\r\nUnerwartetes Zeichen ( ) in Zeile 1 - ABBRUCH\r\nUnexpected character ( ) in line 1 - Abort!\r\n", 0, {}},
-      {"EmptyLineInTheMiddle", kData + "\r\n" + kData, false,
-       "\r\nUnerwartetes Zeichen (0x00) in Zeile 2 - ABBRUCH\r\nUnexpected character (0x00) in line 2 - Abort!\r\n", 0x13, {}},
-      {"ControlCharacterShownAsCode", QByteArray("\x01") + kData, false,
-       "\r\nUnerwartetes Zeichen (0x01) in Zeile 1 - ABBRUCH\r\nUnexpected character (0x01) in line 1 - Abort!\r\n", 0, {}},
-      {"Windows1252Character", QByteArray("\x80") + kData, false,
-       QString::fromUtf8("\r\nUnerwartetes Zeichen (€) in Zeile 1 - ABBRUCH\r\nUnexpected character (€) in line 1 - Abort!\r\n"), 0, {}},
+      {"ChecksumErrorAfterStoring",
+       kData + HexRecord(0, 0x0040, {0x77, 0x78}, 1) + "\n" + kData,
+       false,
+       "\r\n Checksum error in line 2 - FEHLER!",
+       0x42,
+       {{0x40, 0x77}, {0x41, 0x78}}},
+      {"ChecksumErrorInEndRecord",
+       kData + HexRecord(0x01, 0, {}, 5),
+       false,
+       "\r\n Checksum error in line 2 - FEHLER!",
+       0x13,
+       {}},
+      {"ChecksumErrorInSegmentRecord",
+       HexRecord(0x02, 0, {0x10, 0x00}, 1),
+       false,
+       "\r\n Checksum error in line 1 - FEHLER!",
+       0,
+       {}},
+      {"LowerCaseHexGivesChecksumError",
+       ":03001000aabbccbe\n",
+       false,
+       "\r\n Checksum error in line 1 - FEHLER!",
+       0x13,
+       {}},
+      {"UnexpectedCharacter",
+       kData + "X" + EndRecord().mid(1),
+       false,
+       "\r\nUnerwartetes Zeichen (X) in Zeile 2 - ABBRUCH\r\nUnexpected character (X) in line 2 - Abort!\r\n",
+       0x13,
+       {}},
+      {"LeadingBlankIsUnexpected",
+       " " + kData,
+       false,
+       "\r\nUnerwartetes Zeichen ( ) in Zeile 1 - ABBRUCH\r\nUnexpected character ( ) in line 1 - Abort!\r\n",
+       0,
+       {}},
+      {"EmptyLineInTheMiddle",
+       kData + "\r\n" + kData,
+       false,
+       "\r\nUnerwartetes Zeichen (0x00) in Zeile 2 - ABBRUCH\r\nUnexpected character (0x00) in line 2 - Abort!\r\n",
+       0x13,
+       {}},
+      {"ControlCharacterShownAsCode",
+       QByteArray("\x01") + kData,
+       false,
+       "\r\nUnerwartetes Zeichen (0x01) in Zeile 1 - ABBRUCH\r\nUnexpected character (0x01) in line 1 - Abort!\r\n",
+       0,
+       {}},
+      {"Windows1252Character",
+       QByteArray("\x80") + kData,
+       false,
+       QString::fromUtf8(
+           "\r\nUnerwartetes Zeichen (€) in Zeile 1 - ABBRUCH\r\nUnexpected character (€) in line 1 - Abort!\r\n"),
+       0,
+       {}},
       {"EmptyFile", "", true, "OK", 0, {}},
       {"RecordEndingAtImageEndIsStored",
-       SegmentRecord(0x1000) + "\n" + HexRecord(0, 0x3FFE, {0x01, 0x02}), true, "OK", 81920,
+       SegmentRecord(0x1000) + "\n" + HexRecord(0, 0x3FFE, {0x01, 0x02}),
+       true,
+       "OK",
+       81920,
        {{81918, 0x01}, {81919, 0x02}}},
       {"RecordBeyondImageIsRefused",
-       kData + SegmentRecord(0x1000) + "\n" + HexRecord(0, 0x3FFF, {0x01, 0x02}), false,
-       "\r\n Address out of range in line 3 - FEHLER!", 0x13, {{81919, 0xEE}}},
-      {"FarSegmentIsRefused", SegmentRecord(0xFFFF) + "\n" + HexRecord(0, 0xFFFF, {0x01}), false,
-       "\r\n Address out of range in line 2 - FEHLER!", 0, {}},
-      {"DataLineWithoutItsData", kData + ":0300200000", false,
-       "\r\n Line 2 too short - FEHLER!", 0x13, {{0x20, 0xEE}}},
-      {"DataLineWithoutChecksum", ":0100200055", false, "\r\n Line 1 too short - FEHLER!", 0,
+       kData + SegmentRecord(0x1000) + "\n" + HexRecord(0, 0x3FFF, {0x01, 0x02}),
+       false,
+       "\r\n Address out of range in line 3 - FEHLER!",
+       0x13,
+       {{81919, 0xEE}}},
+      {"FarSegmentIsRefused",
+       SegmentRecord(0xFFFF) + "\n" + HexRecord(0, 0xFFFF, {0x01}),
+       false,
+       "\r\n Address out of range in line 2 - FEHLER!",
+       0,
+       {}},
+      {"DataLineWithoutItsData",
+       kData + ":0300200000",
+       false,
+       "\r\n Line 2 too short - FEHLER!",
+       0x13,
+       {{0x20, 0xEE}}},
+      {"DataLineWithoutChecksum",
+       ":0100200055",
+       false,
+       "\r\n Line 1 too short - FEHLER!",
+       0,
        {{0x20, 0xEE}}},
       {"LineWithoutType", ":010020", false, "\r\n Line 1 too short - FEHLER!", 0, {}},
       {"SegmentLineCut", ":020000021000", false, "\r\n Line 1 too short - FEHLER!", 0, {}},
@@ -172,8 +276,10 @@ TEST_F(HexFileTest, messagesAreGreenAndOkYellow) {
 
   ASSERT_FALSE(read(write(QStringLiteral("b.hex"), "junk")));
   EXPECT_EQ(terminal.pieces[0].color, TermColor::Green);
-  EXPECT_EQ(terminal.pieces[0].text,
-            kStart + "\r\nUnerwartetes Zeichen (j) in Zeile 1 - ABBRUCH\r\nUnexpected character (j) in line 1 - Abort!\r\n");
+  EXPECT_EQ(
+      terminal.pieces[0].text,
+      kStart +
+          "\r\nUnerwartetes Zeichen (j) in Zeile 1 - ABBRUCH\r\nUnexpected character (j) in line 1 - Abort!\r\n");
 }
 
 TEST_F(HexFileTest, inEnglishTheReadingAndItsErrorsReadInEnglish) {
@@ -183,7 +289,8 @@ TEST_F(HexFileTest, inEnglishTheReadingAndItsErrorsReadInEnglish) {
     QString said;
   } cases[] = {
       {kData, QStringLiteral("\n\rReading file...OK")},
-      {"junk", QStringLiteral("\n\rReading file...\r\nUnexpected character (j) in line 1 - aborted\r\n")},
+      {"junk",
+       QStringLiteral("\n\rReading file...\r\nUnexpected character (j) in line 1 - aborted\r\n")},
       {":00000001FE", QStringLiteral("\n\rReading file...\r\n Checksum error in line 1 - ERROR!")},
       {":00000001", QStringLiteral("\n\rReading file...\r\n Line 1 too short - ERROR!")},
   };
@@ -193,8 +300,9 @@ TEST_F(HexFileTest, inEnglishTheReadingAndItsErrorsReadInEnglish) {
     EXPECT_EQ(terminal.text(), c.said);
   }
   EXPECT_FALSE(read(dir.path()));
-  EXPECT_EQ(terminal.text(), QStringLiteral("\n\rReading file...\r\n%1 is a folder, not a file - Abort!\r\n")
-                                 .arg(dir.path()));
+  EXPECT_EQ(terminal.text(),
+            QStringLiteral("\n\rReading file...\r\n%1 is a folder, not a file - Abort!\r\n")
+                .arg(dir.path()));
 }
 
 TEST_F(HexFileTest, secondFileKeepsBytesOfTheFirstOutsideItsRecords) {
@@ -226,9 +334,11 @@ TEST_F(HexFileTest, unreadableFilesSayWhy) {
     QString path;
     QString text;
   } cases[] = {
-      {dir.filePath(QStringLiteral("none.hex")), QStringLiteral("Datei nicht gefunden / file not found: ")},
+      {dir.filePath(QStringLiteral("none.hex")),
+       QStringLiteral("Datei nicht gefunden / file not found: ")},
       {dir.path(), QStringLiteral(" ist ein Ordner / is a folder, not a file")},
-      {QStringLiteral("/dev/zero"), QStringLiteral(" ist keine gewöhnliche Datei / is not a regular file")},
+      {QStringLiteral("/dev/zero"),
+       QStringLiteral(" ist keine gewöhnliche Datei / is not a regular file")},
       {fifo, QStringLiteral(" ist keine gewöhnliche Datei / is not a regular file")},  // no hang
       {locked, QStringLiteral("Datei kann nicht gelesen werden / cannot read ")},
   };
@@ -255,9 +365,9 @@ TEST_F(HexFileTest, hcxInThePathSelectsDeciphering) {
   const PathCase cases[] = {
       {"fw.hcx", enciphered, true},
       {"FW.HCX", enciphered, true},
-      {"fw.Hcx", enciphered, false},        // read as plain text
+      {"fw.Hcx", enciphered, false},  // read as plain text
       {"fw.Hcx", plain, true},
-      {"sub.hcx/fw.hex", plain, false},     // deciphered although plain
+      {"sub.hcx/fw.hex", plain, false},  // deciphered although plain
       {"sub.HCX/fw.hex", enciphered, true},
       {"fw.hex", enciphered, false},
   };
@@ -285,8 +395,7 @@ TEST_F(HexFileTest, emptyHcxFileReadsNoLines) {
 TEST_F(HexFileTest, hcxWithWrongKeysFailsOnTheFirstLine) {
   HcxKeys other = TestKeys();
   other.key1[0] = 'x';
-  const QString path =
-      write(QStringLiteral("fw.hcx"), *EncodeHcxText(kData + EndRecord(), other));
+  const QString path = write(QStringLiteral("fw.hcx"), *EncodeHcxText(kData + EndRecord(), other));
   EXPECT_FALSE(read(path));
   EXPECT_TRUE(terminal.text().contains(QStringLiteral(" in line 1 ")));
   EXPECT_EQ(image->ProgramSize, 0u);

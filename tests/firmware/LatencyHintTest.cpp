@@ -34,7 +34,8 @@ TEST(LatencyHint, heldBackWhenTheRepliesWaitedFourMillisecondsOrMoreEach) {
       {"just at", VerifyPhase(240, 256, line + 241 * 4000), true},
       {"16 ms timer", VerifyPhase(240, 256, line + 241 * 8000), true},
       // Writing, each block also waits for its page write.
-      {"writes with page times", WritePhase(240, 256, WritePhase(240, 256, 0).lineUs + 240 * 4500), false},
+      {"writes with page times", WritePhase(240, 256, WritePhase(240, 256, 0).lineUs + 240 * 4500),
+       false},
       {"writes held back", WritePhase(240, 256, WritePhase(240, 256, 0).lineUs + 240 * 12500), true},
       {"nothing sent", BlockTiming{}, false},
   };
@@ -68,8 +69,8 @@ TEST(LatencyHint, saysWhereTheTimerIsSetOnEachSystem) {
   linux.portName = QStringLiteral("ttyUSB0");
   const QString text = LatencyHintText(linux, false);
   EXPECT_TRUE(text.contains(QStringLiteral("USB-Adapters (16 ms) hielt")));
-  EXPECT_TRUE(text.contains(
-      QStringLiteral("\n\recho 1 | sudo tee /sys/bus/usb-serial/devices/ttyUSB0/latency_timer\n\r")))
+  EXPECT_TRUE(text.contains(QStringLiteral(
+      "\n\recho 1 | sudo tee /sys/bus/usb-serial/devices/ttyUSB0/latency_timer\n\r")))
       << text.toStdString();
 }
 
@@ -91,26 +92,28 @@ struct HintRig : SimRig {
 // block size of each controller (one flash page).
 TEST(LatencyHint, anUpdateHeldBackBySixteenMillisecondsTellsItOnceAndOneMillisecondNot) {
   const QString path = WriteTempFile(QStringLiteral("fw.hex"), HexText(Firmware(4096)));
-  for (const auto controller : {sim::Controller::Mega644, sim::Controller::Mega32, sim::Controller::Mega8})
-  for (const bool verify : {true, false}) {
-    for (const int ms : {0, 1, 16}) {
-      SCOPED_TRACE(testing::Message() << sim::InfoOf(controller).name << ", " << ms
-                                      << " ms, verify " << verify);
-      HintRig rig(ms, controller);
-      rig.options.verify = verify;
-      ASSERT_TRUE(rig.port.open());
-      ASSERT_EQ(rig.update.updateFromFile(path, rig.options), FirmwareUpdateResult::Done);
-      const QString tagged = Tagged(rig.terminal);
-      const QString hint = QStringLiteral("<Y>\n\rHinweis: Der Latenz-Timer des USB-Adapters (16 ms) hielt");
-      EXPECT_EQ(tagged.contains(hint), ms == 16) << tagged.toStdString();
-      if (ms == 16) {
-        EXPECT_TRUE(tagged.indexOf(hint) > tagged.indexOf(QStringLiteral("Reset...")));
-      }
+  for (const auto controller :
+       {sim::Controller::Mega644, sim::Controller::Mega32, sim::Controller::Mega8})
+    for (const bool verify : {true, false}) {
+      for (const int ms : {0, 1, 16}) {
+        SCOPED_TRACE(testing::Message()
+                     << sim::InfoOf(controller).name << ", " << ms << " ms, verify " << verify);
+        HintRig rig(ms, controller);
+        rig.options.verify = verify;
+        ASSERT_TRUE(rig.port.open());
+        ASSERT_EQ(rig.update.updateFromFile(path, rig.options), FirmwareUpdateResult::Done);
+        const QString tagged = Tagged(rig.terminal);
+        const QString hint =
+            QStringLiteral("<Y>\n\rHinweis: Der Latenz-Timer des USB-Adapters (16 ms) hielt");
+        EXPECT_EQ(tagged.contains(hint), ms == 16) << tagged.toStdString();
+        if (ms == 16) {
+          EXPECT_TRUE(tagged.indexOf(hint) > tagged.indexOf(QStringLiteral("Reset...")));
+        }
 
-      ASSERT_EQ(rig.update.updateFromFile(path, rig.options), FirmwareUpdateResult::Done);
-      EXPECT_FALSE(Tagged(rig.terminal).contains(QStringLiteral("Latenz-Timer"))) << "told once";
+        ASSERT_EQ(rig.update.updateFromFile(path, rig.options), FirmwareUpdateResult::Done);
+        EXPECT_FALSE(Tagged(rig.terminal).contains(QStringLiteral("Latenz-Timer"))) << "told once";
+      }
     }
-  }
 }
 
 }  // namespace

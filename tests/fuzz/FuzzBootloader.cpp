@@ -182,8 +182,7 @@ std::optional<std::uint16_t> ExpectConnection(Walk& walk, bool& queried) {
   walk.next("V");
   const QByteArray mode = AnswerWhenWaited(walk.next("b"), 3, Link::kShortAnswerMs);
   const std::uint16_t size = std::uint8_t(mode[1]) * 256 + std::uint8_t(mode[2]);
-  if (mode[0] != 'Y' || size == 0 || size > fk::kRxBufferData || size % 2 != 0)
-    return std::nullopt;
+  if (mode[0] != 'Y' || size == 0 || size > fk::kRxBufferData || size % 2 != 0) return std::nullopt;
   return size;
 }
 

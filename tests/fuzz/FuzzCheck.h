@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(cond)                                                               \
-  do {                                                                                 \
-    if (!(cond)) {                                                                     \
+#define FUZZ_CHECK(cond)                                                                \
+  do {                                                                                  \
+    if (!(cond)) {                                                                      \
       std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                                    \
-    }                                                                                  \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (0)
 
 namespace fk::fuzz {
@@ -21,11 +21,11 @@ namespace fk::fuzz {
 // removed when the process ends.
 inline QString ScratchDir(const char* name) {
   static QString path;
-  const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                 : QDir::tempPath();
-  path = base + QStringLiteral("/fk-%1-%2")
-                                .arg(QLatin1String(name))
-                                .arg(QCoreApplication::applicationPid());
+  const QString base =
+      QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+  path =
+      base +
+      QStringLiteral("/fk-%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   std::atexit([] { QDir(path).removeRecursively(); });

@@ -34,8 +34,8 @@ namespace {
 const fk::HcxKeys g_keys = fk::HcxKeys::BuildDefaults();
 const QByteArray kHex = ":0300100011223387\r\n:00000001FF\r\n";
 const QByteArray kParams = "[Setup]\r\nName=Fuzz\r\n[Stick]\r\nGier-P=12\r\n";
-QDir g_root;  // the scratch folder
-QDir g_work;  // the working folder, where the arguments' names lie
+QDir g_root;                            // the scratch folder
+QDir g_work;                            // the working folder, where the arguments' names lie
 std::map<QString, QByteArray> g_fresh;  // the scratch folder as ResetFolder makes it
 
 const QStringList& Options() {
@@ -70,8 +70,8 @@ void Make(const QString& name, const QByteArray& content) {
 
 // Everything but the stand-in's folder made afresh: the program's folders and the picks.
 void ResetFolder() {
-  for (const QString& entry : g_root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                               QDir::NoDotAndDotDot)) {
+  for (const QString& entry :
+       g_root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
     if (entry == QLatin1String("bin")) continue;
     const QString path = g_root.filePath(entry);
     if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) QDir(path).removeRecursively();
@@ -86,15 +86,18 @@ void ResetFolder() {
   Make(QStringLiteral("fz_dir/set1.fkp"), kParams);
   Make(QStringLiteral("fz_empty"), {});
   FUZZ_CHECK(mkfifo(Local(g_work.filePath(QStringLiteral("fz_fifo"))).constData(), 0600) == 0);
-  FUZZ_CHECK(symlink("/dev/zero", Local(g_work.filePath(QStringLiteral("fz_zero"))).constData()) == 0);
-  FUZZ_CHECK(symlink("fz_fw.hex", Local(g_work.filePath(QStringLiteral("fz_link.hex"))).constData()) == 0);
+  FUZZ_CHECK(symlink("/dev/zero", Local(g_work.filePath(QStringLiteral("fz_zero"))).constData()) ==
+             0);
+  FUZZ_CHECK(
+      symlink("fz_fw.hex", Local(g_work.filePath(QStringLiteral("fz_link.hex"))).constData()) == 0);
 }
 
 // Every entry below the scratch folder (but the stand-in's own record): its kind and, for a
 // file, its bytes, for a link, its target. Links are not followed.
 std::map<QString, QByteArray> Snapshot() {
   std::map<QString, QByteArray> entries;
-  QDirIterator it(g_root.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+  QDirIterator it(g_root.path(),
+                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
@@ -132,18 +135,21 @@ void WriteStandInAvrdude() {
   const QString bin = g_root.filePath(QStringLiteral("bin"));
   FUZZ_CHECK(QDir().mkpath(bin));
   const QString got = g_root.filePath(QStringLiteral("avrdude-got"));
-  const QByteArray script = "#!/bin/sh\nPATH=/usr/bin:/bin\n"
-                            "G='" + Local(got) + "'\n"
-                            "mkdir -p \"$G\"\n"
-                            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$G/args\"\n"
-                            "for f in ./* ./.*; do [ -f \"$f\" ] && cat -- \"$f\"; done > \"$G/file\"\n"
-                            "case \"$*\" in *fail*) exit 1;; esac\n"
-                            "exit 0\n";
+  const QByteArray script =
+      "#!/bin/sh\nPATH=/usr/bin:/bin\n"
+      "G='" +
+      Local(got) +
+      "'\n"
+      "mkdir -p \"$G\"\n"
+      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$G/args\"\n"
+      "for f in ./* ./.*; do [ -f \"$f\" ] && cat -- \"$f\"; done > \"$G/file\"\n"
+      "case \"$*\" in *fail*) exit 1;; esac\n"
+      "exit 0\n";
   QFile f(bin + QStringLiteral("/avrdude"));
   FUZZ_CHECK(f.open(QIODevice::WriteOnly) && f.write(script) == script.size());
   f.close();
-  FUZZ_CHECK(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ExeOwner));
+  FUZZ_CHECK(
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
 
 bool KnownExitCode(int code) {
@@ -213,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(at + 1 < args.size());
     FUZZ_CHECK(Contents(got + QStringLiteral("/file")) == Contents(g_work.filePath(args[at + 1])));
   }
-  if (avrdudeRan && !Contents(got + QStringLiteral("/args")).contains("fail")) FUZZ_CHECK(code == 0);
+  if (avrdudeRan && !Contents(got + QStringLiteral("/args")).contains("fail"))
+    FUZZ_CHECK(code == 0);
 
   if (code == 0 && encode) {
     FUZZ_CHECK(args.size() == 3);

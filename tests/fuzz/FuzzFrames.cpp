@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Long enough for the watchdog to give up on a board that went quiet.
   clock.advanceMs(4000);
   FUZZ_CHECK(session.MissedTicks() <= fk::DebugSession::kMaxMissedTicks + 1);
-  for (int n = 0; n < fk::RemoteDisplay::kLines; ++n) FUZZ_CHECK(session.display().line(n).size() <= 20);
+  for (int n = 0; n < fk::RemoteDisplay::kLines; ++n)
+    FUZZ_CHECK(session.display().line(n).size() <= 20);
   session.windowClosing();
   session.windowClosed(true);
   return 0;

@@ -65,7 +65,8 @@ class Line {
   // The line holds bytes 0 .. n-1.
   bool has(std::size_t n) const { return std::size_t(text_.size()) >= 1 + 2 * n; }
   std::uint8_t byte(std::size_t i) const {
-    return std::uint8_t(Digit(text_[qsizetype(1 + 2 * i)]) * 16 + Digit(text_[qsizetype(2 + 2 * i)]));
+    return std::uint8_t(Digit(text_[qsizetype(1 + 2 * i)]) * 16 +
+                        Digit(text_[qsizetype(2 + 2 * i)]));
   }
 
  private:
@@ -108,8 +109,7 @@ bool ModelLine(const Line& line, Model& m, std::uint64_t& base) {
       base = type == 0x02 ? value * 16 : value * 65536;
       return sumOf(7) == 0;
     }
-    default:
-      return line.has(5 + std::size_t{count}) && sumOf(5 + std::size_t{count}) == 0;
+    default: return line.has(5 + std::size_t{count}) && sumOf(5 + std::size_t{count}) == 0;
   }
 }
 

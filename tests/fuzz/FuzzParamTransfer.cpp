@@ -117,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   // Past every chunk and the reply timeout.
   clock.advanceMs(int(at) + 2 * fk::ParameterTransfer::kReplyTimeoutMs);

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int sb = int(screen.scrollbackCount());
   for (int line : {0, sb - 1, sb, sb + 1, sb + TerminalScreen::kRows - 1}) {
     if (line < 0) continue;
-    FUZZ_CHECK(screen.lineText(line).size() <= 2 * TerminalScreen::kColumns * VTERM_MAX_CHARS_PER_CELL);
+    FUZZ_CHECK(screen.lineText(line).size() <=
+               2 * TerminalScreen::kColumns * VTERM_MAX_CHARS_PER_CELL);
     for (int col = 0; col < TerminalScreen::kColumns; col += 7) {
       const VTermScreenCell cell = screen.cellAt(line, col);
       FUZZ_CHECK(screen.rgb(cell.fg) <= 0xFFFFFFu);

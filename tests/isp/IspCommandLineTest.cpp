@@ -48,7 +48,8 @@ const LineCase kLines[] = {
      "  -p m8 -U flash:w:FC_MEGA644P.hex", 2, Board::None},
     {"Mega8WithMoreDigits", "/fw/Boot_MEGA88.hex", "", "  -p m8 -U flash:w:Boot_MEGA88.hex", 0,
      Board::Antrieb},
-    {"CaseMatters", "/fw/boot/fc_mega8.hex", "", "  -p m644 -U flash:w:fc_mega8.hex", 2, Board::None},
+    {"CaseMatters", "/fw/boot/fc_mega8.hex", "", "  -p m644 -U flash:w:fc_mega8.hex", 2,
+     Board::None},
     {"ParameterBetweenOneBlankEach", "/fw/fc.hex", "-b 57600",
      " -b 57600 -p m644 -U flash:w:fc.hex", 2, Board::None},
     // avrdude splits at colons: the format after a name with one keeps the name whole.
@@ -87,10 +88,25 @@ TEST(CommandLineWords, settingsAndFileNamesStayOneWordEach) {
             QStringLiteral("-c usb asp -P /dev/serial/by-id/usb-FTDI port -C \"/opt/my "
                            "conf/avrdude.conf\" -v; reboot -p m644 -U flash:w:my \"fc\" file's.hex") +
                 QString::fromUtf8(kAppFuses));
-  const QStringList expected = {
-      "-c", "usb asp", "-P", "/dev/serial/by-id/usb-FTDI port", "-C", "/opt/my conf/avrdude.conf",
-      "-v;", "reboot", "-p", "m644", "-U", "flash:w:my \"fc\" file's.hex", "-u", "-U",
-      "lfuse:w:0xff:m", "-U", "hfuse:w:0xdf:m", "-U", "efuse:w:0xfd:m"};
+  const QStringList expected = {"-c",
+                                "usb asp",
+                                "-P",
+                                "/dev/serial/by-id/usb-FTDI port",
+                                "-C",
+                                "/opt/my conf/avrdude.conf",
+                                "-v;",
+                                "reboot",
+                                "-p",
+                                "m644",
+                                "-U",
+                                "flash:w:my \"fc\" file's.hex",
+                                "-u",
+                                "-U",
+                                "lfuse:w:0xff:m",
+                                "-U",
+                                "hfuse:w:0xdf:m",
+                                "-U",
+                                "efuse:w:0xfd:m"};
   EXPECT_EQ(line.argumentList, expected);
 }
 
@@ -114,7 +130,9 @@ TEST(ShellWords, splitsAsAShellDoes) {
       {"escapedBlank", "a\\ b", {"a b"}},
       {"emptyWord", "-x \"\" y", {"-x", "", "y"}},
       {"unclosedQuoteRunsToEnd", "-C \"a b", {"-C", "a b"}},
-      {"noShellMeaning", "; rm -rf / | $(x) `y` > z", {";", "rm", "-rf", "/", "|", "$(x)", "`y`", ">", "z"}},
+      {"noShellMeaning",
+       "; rm -rf / | $(x) `y` > z",
+       {";", "rm", "-rf", "/", "|", "$(x)", "`y`", ">", "z"}},
   };
   for (const WordsCase& c : cases)
     EXPECT_EQ(SplitShellWords(QString::fromUtf8(c.line)), c.words) << c.name;
@@ -143,10 +161,12 @@ TEST(AvrdudeConfigFile, isReadAsWindowsReadsIniFiles) {
        "COM3", ""},
       {"emptyValueIsEmpty", "[avrdude-config]\nPort=\nParameter=-e=1 ;kept\n", "ponyser", "",
        "-e=1 ;kept"},
-      {"commentedKeyIgnored", "[avrdude-config]\n;Port=COM9\nProgrammer=avr109\n", "avr109",
-       "COM7", ""},
-      {"windows1252", "[avrdude-config]\nParameter=-C C:\\B\xFC" "cher\\a.conf\n", "ponyser",
-       "COM7", "-C C:\\Bücher\\a.conf"},
+      {"commentedKeyIgnored", "[avrdude-config]\n;Port=COM9\nProgrammer=avr109\n", "avr109", "COM7",
+       ""},
+      {"windows1252",
+       "[avrdude-config]\nParameter=-C C:\\B\xFC"
+       "cher\\a.conf\n",
+       "ponyser", "COM7", "-C C:\\Bücher\\a.conf"},
   };
   for (const ConfigCase& c : cases) {
     const AvrdudeConfig config = AvrdudeConfig::Parse(c.text, QStringLiteral("COM7"));
@@ -158,8 +178,8 @@ TEST(AvrdudeConfigFile, isReadAsWindowsReadsIniFiles) {
 
 TEST(AvrdudeConfigFile, missingFileGivesTheDefaultsAndTheFileIsNeverWritten) {
   QTemporaryDir dir;
-  const AvrdudeConfig none = AvrdudeConfig::Read(dir.filePath("avrdude_programmer.txt"),
-                                                 QStringLiteral("/dev/ttyUSB0"));
+  const AvrdudeConfig none =
+      AvrdudeConfig::Read(dir.filePath("avrdude_programmer.txt"), QStringLiteral("/dev/ttyUSB0"));
   EXPECT_EQ(none.programmer, QStringLiteral("ponyser"));
   EXPECT_EQ(none.port, QStringLiteral("/dev/ttyUSB0"));
   EXPECT_TRUE(none.parameter.isEmpty());

@@ -18,7 +18,6 @@
 namespace fk::test {
 namespace {
 
-
 class IspJob : public ::testing::Test {
  protected:
   IspJob() : job_(terminal_, dialogs_, AvrdudePlaces{avrdude_.dir(), userDir_.path(), {}}) {
@@ -33,7 +32,9 @@ class IspJob : public ::testing::Test {
       crashed_ = crashed;
     });
   }
-  bool waitEnded() { return WaitForEvents([this] { return ended_; }); }
+  bool waitEnded() {
+    return WaitForEvents([this] { return ended_; });
+  }
   QByteArray output() const { return pieces_.join(); }
 
   StandInAvrdude avrdude_;
@@ -66,7 +67,9 @@ TEST_F(IspJob, errorOutputComesAsItIsWrittenInPiecesOfAtMost255Bytes) {
   ASSERT_TRUE(waitEnded());
   EXPECT_EQ(exitCode_, 3);
   EXPECT_FALSE(crashed_);
-  EXPECT_EQ(output(), QByteArray("erstes St\xC3\xBC" "ck\n") + big);
+  EXPECT_EQ(output(), QByteArray("erstes St\xC3\xBC"
+                                 "ck\n") +
+                          big);
   for (const QByteArray& p : pieces_) EXPECT_LE(p.size(), 255);
   EXPECT_FALSE(output().contains("STDOUT-HIDDEN"));
   EXPECT_TRUE(dialogs_.asked.empty());
@@ -89,15 +92,30 @@ TEST_F(IspJob, childGetsTheFileByItsBareNameInAPrivateFolderThatIsRemovedAfterwa
   // A file of the same name in the program folder is the user's and stays as it is.
   WriteTestFile(avrdude_.path("my \"Boot\" file's.hex"), "user's own\n");
   WriteTestFile(avrdude_.path("avrdude_programmer.txt"),
-            "[avrdude-config]\nProgrammer=avr109\nParameter=-b 57600 -C 'my conf'\n");
+                "[avrdude-config]\nProgrammer=avr109\nParameter=-b 57600 -C 'my conf'\n");
   const QString file =
       WriteTestFile(files_.filePath("MEGA644P kit/my \"Boot\" file's.hex"), ":00000001FF\n");
   ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
   ASSERT_TRUE(waitEnded());
 
-  const QStringList expected = {"-c", "avr109", "-P", "/dev/ttyUSB0", "-b", "57600", "-C",
-                                "my conf", "-p", "m644p", "-U", "flash:w:my \"Boot\" file's.hex",
-                                "-u", "-U", "lfuse:w:0xff:m", "-U", "hfuse:w:0xdc:m", "-U",
+  const QStringList expected = {"-c",
+                                "avr109",
+                                "-P",
+                                "/dev/ttyUSB0",
+                                "-b",
+                                "57600",
+                                "-C",
+                                "my conf",
+                                "-p",
+                                "m644p",
+                                "-U",
+                                "flash:w:my \"Boot\" file's.hex",
+                                "-u",
+                                "-U",
+                                "lfuse:w:0xff:m",
+                                "-U",
+                                "hfuse:w:0xdc:m",
+                                "-U",
                                 "efuse:w:0xfd:m"};
   EXPECT_EQ(avrdude_.args(), expected);
   EXPECT_EQ(avrdude_.fileFirstLine(), QStringLiteral(":00000001FF"));
@@ -130,8 +148,8 @@ TEST_F(IspJob, missingProgramGivesTheBoxAndNamesWhereItLooked) {
 
   // A file that is there but cannot be run is no better.
   WriteTestFile(avrdude_.path("avrdude"), "not a program\n");
-  QFile(avrdude_.path("avrdude")).setPermissions(QFile::ReadOwner | QFile::WriteOwner |
-                                                 QFile::ExeOwner);
+  QFile(avrdude_.path("avrdude"))
+      .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
   EXPECT_EQ(dialogs_.asked.size(), 2u);
 }
@@ -147,9 +165,11 @@ TEST_F(IspJob, aFileOrConfigurationThatIsNoRegularFileIsRefusedWithoutStartingAv
       << terminal_.text().toStdString();
 
   const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(avrdude_.path("avrdude_programmer.txt")).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(avrdude_.path("avrdude_programmer.txt")).constData(), 0600),
+            0);
   EXPECT_FALSE(job_.start(file, QStringLiteral("ttyUSB0")));
-  EXPECT_TRUE(terminal_.text().contains(QStringLiteral("avrdude_programmer.txt ist keine gewöhnliche Datei")))
+  EXPECT_TRUE(terminal_.text().contains(
+      QStringLiteral("avrdude_programmer.txt ist keine gewöhnliche Datei")))
       << terminal_.text().toStdString();
   EXPECT_TRUE(avrdude_.args().isEmpty());
   EXPECT_TRUE(dialogs_.asked.empty());
@@ -164,13 +184,15 @@ TEST_F(IspJob, verdictFollowsTheExitCodeAndErrorLinesAreMarked) {
     const char* verdict;
   };
   const Case cases[] = {
-      {"ok", "printf 'avrdude: 3000 bytes of flash verified\\n\\navrdude done.  Thank you.\\n\\n' >&2",
+      {"ok",
+       "printf 'avrdude: 3000 bytes of flash verified\\n\\navrdude done.  Thank you.\\n\\n' >&2",
        "<Y>OK</Y>"},
       {"failed",
        "printf 'avrdude error: expected signature for ATmega644 is 1E 96 09\\n        double check "
        "chip or use -F to override this check\\n\\navrdude done.  Thank you.\\n\\n' >&2\nexit 1",
        "<R>FEHLER (avrdude Code 1)</R>"},
-      {"killed", "printf 'avrdude: erasing chip\\n' >&2\nkill -9 $$", "<R>FEHLER (avrdude Code -1)</R>"},
+      {"killed", "printf 'avrdude: erasing chip\\n' >&2\nkill -9 $$",
+       "<R>FEHLER (avrdude Code -1)</R>"},
       {"unfinishedLine", "printf 'avrdude: writing 1 byte lfuse ...' >&2", "<Y>\n\rOK</Y>"},
   };
   const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
@@ -223,8 +245,9 @@ TEST_F(IspJob, inEnglishTheBootloaderLineTheVerdictAndTheBoxReadInEnglish) {
 // Heavy output (ponyser on a terminal without modem lines writes an error line per bit): what
 // was read after the stop is not shown, and no verdict follows the stop.
 TEST_F(IspJob, aStopUnderHeavyOutputIsTheLastWord) {
-  avrdude_.write(QStringLiteral("while :; do printf 'avrdude OS error: ioctl(\"TIOCMGET\"): "
-                                "Inappropriate ioctl for device\\n' >&2; done"));
+  avrdude_.write(
+      QStringLiteral("while :; do printf 'avrdude OS error: ioctl(\"TIOCMGET\"): "
+                     "Inappropriate ioctl for device\\n' >&2; done"));
   const QString file = WriteTestFile(files_.filePath("fc.hex"), ":00000001FF\n");
   ASSERT_TRUE(job_.start(file, QStringLiteral("ttyUSB0")));
   ASSERT_TRUE(WaitForEvents([this] { return output().size() > 100000; }));

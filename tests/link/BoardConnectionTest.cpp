@@ -17,8 +17,8 @@ namespace {
 
 QByteArray FrameBytes(char command, std::vector<std::uint8_t> payload) {
   TxBuffer tx{};
-  const std::uint32_t n = EncodeFrame(tx, std::uint8_t(command), 0, payload.data(),
-                                      std::uint32_t(payload.size()));
+  const std::uint32_t n =
+      EncodeFrame(tx, std::uint8_t(command), 0, payload.data(), std::uint32_t(payload.size()));
   return QByteArray(reinterpret_cast<const char*>(tx.data()), n);
 }
 
@@ -52,7 +52,8 @@ TEST(BoardConnection, aRegisteredNameGetsItsOwnLineMadeAtItsFirstOpening) {
   PortEntry adapter;
   adapter.name = QStringLiteral("ttyUSB0");
   adapter.vendorId = 0x0403;
-  r.system.described = QList<PortEntry>{PortEntry::FromNames({QStringLiteral("ttyS0")}).first(), adapter};
+  r.system.described =
+      QList<PortEntry>{PortEntry::FromNames({QStringLiteral("ttyS0")}).first(), adapter};
   const QList<PortEntry> entries = r.connection.port().portEntries();
   ASSERT_EQ(entries.size(), 3);
   EXPECT_TRUE(entries[1].usb());
@@ -87,8 +88,9 @@ TEST(BoardConnection, aRegisteredNameGetsItsOwnLineMadeAtItsFirstOpening) {
 TEST(BoardConnection, framesReachTheDispatcherAndTheTerminalFromEitherLine) {
   Rig r;
   std::vector<int> versions;
-  const FrameRegistration versionReplies = r.connection.dispatcher().on(
-      cmd::VersionReply, [&](const Frame& f) { versions.push_back(f.payload[2]); });
+  const FrameRegistration versionReplies =
+      r.connection.dispatcher().on(cmd::VersionReply,
+                                   [&](const Frame& f) { versions.push_back(f.payload[2]); });
   BoardPort& port = r.connection.port();
   port.setPortName(QStringLiteral("ttyUSB0"));
   ASSERT_TRUE(port.open());
@@ -99,7 +101,7 @@ TEST(BoardConnection, framesReachTheDispatcherAndTheTerminalFromEitherLine) {
   r.system.deliver(FrameBytes(cmd::VersionReply, {0, 99, 8}));  // a closed line says nothing
 
   EXPECT_EQ(versions, (std::vector<int>{6, 7}));
-  EXPECT_EQ(r.terminal.received, FrameBytes(cmd::VersionReply, {0, 99, 6}) +
-                                     FrameBytes(cmd::VersionReply, {0, 99, 7}));
+  EXPECT_EQ(r.terminal.received,
+            FrameBytes(cmd::VersionReply, {0, 99, 6}) + FrameBytes(cmd::VersionReply, {0, 99, 7}));
   EXPECT_EQ(&r.connection.services().terminal, &r.terminal);
 }

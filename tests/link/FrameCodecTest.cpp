@@ -44,9 +44,12 @@ TEST(FrameCodec, encodesKnownFrames) {
       {"reset", 'R', 0, {}, std::string("#aR\x40\x53\r")},
       {"one byte padded", 'q', 1, {0xFF}, "#bq|m==FV\r"},
       {"two bytes padded", 'h', 0, {0x00, 0x05}, "#ah==Q=Dq\r"},
-      {"address wraps to 8 bits", 'v', 200, {}, std::string("#") + char(0x61 + 200) + "v" +
-                                                    char((('#' + 0x29 + 'v') % 4096) / 64 + 61) +
-                                                    char((('#' + 0x29 + 'v') % 4096) % 64 + 61) + "\r"},
+      {"address wraps to 8 bits",
+       'v',
+       200,
+       {},
+       std::string("#") + char(0x61 + 200) + "v" + char((('#' + 0x29 + 'v') % 4096) / 64 + 61) +
+           char((('#' + 0x29 + 'v') % 4096) % 64 + 61) + "\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(Encode(c.cmd, c.addr, c.payload), c.wire) << c.name;
 }
@@ -109,7 +112,8 @@ TEST(FrameCodec, checksPackets) {
     p[p.size() - 1] = static_cast<char>(s % 64 + 61);
     cases.push_back({"any address", p, true});
   }
-  for (const auto& c : cases) EXPECT_EQ(CheckFrame(c.packet), c.valid) << c.name << " [" << c.packet << "]";
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckFrame(c.packet), c.valid) << c.name << " [" << c.packet << "]";
 }
 
 TEST(FrameCodec, sumsHighCharactersAsSigned) {

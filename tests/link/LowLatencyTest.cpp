@@ -63,7 +63,12 @@ TEST(LowLatency, asksForTheFlagPutsTheOldFlagsBackAndFailuresChangeNothing) {
       {"already low", kOtherFlags | kLowLatencyFlag, 0, 0, LowLatency::State::AlreadyLow, {}},
       {"no such request (ENOTTY)", kOtherFlags, ENOTTY, 0, LowLatency::State::Unknown, {}},
       {"no such request (EINVAL)", kOtherFlags, EINVAL, 0, LowLatency::State::Unknown, {}},
-      {"refused (EPERM)", kOtherFlags, 0, EPERM, LowLatency::State::Refused, {kOtherFlags | kLowLatencyFlag}},
+      {"refused (EPERM)",
+       kOtherFlags,
+       0,
+       EPERM,
+       LowLatency::State::Refused,
+       {kOtherFlags | kLowLatencyFlag}},
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(c.name);

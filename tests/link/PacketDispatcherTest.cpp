@@ -49,11 +49,20 @@ TEST(PacketDispatcher, onlyRegisteredCatalogueCommandsArriveWithTheSignOfLifeWhe
     char cmd;
     Calls calls;
   } cases[] = {
-      {'D', {"D", "alive"}}, {'0', {"0", "alive"}}, {'3', {"3", "alive"}},
-      {'4', {"4", "alive"}}, {'I', {"alive", "I"}}, {'G', {"G"}},
-      {'V', {"V"}},          {'L', {"L"}},          {'P', {"P"}},
-      {'d', {}},             {'K', {}},             {'Q', {}},
-      {'5', {}},             {'v', {}},
+      {'D', {"D", "alive"}},
+      {'0', {"0", "alive"}},
+      {'3', {"3", "alive"}},
+      {'4', {"4", "alive"}},
+      {'I', {"alive", "I"}},
+      {'G', {"G"}},
+      {'V', {"V"}},
+      {'L', {"L"}},
+      {'P', {"P"}},
+      {'d', {}},
+      {'K', {}},
+      {'Q', {}},
+      {'5', {}},
+      {'v', {}},
   };
   for (const auto& c : cases) {
     d.dispatch(Packet(c.cmd, std::vector<std::uint8_t>(66, 1)));
@@ -247,8 +256,10 @@ TEST(CommandCatalogue, namesEachCommandOnceInItsDirection) {
   const std::string toBoard = "Rgkvtchiqlmnop";
   for (int b = 0; b < 128; ++b) {
     const char c = static_cast<char>(b);
-    EXPECT_EQ(FindCommand(c, Direction::FromBoard).has_value(), fromBoard.find(c) != std::string::npos) << c;
-    EXPECT_EQ(FindCommand(c, Direction::ToBoard).has_value(), toBoard.find(c) != std::string::npos) << c;
+    EXPECT_EQ(FindCommand(c, Direction::FromBoard).has_value(), fromBoard.find(c) != std::string::npos)
+        << c;
+    EXPECT_EQ(FindCommand(c, Direction::ToBoard).has_value(), toBoard.find(c) != std::string::npos)
+        << c;
   }
   EXPECT_EQ(FindCommand('D', Direction::FromBoard)->payload, 66);
   EXPECT_EQ(FindCommand('I', Direction::FromBoard)->signOfLife, SignOfLife::Before);

@@ -77,7 +77,8 @@ TEST(PortList, defaultPortIsTheFirstUsbAdapterElseTheMachinesFirstPortNeverAnOwn
   };
   for (const Case& c : cases) {
 #ifdef Q_OS_WIN
-    const bool usb = std::any_of(c.entries.begin(), c.entries.end(), [](auto& e) { return e.usb(); });
+    const bool usb =
+        std::any_of(c.entries.begin(), c.entries.end(), [](auto& e) { return e.usb(); });
     EXPECT_EQ(DefaultPortName(c.entries), usb ? QString::fromUtf8(c.unix) : QStringLiteral("COM1"));
 #else
     EXPECT_EQ(DefaultPortName(c.entries), QString::fromUtf8(c.unix));

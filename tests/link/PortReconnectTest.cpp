@@ -102,10 +102,8 @@ TEST(PortReconnect, anotherNameOrStopEndsTheWait) {
     SCOPED_TRACE(otherName ? "another name" : "stop");
     Rig r;
     r.line.unplug();
-    if (otherName)
-      r.port.setPortName(QStringLiteral("ttyS0"));
-    else
-      r.reconnect.stop();
+    if (otherName) r.port.setPortName(QStringLiteral("ttyS0"));
+    else r.reconnect.stop();
     r.line.plug();
     const int opens = r.line.opens;
     r.clock.advanceMs(5000);

@@ -49,8 +49,9 @@ TEST(PtyLoopback, framesCrossARealSerialPortBothWays) {
   BoardConnection connection(backend, clock, dialogs, terminal);
   BoardPort& port = connection.port();
   std::vector<int> versions;
-  const FrameRegistration versionReplies = connection.dispatcher().on(
-      cmd::VersionReply, [&](const Frame& f) { versions.push_back(f.payload[2]); });
+  const FrameRegistration versionReplies =
+      connection.dispatcher().on(cmd::VersionReply,
+                                 [&](const Frame& f) { versions.push_back(f.payload[2]); });
   port.setPortName(QString::fromLocal8Bit(name));
   QString error;
   ASSERT_TRUE(port.open(&error)) << error.toStdString();

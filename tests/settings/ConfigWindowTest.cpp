@@ -125,12 +125,12 @@ QWidget* FocusField(Rig& r, const char* control, Qt::FocusReason reason = Qt::Ta
 struct TypedCase {
   const char* name;
   const char* control;
-  int received;                 // the board's byte before, -1 for the distinct set's
-  Qt::FocusReason focus;        // Tab selects the text, a click does not
+  int received;           // the board's byte before, -1 for the distinct set's
+  Qt::FocusReason focus;  // Tab selects the text, a click does not
   const char* keys;
-  const char* left;             // the text once the field is left
-  std::uint8_t written;         // the byte the board then receives
-  bool refused;                 // with a box naming the field
+  const char* left;      // the text once the field is left
+  std::uint8_t written;  // the byte the board then receives
+  bool refused;          // with a box naming the field
 };
 
 class TypedInput : public testing::TestWithParam<TypedCase> {};
@@ -140,11 +140,10 @@ TEST_P(TypedInput, takesDigitsOnlyAndRefusesWhatIsNoValueWhenTheFieldIsLeft) {
   const TypedCase& c = GetParam();
   Rig r;
   ParameterSet s = test::Distinct();
-  const std::size_t byte = std::size_t(std::find_if(EditorRules::ValueFields().begin(),
-                                                    EditorRules::ValueFields().end(),
-                                                    [&](const auto& f) {
-                                                      return std::strcmp(f.control, c.control) == 0;
-                                                    })->byte);
+  const std::size_t byte =
+      std::size_t(std::find_if(EditorRules::ValueFields().begin(), EditorRules::ValueFields().end(),
+                               [&](const auto& f) { return std::strcmp(f.control, c.control) == 0; })
+                      ->byte);
   if (c.received >= 0) s[byte] = std::uint8_t(c.received);
   r.openWith(s);
   QWidget* focused = FocusField(r, c.control, c.focus);
@@ -160,11 +159,12 @@ TEST_P(TypedInput, takesDigitsOnlyAndRefusesWhatIsNoValueWhenTheFieldIsLeft) {
     ASSERT_EQ(r.dialogs.asked.size(), 1u);
     EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
     EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Error);
-    const int index = int(std::find_if(EditorRules::ValueFields().begin(), EditorRules::ValueFields().end(),
-                                       [&](const auto& f) { return f.byte == byte; }) -
-                          EditorRules::ValueFields().begin());
+    const int index =
+        int(std::find_if(EditorRules::ValueFields().begin(), EditorRules::ValueFields().end(),
+                         [&](const auto& f) { return f.byte == byte; }) -
+            EditorRules::ValueFields().begin());
     EXPECT_TRUE(r.dialogs.asked[0].text.contains(EditorRules::FieldName(index)));
-    EXPECT_EQ(r.boardCommands(), "");  // nothing written
+    EXPECT_EQ(r.boardCommands(), "");                        // nothing written
     r.click(child<QPushButton>(r.window, "FK_WriteParam"));  // now the field's last value
   }
   EXPECT_EQ(r.dialogs.asked.size(), c.refused ? 1u : 0u);
@@ -178,17 +178,18 @@ constexpr auto kTab = Qt::TabFocusReason;
 constexpr auto kClick = Qt::MouseFocusReason;
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedInput,
-    testing::Values(TypedCase{"minusFiveGivesFive", "CBHoeheMinSchub", -1, kTab, "-5", "5", 5, false},
-                    TypedCase{"letterAfterDigit", "CBNotSchub", -1, kTab, "1a", "1", 1, false},
-                    TypedCase{"lettersAround", "CBNotSchub", -1, kTab, "x1y", "1", 1, false},
-                    TypedCase{"blankKeepsTheValue", "CBSchubMin", -1, kTab, " ", "38", 38, false},
-                    TypedCase{"above250Refused", "CBSchubMax", -1, kTab, "300", "39", 39, true},
-                    TypedCase{"clearedRefused", "CBNotSchub", -1, kTab, "\b", "45", 45, true},
-                    TypedCase{"dotsAndSignsRefused", "CBUnterSpannung", -1, kClick, "+.,e", "44", 44, false},
-                    TypedCase{"validAppended", "CBStick_D", 12, kClick, "5", "125", 125, false},
-                    TypedCase{"valid", "CBGyro_P", -1, kTab, "250", "250", 250, false},
-                    TypedCase{"digitReplacesAPoti", "CBGyro_P", 253, kClick, "7", "7", 7, false},
-                    TypedCase{"emptiedPotiGoesBack", "CBGyro_P", 253, kClick, "\b", "Poti 3", 253, true}),
+    testing::Values(
+        TypedCase{"minusFiveGivesFive", "CBHoeheMinSchub", -1, kTab, "-5", "5", 5, false},
+        TypedCase{"letterAfterDigit", "CBNotSchub", -1, kTab, "1a", "1", 1, false},
+        TypedCase{"lettersAround", "CBNotSchub", -1, kTab, "x1y", "1", 1, false},
+        TypedCase{"blankKeepsTheValue", "CBSchubMin", -1, kTab, " ", "38", 38, false},
+        TypedCase{"above250Refused", "CBSchubMax", -1, kTab, "300", "39", 39, true},
+        TypedCase{"clearedRefused", "CBNotSchub", -1, kTab, "\b", "45", 45, true},
+        TypedCase{"dotsAndSignsRefused", "CBUnterSpannung", -1, kClick, "+.,e", "44", 44, false},
+        TypedCase{"validAppended", "CBStick_D", 12, kClick, "5", "125", 125, false},
+        TypedCase{"valid", "CBGyro_P", -1, kTab, "250", "250", 250, false},
+        TypedCase{"digitReplacesAPoti", "CBGyro_P", 253, kClick, "7", "7", 7, false},
+        TypedCase{"emptiedPotiGoesBack", "CBGyro_P", 253, kClick, "\b", "Poti 3", 253, true}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 TEST(ConfigWindow, pasteAndInputMethodsTakeNoMoreThanTyping) {
@@ -333,7 +334,8 @@ TEST(ConfigWindow, loopArrowsTakeTheLowBitsAndWriteOnlyThem) {
       }
     return n;
   };
-  EXPECT_GT(ink(child<fk::LoopArrow>(r.window, "LoopUp")), 2 * ink(child<fk::LoopArrow>(r.window, "LoopDown")));
+  EXPECT_GT(ink(child<fk::LoopArrow>(r.window, "LoopUp")),
+            2 * ink(child<fk::LoopArrow>(r.window, "LoopDown")));
   r.click(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardSet(3)[ParameterSet::LoopConfig], 0x05);
   QTest::mouseClick(child<fk::LoopArrow>(r.window, "LoopRight"), Qt::LeftButton);  // nothing is sent
@@ -414,7 +416,7 @@ TEST(ConfigWindow, reservedBytesGoBackUnchangedAfterAFileLoad) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Camera]\r\nServoNickMin=0\r\n");
   }
-  r.dialogs.files << r.path("other");      // without extension: ".fkp" is added
+  r.dialogs.files << r.path("other");  // without extension: ".fkp" is added
   r.click(child<QPushButton>(r.window, "BParamLoad"));
   EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("<unbenannt>"));
   r.click(child<QPushButton>(r.window, "FK_WriteParam"));
@@ -434,7 +436,8 @@ TEST(ConfigWindow, loadOfAFileThatIsNoParameterFileSaysSoAndKeepsTheRecord) {
     QFile empty(r.path("empty.fkp"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
   }
-  for (const QString& file : {r.path("empty.fkp"), r.path("missing.fkp"), QStringLiteral("/dev/zero")}) {
+  for (const QString& file :
+       {r.path("empty.fkp"), r.path("missing.fkp"), QStringLiteral("/dev/zero")}) {
     SCOPED_TRACE(file.toStdString());
     r.dialogs.asked.clear();
     r.dialogs.files << file;
@@ -490,12 +493,14 @@ TEST(ConfigWindow, fileRoundTripThroughTheButtonsAndAFailedSaveReportedOnce) {
   r.field("CBGier_P")->setEditText(QStringLiteral("3"));
   r.click(child<QPushButton>(r.window,
                              "BParamLoad"));  // cancelled: the controls show the working record again
-  EXPECT_EQ(r.field("CBGier_P")->currentText(), QString::number(test::Distinct()[ParameterSet::Gier_P]));
+  EXPECT_EQ(r.field("CBGier_P")->currentText(),
+            QString::number(test::Distinct()[ParameterSet::Gier_P]));
   r.dialogs.files << r.path("a.fkp");
   r.click(child<QPushButton>(r.window, "BParamLoad"));
   EXPECT_EQ(child<QLineEdit>(r.window, "EName")->text(), QStringLiteral("Runde"));
 
-  const QString longName = r.dir.path() + QLatin1Char('/') + QString(248, QLatin1Char('x')) + QStringLiteral(".fkp");
+  const QString longName =
+      r.dir.path() + QLatin1Char('/') + QString(248, QLatin1Char('x')) + QStringLiteral(".fkp");
   QFile previous(longName);
   ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
   previous.write("[Setup]\r\nName=vorher\r\n");
@@ -529,7 +534,8 @@ TEST(ConfigWindow, vergleichenListsTheDifferencesByPageAndLabel) {
   r.dialogs.files << r.path("v.fkp");
   r.press(child<QPushButton>(r.window, "BParamSave"));
   ASSERT_TRUE(child<QPushButton>(r.window, "BCompare")->isVisible());
-  EXPECT_EQ(ShownText(child<QPushButton>(r.window, "BCompare")->text()), QStringLiteral("Vergleichen..."));
+  EXPECT_EQ(ShownText(child<QPushButton>(r.window, "BCompare")->text()),
+            QStringLiteral("Vergleichen..."));
 
   r.dialogs.files << r.path("v.fkp");
   r.press(child<QPushButton>(r.window, "BCompare"));
@@ -549,16 +555,20 @@ TEST(ConfigWindow, vergleichenListsTheDifferencesByPageAndLabel) {
   r.dialogs.files << r.path("nix.fkp");
   r.press(child<QPushButton>(r.window, "BCompare"));
 
-  EXPECT_EQ(r.dialogs.fileCaptions.mid(1), QStringList(4, QStringLiteral("Mit Parameterdatei vergleichen")));
+  EXPECT_EQ(r.dialogs.fileCaptions.mid(1),
+            QStringList(4, QStringLiteral("Mit Parameterdatei vergleichen")));
   ASSERT_EQ(r.dialogs.asked.size(), 4u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Mit Parameterdatei vergleichen"));
-  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("v.fkp\n\nKeine Unterschiede / no differences\n"));
+  EXPECT_EQ(r.dialogs.asked[0].text,
+            QStringLiteral("v.fkp\n\nKeine Unterschiede / no differences\n"));
   EXPECT_EQ(r.dialogs.asked[1].text,
-            QStringLiteral("v.fkp\n\nStick / Nick/Roll P-Anteil: Board 35, Datei 20\n"
-                           "Stick / Gier P-Anteil: Board 37, Datei 16 (nicht in der Datei / not in file)\n"));
+            QStringLiteral(
+                "v.fkp\n\nStick / Nick/Roll P-Anteil: Board 35, Datei 20\n"
+                "Stick / Gier P-Anteil: Board 37, Datei 16 (nicht in der Datei / not in file)\n"));
   EXPECT_EQ(r.dialogs.asked[2].text,
-            QStringLiteral("v.fkp\n\nStick / Nick/Roll P-Anteil: Fenster 14, Datei 20\n"
-                           "Stick / Gier P-Anteil: Fenster 37, Datei 16 (nicht in der Datei / not in file)\n"));
+            QStringLiteral(
+                "v.fkp\n\nStick / Nick/Roll P-Anteil: Fenster 14, Datei 20\n"
+                "Stick / Gier P-Anteil: Fenster 37, Datei 16 (nicht in der Datei / not in file)\n"));
   EXPECT_EQ(r.dialogs.asked[3].caption, QStringLiteral("FEHLER"));
   EXPECT_EQ(r.boardSet(3), shown);  // nothing was written
 }
@@ -570,8 +580,12 @@ TEST(ConfigWindow, valuesALoadedFileHoldsOutOfRangeAreListedOnceBeforeTheyAreSho
   r.dialogs.files << r.path("l.fkp");
   r.press(child<QPushButton>(r.window, "BParamSave"));
   EditFile(r.path("l.fkp"),
-           {{"Channels/Gas", "999"}, {"Others/MaxGas", "300"}, {"Gyro/P", "viel"},
-            {"Camera/ServoNickMin", "252"}, {"Loop/GasLimit", "0x10"}, {"Altitude/Setpoint", "253"}},
+           {{"Channels/Gas", "999"},
+            {"Others/MaxGas", "300"},
+            {"Gyro/P", "viel"},
+            {"Camera/ServoNickMin", "252"},
+            {"Loop/GasLimit", "0x10"},
+            {"Altitude/Setpoint", "253"}},
            "Gier-P=37\r\n");
   QString shownWhileAsked;
   r.dialogs.whileOpen = [&](const QString& caption) {
@@ -583,14 +597,16 @@ TEST(ConfigWindow, valuesALoadedFileHoldsOutOfRangeAreListedOnceBeforeTheyAreSho
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("Parameter laden"));
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Warning);
-  EXPECT_EQ(r.dialogs.asked[0].text,
-            QStringLiteral("l.fkp\n\nAus der Datei angepasst / adjusted from the file:\n"
-                           "Channels / NICK (Gas): 999 \u2192 8\n"
-                           "Gyro / Gyro P-Anteil (P): \"viel\" \u2192 120 (keine Zahl in der Datei / not a number in file)\n"
-                           "Sonstiges / Max. Gas (MaxGas): 300 \u2192 44\n"
-                           "Camera / Servo min (ServoNickMin): 252 \u2192 127\n"
-                           "\nNicht in der Datei, Vorgabe genommen / not in file, default taken:\n"
-                           "Stick / Gier P-Anteil 16\n"));
+  EXPECT_EQ(
+      r.dialogs.asked[0].text,
+      QStringLiteral(
+          "l.fkp\n\nAus der Datei angepasst / adjusted from the file:\n"
+          "Channels / NICK (Gas): 999 \u2192 8\n"
+          "Gyro / Gyro P-Anteil (P): \"viel\" \u2192 120 (keine Zahl in der Datei / not a number in file)\n"
+          "Sonstiges / Max. Gas (MaxGas): 300 \u2192 44\n"
+          "Camera / Servo min (ServoNickMin): 252 \u2192 127\n"
+          "\nNicht in der Datei, Vorgabe genommen / not in file, default taken:\n"
+          "Stick / Gier P-Anteil 16\n"));
   EXPECT_EQ(shownWhileAsked, QString::number(test::Distinct()[ParameterSet::SchubMax]));
   EXPECT_EQ(r.field("CBSchubMax")->currentText(), QStringLiteral("44"));
   EXPECT_EQ(child<QSpinBox>(r.window, "SE_Nick")->value(), 8);
@@ -641,12 +657,14 @@ TEST(ConfigWindow, aWriteTheBoardDoesNotKeepNamesTheFieldAndKeepsTheEdit) {
   ASSERT_NE(focused, nullptr);
   QTest::keyClicks(focused, QStringLiteral("14\t"));
   r.press(child<QPushButton>(r.window, "FK_WriteParam"));
-  const QString line = QStringLiteral("Stick / Nick/Roll P-Anteil: geschrieben / written 14, gelesen / read 241");
+  const QString line =
+      QStringLiteral("Stick / Nick/Roll P-Anteil: geschrieben / written 14, gelesen / read 241");
   EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
             QStringLiteral("FEHLER: Parametersatz 3 weicht ab / read-back differs: ") + line);
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
-  EXPECT_EQ(r.dialogs.asked[0].text, QStringLiteral("Parametersatz 3 weicht ab / read-back differs\n\n") + line);
+  EXPECT_EQ(r.dialogs.asked[0].text,
+            QStringLiteral("Parametersatz 3 weicht ab / read-back differs\n\n") + line);
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("14"));
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parametersatz 3 : Zelle"));
 
@@ -658,13 +676,15 @@ TEST(ConfigWindow, aWriteTheBoardDoesNotKeepNamesTheFieldAndKeepsTheEdit) {
   r.clock.advanceMs(300);
   const qint64 cycle = r.backend.bytesWritten();
   r.press(child<QPushButton>(r.window, "FK_WriteParam"));  // the board keeps it: one whole write
-  r.board().knobs().stopAfterBytes = (r.backend.bytesWritten() - cycle) - request;  // counted from now
+  r.board().knobs().stopAfterBytes =
+      (r.backend.bytesWritten() - cycle) - request;  // counted from now
   focused = FocusField(r, "CBStick_P");
   ASSERT_NE(focused, nullptr);
   QTest::keyClicks(focused, QStringLiteral("12\t"));
   r.press(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
-            QStringLiteral("FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
+            QStringLiteral(
+                "FEHLER: Parametersatz 3 gesendet, aber nicht zurückgelesen / sent, not read back"));
   ASSERT_EQ(r.dialogs.asked.size(), 2u);
   EXPECT_EQ(r.dialogs.asked[1].text, texts::settings::NoDataText());
   EXPECT_EQ(r.boardSet(3)[ParameterSet::Stick_P], 12);
@@ -682,8 +702,10 @@ TEST(ConfigWindow, aWriteWhenTheBoardDoesNotAnswerSendsNothing) {
   r.boardCommands();
   r.press(child<QPushButton>(r.window, "FK_WriteParam"));
   EXPECT_EQ(r.boardCommands(), "q");
-  EXPECT_EQ(child<QLabel>(r.window, "LStatus")->text(),
-            QStringLiteral("FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
+  EXPECT_EQ(
+      child<QLabel>(r.window, "LStatus")->text(),
+      QStringLiteral(
+          "FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].text, texts::settings::NoDataText());
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QStringLiteral("14"));
@@ -730,7 +752,8 @@ TEST_P(ClosingWithUnwrittenEdits, asksToWriteDiscardOrCancel) {
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Question);
   EXPECT_EQ(r.dialogs.asked[0].text, texts::settings::CloseQuestion());
   EXPECT_EQ(r.dialogs.asked[0].choices,
-            (QStringList{QStringLiteral("&Schreiben"), QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")}));
+            (QStringList{QStringLiteral("&Schreiben"), QStringLiteral("&Verwerfen"),
+                         QStringLiteral("&Abbrechen")}));
   EXPECT_EQ(r.dialogs.chooseDefaults[0], std::make_pair(2, 2));  // Enter and Escape: "Abbrechen"
   EXPECT_TRUE(visibleWhileAsked);
   EXPECT_EQ(r.window.isVisible(), !c.closed);
@@ -797,7 +820,9 @@ TEST_P(SetOverUnwrittenEdits, replacesThemOnlyWhenDiscarded) {
   r.boardCommands();
   switch (c.how) {
     case SetArrives::ByRead: r.press(child<QPushButton>(r.window, "FK_ReadParam")); break;
-    case SetArrives::DuringCloseQuestion: QTest::mouseClick(child<QPushButton>(r.window, "BOk"), Qt::LeftButton); break;
+    case SetArrives::DuringCloseQuestion:
+      QTest::mouseClick(child<QPushButton>(r.window, "BOk"), Qt::LeftButton);
+      break;
     case SetArrives::Unasked:
       r.window.transfer().requestOnOpening();
       r.clock.advanceMs(500);
@@ -811,11 +836,13 @@ TEST_P(SetOverUnwrittenEdits, replacesThemOnlyWhenDiscarded) {
     EXPECT_EQ(first.text, texts::settings::CloseQuestion());
   } else {
     EXPECT_EQ(first.text, texts::settings::DiscardQuestion());
-    EXPECT_EQ(first.choices, (QStringList{QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")}));
+    EXPECT_EQ(first.choices,
+              (QStringList{QStringLiteral("&Verwerfen"), QStringLiteral("&Abbrechen")}));
     EXPECT_EQ(r.dialogs.chooseDefaults[0], std::make_pair(1, 1));  // Enter and Escape keep the edits
   }
   if (c.how == SetArrives::ByRead) {
-    EXPECT_EQ(r.boardCommands(), c.picks == std::vector<int>{0} ? "q" : "") << "read only once discarded";
+    EXPECT_EQ(r.boardCommands(), c.picks == std::vector<int>{0} ? "q" : "")
+        << "read only once discarded";
   }
   EXPECT_TRUE(r.window.isVisible());
   EXPECT_EQ(r.field("CBStick_P")->currentText(), QString::fromLatin1(c.shownAfter));
@@ -824,13 +851,15 @@ TEST_P(SetOverUnwrittenEdits, replacesThemOnlyWhenDiscarded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SetOverUnwrittenEdits,
-    testing::Values(ArrivingCase{"readThenVerwerfen", SetArrives::ByRead, {0}, 1, "40", false},
-                    ArrivingCase{"readThenAbbrechen", SetArrives::ByRead, {1}, 1, "14", true},
-                    ArrivingCase{"readThenEnterKeeps", SetArrives::ByRead, {}, 1, "14", true},
-                    // Discarding shows the set the board sent meanwhile, not the older one.
-                    ArrivingCase{"whileClosingAskedAbbrechen", SetArrives::DuringCloseQuestion, {2}, 1, "14", true},
-                    ArrivingCase{"unaskedThenAbbrechen", SetArrives::Unasked, {1}, 1, "14", true},
-                    ArrivingCase{"unaskedThenVerwerfen", SetArrives::Unasked, {0}, 1, "40", false}),
+    testing::Values(
+        ArrivingCase{"readThenVerwerfen", SetArrives::ByRead, {0}, 1, "40", false},
+        ArrivingCase{"readThenAbbrechen", SetArrives::ByRead, {1}, 1, "14", true},
+        ArrivingCase{"readThenEnterKeeps", SetArrives::ByRead, {}, 1, "14", true},
+        // Discarding shows the set the board sent meanwhile, not the older one.
+        ArrivingCase{
+            "whileClosingAskedAbbrechen", SetArrives::DuringCloseQuestion, {2}, 1, "14", true},
+        ArrivingCase{"unaskedThenAbbrechen", SetArrives::Unasked, {1}, 1, "14", true},
+        ArrivingCase{"unaskedThenVerwerfen", SetArrives::Unasked, {0}, 1, "40", false}),
     [](const testing::TestParamInfo<ArrivingCase>& info) { return std::string(info.param.name); });
 
 TEST(ConfigWindow, verwerfenOnClosingShowsTheSetTheBoardSentWhileItWasAsked) {
@@ -887,8 +916,9 @@ TEST(ConfigWindow, aFieldThatIsNotAnIntegerIsReportedByItsIndex) {
 
 TEST(ConfigWindow, pagesInOrderAndThePlainFieldsLoseTheirLists) {
   Rig r;
-  const QStringList pages = {"Configuration", "Channels", "Stick", "Ausrichtung", "Höhe (Altitude)",
-                             "Gyro", "Looping", "Camera", "Sonstiges", "User", "Coupling"};
+  const QStringList pages = {"Configuration",   "Channels", "Stick",   "Ausrichtung",
+                             "Höhe (Altitude)", "Gyro",     "Looping", "Camera",
+                             "Sonstiges",       "User",     "Coupling"};
   ASSERT_EQ(child<QTabWidget>(r.window, "PageControl1")->count(), pages.size());
   for (int i = 0; i < pages.size(); ++i) {
     EXPECT_EQ(child<QTabWidget>(r.window, "PageControl1")->tabText(i), pages[i]);
@@ -924,7 +954,8 @@ TEST(ConfigWindow, pageAreaFollowsOpeningClosingAndReceivedSets) {
     const char* name;
     QString argument;
     bool visibleAtFirstOpening;
-  } cases[] = {{"plain", {}, false}, {"noFk", QStringLiteral("/no_fk"), true},
+  } cases[] = {{"plain", {}, false},
+               {"noFk", QStringLiteral("/no_fk"), true},
                {"noFkIsCaseSensitive", QStringLiteral("/NO_FK"), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

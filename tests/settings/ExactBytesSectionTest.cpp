@@ -60,18 +60,22 @@ TEST(ExactBytesSection, aFileEditedSinceOrWithABrokenSectionGivesItsKeys) {
   } cases[] = {
       {"untouched", [](const SavedSet&, IniFile&) {}, State::Usable},
       {"savedAgainUnchanged",  // the editor's "Save..." keeps the section and the keys
-       [](const SavedSet& f, IniFile& ini) {
-         ParameterFile::WriteKeys(ini, f.shown);
-       },
+       [](const SavedSet& f, IniFile& ini) { ParameterFile::WriteKeys(ini, f.shown); },
        State::Usable},
-      {"valueEdited", [](const SavedSet&, IniFile& ini) { ini.writeString("Gyro", "P", "100"); }, State::Changed},
-      {"nameEdited", [](const SavedSet&, IniFile& ini) { ini.writeString("Setup", "Name", "Neu"); }, State::Changed},
+      {"valueEdited", [](const SavedSet&, IniFile& ini) { ini.writeString("Gyro", "P", "100"); },
+       State::Changed},
+      {"nameEdited", [](const SavedSet&, IniFile& ini) { ini.writeString("Setup", "Name", "Neu"); },
+       State::Changed},
       {"keyRemovedToItsDefault",
        [](const SavedSet&, IniFile& ini) { ini.writeString("Loop", "Config", "x"); },
        State::Changed},
-      {"shortened", [hex](const SavedSet&, IniFile& ini) { ini.writeString("Board", "Bytes", hex.left(128)); }, State::Broken},
+      {"shortened",
+       [hex](const SavedSet&, IniFile& ini) { ini.writeString("Board", "Bytes", hex.left(128)); },
+       State::Broken},
       {"notHex",
-       [hex](const SavedSet&, IniFile& ini) { ini.writeString("Board", "Bytes", hex.left(128) + "zz"); },
+       [hex](const SavedSet&, IniFile& ini) {
+         ini.writeString("Board", "Bytes", hex.left(128) + "zz");
+       },
        State::Broken},
       {"lettersCaseAndKeyCase",
        [hex](const SavedSet&, IniFile& ini) { ini.writeString("BOARD", "bytes", hex.toUpper()); },
@@ -87,7 +91,8 @@ TEST(ExactBytesSection, aFileEditedSinceOrWithABrokenSectionGivesItsKeys) {
       EXPECT_EQ(ExactBytesSection::Read(ini).bytes, f.raw);
     }
   }
-  EXPECT_EQ(ExactBytesSection::Read(IniFile::FromBytes("[Setup]\r\nName=x\r\n")).state, State::Absent);
+  EXPECT_EQ(ExactBytesSection::Read(IniFile::FromBytes("[Setup]\r\nName=x\r\n")).state,
+            State::Absent);
 }
 
 }  // namespace

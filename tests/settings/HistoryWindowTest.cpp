@@ -45,7 +45,9 @@ struct Rig : test::SimLink {
     clock.advanceMs(100);
   }
   ParameterSet boardSet(int n) { return test::FromSim(board().parameterSet(n)); }
-  std::vector<ParameterHistory::Entry> entries() const { return ParameterHistory(root, 0).entries(); }
+  std::vector<ParameterHistory::Entry> entries() const {
+    return ParameterHistory(root, 0).entries();
+  }
 
   // A value typed into a field as a person does, then "Write" with its key.
   void typeAndWrite(const char* control, const char* value) {
@@ -70,7 +72,8 @@ struct Rig : test::SimLink {
     find<QPushButton>("FK_ReadParam")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     HistoryDialog* d = nullptr;
-    if (!QTest::qWaitFor([&] { return (d = find<HistoryDialog>("HistoryDialog")) && d->isVisible(); }))
+    if (!QTest::qWaitFor(
+            [&] { return (d = find<HistoryDialog>("HistoryDialog")) && d->isVisible(); }))
       return nullptr;
     return activate(d) && QApplication::focusWidget() == list(d) ? d : nullptr;
   }
@@ -88,7 +91,9 @@ struct Rig : test::SimLink {
     ASSERT_TRUE(focused && (focused == d || d->isAncestorOf(focused)));
     QTest::keyClick(focused, Qt::Key(key), mods);
   }
-  static QTreeWidget* list(HistoryDialog* d) { return d->findChild<QTreeWidget*>(QStringLiteral("LVHistory")); }
+  static QTreeWidget* list(HistoryDialog* d) {
+    return d->findChild<QTreeWidget*>(QStringLiteral("LVHistory"));
+  }
   static QString text(HistoryDialog* d, const char* label) {
     return d->findChild<QLabel*>(QLatin1String(label))->text();
   }
@@ -119,7 +124,8 @@ TEST(HistoryWindow, writeKeepsAllBytesTheBoardHeldAndTheListShowsWhatChangedNewe
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].set, 3);
   EXPECT_EQ(Exact(kept[0].path), onBoard);  // all 65 bytes, as the board held them
-  EXPECT_EQ(r.find<QLabel>("LStatus")->text(), QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
+  EXPECT_EQ(r.find<QLabel>("LStatus")->text(),
+            QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
   EXPECT_TRUE(r.dialogs.asked.empty());
 
   r.typeAndWrite("CBStick_P", "\b\b7");
@@ -162,9 +168,10 @@ TEST(HistoryWindow, compareListsTheEntryAgainstTheShownSetAsVergleichenDoes) {
   EXPECT_EQ(box.caption, texts::settings::HistoryCompareCaption());
   EXPECT_EQ(box.icon, DlgIcon::Information);
   const ParameterHistory::Entry entry = r.entries()[0];
-  EXPECT_EQ(box.text, TFFK_Config::EntryTitle(entry) + QStringLiteral("\n\n") +
-                          kStickP + QStringLiteral(": Fenster 9, Datei %1\n").arg(kBoardStickP));
-  EXPECT_EQ(Rig::text(d, "LHistoryStatus"), TFFK_Config::EntryTitle(entry) + QStringLiteral(": 1 Unterschiede / differences"));
+  EXPECT_EQ(box.text, TFFK_Config::EntryTitle(entry) + QStringLiteral("\n\n") + kStickP +
+                          QStringLiteral(": Fenster 9, Datei %1\n").arg(kBoardStickP));
+  EXPECT_EQ(Rig::text(d, "LHistoryStatus"),
+            TFFK_Config::EntryTitle(entry) + QStringLiteral(": 1 Unterschiede / differences"));
   EXPECT_TRUE(d->isVisible());
 }
 
@@ -202,7 +209,8 @@ TEST(HistoryWindow, writeBackGoesIntoTheSetItCameFromAndIsReadBack) {
   EXPECT_EQ(number->value(), 3);
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Parametersatz 3 : Satz 3"));
   EXPECT_EQ(r.window.field("CBGyro_P")->currentText(), QStringLiteral("Poti 3"));
-  EXPECT_EQ(Rig::text(d, "LHistoryStatus"), QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
+  EXPECT_EQ(Rig::text(d, "LHistoryStatus"),
+            QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK"));
   // What it replaced is kept too, and the open list shows it.
   const auto kept = r.entries();
   ASSERT_EQ(kept.size(), 2u);
@@ -259,7 +267,8 @@ TEST(HistoryWindow, anEmptyHistoryAndAnUnreadableEntryOfferNothingToWrite) {
   QTreeWidget* rows = Rig::list(d);
   ASSERT_EQ(rows->topLevelItemCount(), 3);
   // The newest compares with the readable entry before it, past the broken one.
-  EXPECT_EQ(rows->topLevelItem(0)->text(3), kStickP + QStringLiteral(": %1 \u2192 14").arg(kBoardStickP));
+  EXPECT_EQ(rows->topLevelItem(0)->text(3),
+            kStickP + QStringLiteral(": %1 \u2192 14").arg(kBoardStickP));
   EXPECT_EQ(rows->topLevelItem(1)->text(2), QStringLiteral("?"));
   EXPECT_TRUE(rows->topLevelItem(1)->text(3).startsWith(QStringLiteral("unlesbar / unreadable: ")));
   Rig::key(d, Qt::Key_Down);
@@ -285,7 +294,8 @@ TEST(HistoryWindow, aSetArrivingWhileTheListIsOpenIsShownAndComparedWith) {
   EXPECT_EQ(r.window.field("CBStick_P")->currentText(), QStringLiteral("88"));
   Rig::press(d, "BHistoryCompare");
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
-  EXPECT_TRUE(r.dialogs.asked[0].text.endsWith(kStickP + QStringLiteral(": Board 88, Datei %1\n").arg(kBoardStickP)))
+  EXPECT_TRUE(r.dialogs.asked[0].text.endsWith(
+      kStickP + QStringLiteral(": Board 88, Datei %1\n").arg(kBoardStickP)))
       << r.dialogs.asked[0].text.toStdString();
 }
 
@@ -304,9 +314,12 @@ TEST(HistoryWindow, aPortLostUnderTheOpenListWritesNothingAndLosesNoEntry) {
     ASSERT_EQ(r.dialogs.asked.size(), 2u * unsigned(attempt + 1));
     const auto& box = r.dialogs.asked.back();
     EXPECT_EQ(box.caption, QStringLiteral("FEHLER"));
-    EXPECT_TRUE(box.text.contains(QStringLiteral("Das Gerät wurde entfernt"))) << box.text.toStdString();
-    EXPECT_EQ(Rig::text(d, "LHistoryStatus"),
-              QStringLiteral("FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("Das Gerät wurde entfernt")))
+        << box.text.toStdString();
+    EXPECT_EQ(
+        Rig::text(d, "LHistoryStatus"),
+        QStringLiteral(
+            "FEHLER: Parametersatz 3 nicht gelesen, nichts geschrieben / not read, nothing written"));
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(Rig::button(d, "BHistoryWrite")->isEnabled());
   }
@@ -326,9 +339,11 @@ TEST(HistoryWindow, aRefusedHistoryWarnsAndTheWriteGoesOn) {
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("WARNUNG"));
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Warning);
-  EXPECT_TRUE(r.dialogs.asked[0].text.startsWith(QStringLiteral("WARNUNG: Verlauf nicht geschrieben (")));
+  EXPECT_TRUE(
+      r.dialogs.asked[0].text.startsWith(QStringLiteral("WARNUNG: Verlauf nicht geschrieben (")));
   EXPECT_EQ(r.find<QLabel>("LStatus")->text(),
-            QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK\n") + r.dialogs.asked[0].text);
+            QStringLiteral("Parametersatz 3 geschrieben und verglichen: OK\n") +
+                r.dialogs.asked[0].text);
 }
 
 TEST(HistoryWindow, aFailedWritePrunesNothingAndAGoodOneDoes) {

@@ -25,9 +25,8 @@ struct BackupRig : SimRig {
   explicit BackupRig(sim::SimOptions o = {}) : SimRig(o) {
     link.setBeforeReset([this] {
       ParameterBackup::Result result;
-      const bool goOn =
-          ParameterBackup(services, backupRoot.isEmpty() ? root.path() : backupRoot)
-              .runBeforeRisk(policy, &result);
+      const bool goOn = ParameterBackup(services, backupRoot.isEmpty() ? root.path() : backupRoot)
+                            .runBeforeRisk(policy, &result);
       folder = result.folder;
       return goOn;
     });
@@ -74,10 +73,11 @@ TEST(ParameterBackup, fiveFilesExistBeforeTheResetAndLoadBackToTheBoardsBytes) {
   EXPECT_EQ(rig.filesAtReset, 5);
   ASSERT_FALSE(rig.folder.isEmpty());
   EXPECT_TRUE(rig.folder.startsWith(rig.root.path() + QStringLiteral("/20")));
-  EXPECT_TRUE(Tagged(rig.terminal).contains(
-      QStringLiteral("<G>\n\rLese Datei...</G><Y>OK</Y><G>\n\rProgrammgröße: 600 Bytes"
-                     "\n\rParameter gesichert / parameters saved: ") +
-      QDir::toNativeSeparators(rig.folder) + QStringLiteral("\r\nVerbinde")))
+  EXPECT_TRUE(Tagged(rig.terminal)
+                  .contains(QStringLiteral(
+                                "<G>\n\rLese Datei...</G><Y>OK</Y><G>\n\rProgrammgröße: 600 Bytes"
+                                "\n\rParameter gesichert / parameters saved: ") +
+                            QDir::toNativeSeparators(rig.folder) + QStringLiteral("\r\nVerbinde")))
       << Tagged(rig.terminal).toStdString();
   for (int n = 1; n <= 5; ++n) {
     SCOPED_TRACE(n);
@@ -116,8 +116,20 @@ TEST(ParameterBackup, aBoardThatDoesNotAnswerGetsItsUpdateWithoutABackup) {
     sim::SimOptions options;
     const char* why;
   } cases[] = {
-      {"inItsBootloader", [] { sim::SimOptions o; o.startInBootloader = true; return o; }(), "keine Antwort"},
-      {"incompatible", [] { sim::SimOptions o; o.compatibility = 5; return o; }(), "nicht kompatibel"},
+      {"inItsBootloader",
+       [] {
+         sim::SimOptions o;
+         o.startInBootloader = true;
+         return o;
+       }(),
+       "keine Antwort"},
+      {"incompatible",
+       [] {
+         sim::SimOptions o;
+         o.compatibility = 5;
+         return o;
+       }(),
+       "nicht kompatibel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,9 +138,12 @@ TEST(ParameterBackup, aBoardThatDoesNotAnswerGetsItsUpdateWithoutABackup) {
     EXPECT_EQ(rig.flash(), FirmwareUpdateResult::Done);
     EXPECT_TRUE(rig.folder.isEmpty());
     EXPECT_TRUE(QDir(rig.root.path()).isEmpty());
-    EXPECT_TRUE(Tagged(rig.terminal).contains(
-        QStringLiteral("<Y>\n\rKeine Sicherung der Parameter (%1) / no backup of the parameters</Y>")
-            .arg(QLatin1String(c.why))))
+    EXPECT_TRUE(
+        Tagged(rig.terminal)
+            .contains(
+                QStringLiteral(
+                    "<Y>\n\rKeine Sicherung der Parameter (%1) / no backup of the parameters</Y>")
+                    .arg(QLatin1String(c.why))))
         << Tagged(rig.terminal).toStdString();
     // One version request, one second at most, then the reset.
     ASSERT_FALSE(rig.line.writes.empty());
@@ -186,7 +201,8 @@ TEST(ParameterBackup, aBackupTheDiskRefusesStopsBeforeTheResetFrame) {
     QString root;
     const char* reason;
   } cases[] = {
-      {"folderCannotBeMade", aFile + QStringLiteral("/backups"), "Ordner nicht anlegbar / cannot create "},
+      {"folderCannotBeMade", aFile + QStringLiteral("/backups"),
+       "Ordner nicht anlegbar / cannot create "},
       {"diskFull", disk.path(), "set1.fkp"},
   };
   for (const Case& c : cases) {
@@ -210,7 +226,8 @@ TEST(ParameterBackup, aBackupTheDiskRefusesStopsBeforeTheResetFrame) {
       const QString shown = Tagged(rig.terminal);
       const auto red = std::find_if(rig.terminal.pieces.begin(), rig.terminal.pieces.end(),
                                     [](const RecordingTerminal::Piece& p) {
-                                      return p.text.contains(QStringLiteral("\n\rFEHLER: Parameter nicht gesichert ("));
+                                      return p.text.contains(QStringLiteral(
+                                          "\n\rFEHLER: Parameter nicht gesichert ("));
                                     });
       ASSERT_NE(red, rig.terminal.pieces.end()) << shown.toStdString();
       EXPECT_EQ(red->color, TermColor::LightRed);
@@ -238,17 +255,20 @@ TEST(ParameterBackup, theWindowAsksWhetherToGoOnWithoutABackupNoBeingTheDefault)
     EXPECT_EQ(q.caption, QStringLiteral("Hinweis"));
     EXPECT_EQ(q.icon, DlgIcon::Question);
     EXPECT_EQ(q.buttons, DlgButtons::YesNoDefaultNo);
-    EXPECT_TRUE(q.text.startsWith(QStringLiteral("Die Parameter konnten nicht gesichert werden:\n"
-                                                 "Ordner nicht anlegbar / cannot create ")))
+    EXPECT_TRUE(
+        q.text.startsWith(QStringLiteral("Die Parameter konnten nicht gesichert werden:\n"
+                                         "Ordner nicht anlegbar / cannot create ")))
         << q.text.toStdString();
-    EXPECT_TRUE(q.text.endsWith(QStringLiteral("\n\nOhne Sicherung fortfahren ?\n\n"
-                                               "The parameters could not be saved. Go on without "
-                                               "a backup ?")));
+    EXPECT_TRUE(
+        q.text.endsWith(QStringLiteral("\n\nOhne Sicherung fortfahren ?\n\n"
+                                       "The parameters could not be saved. Go on without "
+                                       "a backup ?")));
     EXPECT_EQ(result, yes ? FirmwareUpdateResult::Done : FirmwareUpdateResult::BackupRefused);
     EXPECT_EQ(ResetFrameSent(rig), yes);
     EXPECT_EQ(rig.flashHolds(), yes);
-    EXPECT_EQ(Tagged(rig.terminal).contains(
-                  QStringLiteral("<Y>\n\rOhne Sicherung weiter / going on without a backup</Y>")),
+    EXPECT_EQ(Tagged(rig.terminal)
+                  .contains(QStringLiteral(
+                      "<Y>\n\rOhne Sicherung weiter / going on without a backup</Y>")),
               yes);
   }
 }

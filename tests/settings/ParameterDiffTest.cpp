@@ -74,9 +74,10 @@ TEST_P(LoadAdjustments, listWhatTheWindowDoesNotShowAsTheFileHoldsIt) {
   ParameterSet loaded;
   ParameterFile::ReadKeys(ini, loaded);
   const auto adjustments = ParameterDiff::Adjustments(ini, loaded);
-  const QString expected = *c.line ? QStringLiteral("Aus der Datei angepasst / adjusted from the file:\n") +
-                                         QString::fromUtf8(c.line) + QLatin1Char('\n')
-                                   : QString();
+  const QString expected =
+      *c.line ? QStringLiteral("Aus der Datei angepasst / adjusted from the file:\n") +
+                    QString::fromUtf8(c.line) + QLatin1Char('\n')
+              : QString();
   EXPECT_EQ(ParameterDiff::AdjustmentsText(adjustments), expected);
 }
 
@@ -88,22 +89,32 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"potiInAPotiField", "Gyro", "P", "254", ""},
         AdjustCase{"lowByte", "Others", "MaxGas", "300", "Sonstiges / Max. Gas (MaxGas): 300 → 44"},
         AdjustCase{"minusOne", "Others", "MinGas", "-1", "Sonstiges / Min. Gas (MinGas): -1 → 250"},
-        AdjustCase{"potiInAPlainField", "Stick", "Nick_Roll-P", "251", "Stick / Nick/Roll P-Anteil (Nick_Roll-P): 251 → 127"},
+        AdjustCase{"potiInAPlainField", "Stick", "Nick_Roll-P", "251",
+                   "Stick / Nick/Roll P-Anteil (Nick_Roll-P): 251 → 127"},
         AdjustCase{"channelZero", "Channels", "Roll", "0", "Channels / GIER (Roll): 0 → 1"},
-        AdjustCase{"loopHighBits", "Loop", "Config", "245", "Looping / loop, while stick ... (Config): 245 → 5"},
-        AdjustCase{"flag", "Camera", "ServoNickInvert", "5", "Camera / invert direction (ServoNickInvert): 5 → 1"},
-        AdjustCase{"longName", "Setup", "Name", "Zwanzig Zeichen lang", "Configuration / Name (Name): Zwanzig Zeichen lang → Zwanzig Zei"},
-        AdjustCase{"empty", "Coupling", "YawPosFeedback", "", "Coupling / Gier / yaw pos. feedback (YawPosFeedback): \"\" → 100 (keine Zahl in der Datei / not a number in file)"}),
+        AdjustCase{"loopHighBits", "Loop", "Config", "245",
+                   "Looping / loop, while stick ... (Config): 245 → 5"},
+        AdjustCase{"flag", "Camera", "ServoNickInvert", "5",
+                   "Camera / invert direction (ServoNickInvert): 5 → 1"},
+        AdjustCase{"longName", "Setup", "Name", "Zwanzig Zeichen lang",
+                   "Configuration / Name (Name): Zwanzig Zeichen lang → Zwanzig Zei"},
+        AdjustCase{
+            "empty", "Coupling", "YawPosFeedback", "",
+            "Coupling / Gier / yaw pos. feedback (YawPosFeedback): \"\" → 100 (keine Zahl in der Datei / not a number in file)"}),
     [](const testing::TestParamInfo<AdjustCase>& info) { return std::string(info.param.name); });
 
 TEST(ParameterReadBack, aDifferenceIsNamedByItsFieldAndTheCommandLineAddsTheByte) {
   const ReadBackDifference named{ParameterSet::Stick_P, 14, 241};
   const ReadBackDifference unnamed{ParameterSet::NameEnd, 0, 255};
   EXPECT_EQ(ParameterReadBack::Line(named),
-            QStringLiteral("Stick / Nick/Roll P-Anteil: geschrieben / written 14, gelesen / read 241"));
-  EXPECT_EQ(ParameterReadBack::Line(named, true),
-            QStringLiteral("Byte 15 (Stick / Nick/Roll P-Anteil): geschrieben / written 14, gelesen / read 241"));
-  EXPECT_EQ(ParameterReadBack::Line(unnamed, true), QStringLiteral("Byte 64: geschrieben / written 0, gelesen / read 255"));
+            QStringLiteral(
+                "Stick / Nick/Roll P-Anteil: geschrieben / written 14, gelesen / read 241"));
+  EXPECT_EQ(
+      ParameterReadBack::Line(named, true),
+      QStringLiteral(
+          "Byte 15 (Stick / Nick/Roll P-Anteil): geschrieben / written 14, gelesen / read 241"));
+  EXPECT_EQ(ParameterReadBack::Line(unnamed, true),
+            QStringLiteral("Byte 64: geschrieben / written 0, gelesen / read 255"));
   EXPECT_EQ(ParameterReadBack::Line({ParameterSet::Reserved + 1, 1, 2}),
             QStringLiteral("Byte 50: geschrieben / written 1, gelesen / read 2"));
 }

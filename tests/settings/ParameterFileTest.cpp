@@ -45,8 +45,8 @@ TEST(ParameterFile, saveThenLoadGivesTheSameBytesAndLeavesTheUncarriedBytesAlone
   before.bytes.fill(0x77);
   const ParameterSet loaded = Loaded(f.path(), before);
   for (std::size_t i = 0; i < ParameterSet::kSize; ++i) {
-    const bool carried = i != ParameterSet::Ausrichtung &&
-                         !(i >= ParameterSet::Reserved && i < ParameterSet::Name);
+    const bool carried =
+        i != ParameterSet::Ausrichtung && !(i >= ParameterSet::Reserved && i < ParameterSet::Name);
     EXPECT_EQ(loaded[i], carried ? saved[i] : 0x77) << "byte " << i;
   }
   EXPECT_EQ(loaded.name(), QStringLiteral("Elf Zeichen"));
@@ -105,8 +105,10 @@ TEST(ParameterFile, aFileWithoutAKnownKeyOrThatCannotBeReadIsRefused) {
   } cases[] = {
       {f.write("", QStringLiteral("empty.fkp")), "no known section or key"},
       {f.path(QStringLiteral("missing.fkp")), "file not found"},
-      {f.write("[Privat]\r\nGas=1\r\n[Setup]\r\n", QStringLiteral("foreign.fkp")), "no known section or key"},
-      {f.write(":0300100011223387\r\n:00000001FF\r\n", QStringLiteral("fw.hex")), "no known section or key"},
+      {f.write("[Privat]\r\nGas=1\r\n[Setup]\r\n", QStringLiteral("foreign.fkp")),
+       "no known section or key"},
+      {f.write(":0300100011223387\r\n:00000001FF\r\n", QStringLiteral("fw.hex")),
+       "no known section or key"},
       {f.path(QStringLiteral("ordner")), "is a folder"},
       {QStringLiteral("/dev/null"), "is not a regular file"},
   };
@@ -128,7 +130,8 @@ TEST(ParameterFile, saveRefusesATargetOfAnotherKind) {
   const QString firmware = f.write(hex, QStringLiteral("victim.hex"));
   QString error;
   EXPECT_FALSE(ParameterFile::Save(firmware, test::Distinct(), &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("is not a parameter file, not replaced"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("is not a parameter file, not replaced")))
+      << error.toStdString();
   EXPECT_EQ(f.read(QStringLiteral("victim.hex")), hex);
   // An empty file is taken as a new one.
   EXPECT_TRUE(ParameterFile::Save(f.write("", QStringLiteral("new.fkp")), test::Distinct(), &error));
@@ -182,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"plus", "+7", 7}, IntegerCase{"minus", "-1", -1},
                     IntegerCase{"hex", "0x10", 16}, IntegerCase{"hexUpper", "0XfF", 255},
                     IntegerCase{"dollarHex", "$10", 16}, IntegerCase{"minusHex", "-0x10", -16},
-                    IntegerCase{"empty", "", std::nullopt}, IntegerCase{"letters", "abc", std::nullopt},
+                    IntegerCase{"empty", "", std::nullopt},
+                    IntegerCase{"letters", "abc", std::nullopt},
                     IntegerCase{"trailing", "12abc", std::nullopt},
                     IntegerCase{"onlyPrefix", "0x", std::nullopt},
                     IntegerCase{"tooLarge", "99999999999", std::nullopt},
@@ -199,9 +203,10 @@ TEST(ParameterFile, saveKeepsForeignLinesReplacesKeysInPlaceAndAppendsNewOnes) {
       "[Setup]\nName=alt\n");
   ASSERT_TRUE(ParameterFile::Save(path, test::Distinct("Neu"), nullptr));
   const QByteArray text = f.read();
-  EXPECT_TRUE(text.startsWith("; Kommentar oben\r\n[Privat]\r\nEigenes=1\r\n\r\n[STICK]\r\n"
-                              "Nick_Roll-P=35\r\nExtra=ja\r\nNick_Roll-D=36\r\nGier-P=37\r\n\r\n"
-                              "[Setup]\r\nName=Neu\r\nGlobalConfig=5\r\n"))
+  EXPECT_TRUE(
+      text.startsWith("; Kommentar oben\r\n[Privat]\r\nEigenes=1\r\n\r\n[STICK]\r\n"
+                      "Nick_Roll-P=35\r\nExtra=ja\r\nNick_Roll-D=36\r\nGier-P=37\r\n\r\n"
+                      "[Setup]\r\nName=Neu\r\nGlobalConfig=5\r\n"))
       << text.toStdString();
   EXPECT_EQ(text.count("[Setup]"), 1);
   EXPECT_EQ(text.count("[STICK]") + text.count("[Stick]"), 1);

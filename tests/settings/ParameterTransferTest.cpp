@@ -19,8 +19,12 @@ namespace {
 class RecordingHook : public PollingHook {
  public:
   explicit RecordingHook(test::SimLink& link) : link_(link) {}
-  void stopPolling() override { events.push_back({'s', link_.clock.nowUs(), link_.board().inputPending()}); }
-  void restartPolling() override { events.push_back({'r', link_.clock.nowUs(), link_.board().inputPending()}); }
+  void stopPolling() override {
+    events.push_back({'s', link_.clock.nowUs(), link_.board().inputPending()});
+  }
+  void restartPolling() override {
+    events.push_back({'r', link_.clock.nowUs(), link_.board().inputPending()});
+  }
   int deviceAddress() const override { return 2; }
   struct Event {
     char kind;
@@ -164,7 +168,8 @@ TEST(ParameterTransfer, defaultSetIsNeverWritten) {
   EXPECT_EQ(r.boardCommands(), "");
   ASSERT_EQ(r.dialogs.asked.size(), 2u);
   EXPECT_EQ(r.dialogs.asked[0].text,
-            QStringLiteral("Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!"));
+            QStringLiteral(
+                "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!"));
   EXPECT_EQ(r.dialogs.asked[0].caption, QStringLiteral("FEHLER"));
 }
 

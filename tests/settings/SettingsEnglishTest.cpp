@@ -66,14 +66,14 @@ TEST(SettingsInEnglish, pagesButtonsAndCaptionAreEnglishAndAWriteIsReadBack) {
   auto* tabs = child<QTabWidget>(r.window, "PageControl1");
   QStringList pages;
   for (int i = 0; i < tabs->count(); ++i) pages << tabs->tabText(i);
-  EXPECT_EQ(pages, (QStringList{"Configuration", "Channels", "Stick", "Orientation", "Altitude", "Gyro",
-                                "Looping", "Camera", "Other", "User", "Coupling"}));
+  EXPECT_EQ(pages, (QStringList{"Configuration", "Channels", "Stick", "Orientation", "Altitude",
+                                "Gyro", "Looping", "Camera", "Other", "User", "Coupling"}));
   QStringList buttons;
-  for (const char* b : {"FK_ReadParam", "FK_WriteParam", "BParamLoad", "BParamSave", "BCompare", "BHistory",
-                        "BHelp", "BOk"})
+  for (const char* b : {"FK_ReadParam", "FK_WriteParam", "BParamLoad", "BParamSave", "BCompare",
+                        "BHistory", "BHelp", "BOk"})
     buttons << ShownText(child<QPushButton>(r.window, b)->text());
-  EXPECT_EQ(buttons, (QStringList{"Read", "Write", "Load...", "Save...", "Compare...", "History...", "Help",
-                                  "OK"}));
+  EXPECT_EQ(buttons, (QStringList{"Read", "Write", "Load...", "Save...", "Compare...", "History...",
+                                  "Help", "OK"}));
 
   Type(r, "CBStick_P", QStringLiteral("77"));
   EXPECT_EQ(r.window.windowTitle(), QStringLiteral("*Parameter set 3 : Smooth"));
@@ -91,8 +91,8 @@ TEST(SettingsInEnglish, aValueOutOfRangeIsRefusedInEnglish) {
   r.press("FK_WriteParam");
   ASSERT_EQ(r.dialogs.asked.size(), 1u);
   EXPECT_EQ(r.dialogs.asked[0].icon, DlgIcon::Error);
-  EXPECT_TRUE(r.dialogs.asked[0].text.startsWith(
-      QStringLiteral("Invalid value\nOther / Emergency throttle: \"251\"\nAllowed: 0..250\nReset to: ")))
+  EXPECT_TRUE(r.dialogs.asked[0].text.startsWith(QStringLiteral(
+      "Invalid value\nOther / Emergency throttle: \"251\"\nAllowed: 0..250\nReset to: ")))
       << r.dialogs.asked[0].text.toStdString();
 }
 
@@ -150,8 +150,8 @@ TEST(SettingsInEnglish, noTwoControlsShownTogetherShareAMnemonic) {
     if (!tabs->isTabVisible(page)) continue;
     QStringList seen;
     QList<QWidget*> shown = tabs->widget(page)->findChildren<QWidget*>();
-    for (const char* b : {"FK_ReadParam", "FK_WriteParam", "BParamLoad", "BParamSave", "BCompare", "BHistory",
-                          "BHelp", "BOk"})
+    for (const char* b : {"FK_ReadParam", "FK_WriteParam", "BParamLoad", "BParamSave", "BCompare",
+                          "BHistory", "BHelp", "BOk"})
       shown << child<QPushButton>(r.window, b);
     for (QLabel* l : r.window.findChildren<QLabel*>())
       if (l->buddy() == child<QSpinBox>(r.window, "SE_ParamSet")) shown << l;
@@ -161,9 +161,9 @@ TEST(SettingsInEnglish, noTwoControlsShownTogetherShareAMnemonic) {
       else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) text = l->text();
       const QKeySequence key = QKeySequence::mnemonic(text);
       if (key.isEmpty()) continue;
-      EXPECT_FALSE(seen.contains(key.toString())) << tabs->tabText(page).toStdString() << ": "
-                                                  << ShownText(text).toStdString() << " shares "
-                                                  << key.toString().toStdString();
+      EXPECT_FALSE(seen.contains(key.toString()))
+          << tabs->tabText(page).toStdString() << ": " << ShownText(text).toStdString()
+          << " shares " << key.toString().toStdString();
       seen << key.toString();
     }
   }

@@ -80,7 +80,8 @@ TEST_F(Boardsim, answersTheToolsSerialPortAndWritesItsSetsOnStop) {
   QFile f(sets);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray text = f.readAll();
-  EXPECT_TRUE(text.contains("\n3 " + QByteArray(reinterpret_cast<const char*>(set), 65).toHex() + "\n"))
+  EXPECT_TRUE(
+      text.contains("\n3 " + QByteArray(reinterpret_cast<const char*>(set), 65).toHex() + "\n"))
       << text.toStdString();
 }
 
@@ -109,11 +110,11 @@ TEST_F(Boardsim, avrdudeWritesAndVerifiesFlashAndEeprom) {
 
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(avrdude, {QStringLiteral("-c"), QStringLiteral("avr109"), QStringLiteral("-p"),
-                      QStringLiteral("m644"), QStringLiteral("-P"), pty_, QStringLiteral("-b"),
-                      QStringLiteral("57600"), QStringLiteral("-U"),
-                      QStringLiteral("flash:w:%1:i").arg(hex), QStringLiteral("-U"),
-                      QStringLiteral("eeprom:w:%1:i").arg(eeHex)});
+  run.start(avrdude,
+            {QStringLiteral("-c"), QStringLiteral("avr109"), QStringLiteral("-p"),
+             QStringLiteral("m644"), QStringLiteral("-P"), pty_, QStringLiteral("-b"),
+             QStringLiteral("57600"), QStringLiteral("-U"), QStringLiteral("flash:w:%1:i").arg(hex),
+             QStringLiteral("-U"), QStringLiteral("eeprom:w:%1:i").arg(eeHex)});
   ASSERT_TRUE(run.waitForStarted(5000));
   const bool finished = run.waitForFinished(50000);
   const std::string log = run.readAll().toStdString();

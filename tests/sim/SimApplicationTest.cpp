@@ -14,8 +14,8 @@ struct Exchange {
   const char* name;
   char command;
   std::vector<std::uint8_t> payload;
-  std::string answers;       // command characters of the answer frames, in order
-  std::size_t minPayload;    // decoded bytes each answer carries at least
+  std::string answers;     // command characters of the answer frames, in order
+  std::size_t minPayload;  // decoded bytes each answer carries at least
 };
 // Test output names the case, not its bytes.
 inline void PrintTo(const Exchange& c, std::ostream* os) { *os << c.name; }
@@ -41,19 +41,14 @@ TEST_P(RequestAnswer, boardAnswersWithTheCataloguedFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, RequestAnswer,
     ::testing::Values(
-        Exchange{"connect", 'g', {0}, "G", 0},
-        Exchange{"version", 'v', {}, "V", 3},
+        Exchange{"connect", 'g', {0}, "G", 0}, Exchange{"version", 'v', {}, "V", 3},
         Exchange{"debug", 'c', std::vector<std::uint8_t>(11, 0), "D", 66},
         Exchange{"display", 'h', {0, 5, 0}, "0123", 20},
         Exchange{"displayAndChannels", 'h', {0, 255, 0}, "01234", 18},
-        Exchange{"set1", 'q', {1}, "L", 65},
-        Exchange{"set5", 'q', {5}, "P", 65},
-        Exchange{"currentSet", 'q', {255}, "N", 65},
-        Exchange{"defaultSet", 'q', {0}, "K", 65},
-        Exchange{"noSuchSet", 'q', {6}, "", 0},
-        Exchange{"motors", 't', {1, 2, 3, 4}, "", 0},
-        Exchange{"busPoll", 'k', {0, 0}, "", 0},
-        Exchange{"quiet", 'i', {0, 0, 0, 0}, "", 0},
+        Exchange{"set1", 'q', {1}, "L", 65}, Exchange{"set5", 'q', {5}, "P", 65},
+        Exchange{"currentSet", 'q', {255}, "N", 65}, Exchange{"defaultSet", 'q', {0}, "K", 65},
+        Exchange{"noSuchSet", 'q', {6}, "", 0}, Exchange{"motors", 't', {1, 2, 3, 4}, "", 0},
+        Exchange{"busPoll", 'k', {0, 0}, "", 0}, Exchange{"quiet", 'i', {0, 0, 0, 0}, "", 0},
         Exchange{"writeSet", 'm', std::vector<std::uint8_t>(65, 7), "", 0},
         Exchange{"lowerCaseUnknown", 'd', {}, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -96,7 +91,7 @@ TEST(SimApplication, framesWithWrongChecksOrTooLongAreIgnored) {
   h.settle();
   EXPECT_TRUE(h.take().empty());
   EXPECT_EQ(h.board.framesAccepted(), 0u);
-  h.send(frame);  // the intact frame still works after all that
+  h.send(frame);                                     // the intact frame still works after all that
   h.send(withChecks("ag" + std::string(196, '=')));  // 200 characters are still taken
   h.settle();
   EXPECT_EQ(h.takeFrames().size(), 2u);
@@ -155,7 +150,8 @@ BenchRun RunOnTheBench(double seconds, std::uint32_t seed,
       if (f.command == 'D')
         for (int i = 0; i < 32; ++i) r[std::size_t(i)] = Value16(f.payload, 2 + 2 * std::size_t(i));
       if (f.command == '4')
-        for (int i = 0; i < 8; ++i) sticks[std::size_t(i)] = std::uint8_t(Value16(f.payload, 2 + 2 * std::size_t(i)));
+        for (int i = 0; i < 8; ++i)
+          sticks[std::size_t(i)] = std::uint8_t(Value16(f.payload, 2 + 2 * std::size_t(i)));
     }
     run.records.push_back(r);
     run.sticks.push_back(sticks);
@@ -194,7 +190,8 @@ TEST(SimApplicationOnTheBench, anglesFollowTheSticksGyrosAndAccelerometersMoveAn
 
 TEST(SimApplicationOnTheBench, theMotorTestTiltsTheFrameAndTheBatterySagsUnderLoad) {
   const auto motors = [](double t) {
-    return t >= 4 && t < 8 ? std::array<std::uint8_t, 4>{40, 240, 200, 200} : std::array<std::uint8_t, 4>{};
+    return t >= 4 && t < 8 ? std::array<std::uint8_t, 4>{40, 240, 200, 200}
+                           : std::array<std::uint8_t, 4>{};
   };
   const BenchRun still = RunOnTheBench(12, 1);
   const BenchRun test = RunOnTheBench(12, 1, motors);
@@ -319,8 +316,8 @@ TEST(SimApplication, storedSetReadsBackAndSetZeroStaysDefault) {
   EXPECT_EQ(h.board.parameterSet(4), s);
   EXPECT_EQ(f[1].command, 'K');
   EXPECT_EQ(h.board.parameterSet(0), SimApplication::DefaultSet(0));
-  EXPECT_TRUE(std::equal(f[1].payload.begin(), f[1].payload.begin() + 65,
-                         h.board.parameterSet(0).begin()));
+  EXPECT_TRUE(
+      std::equal(f[1].payload.begin(), f[1].payload.begin() + 65, h.board.parameterSet(0).begin()));
 }
 
 TEST(SimApplication, setPageUpAndDownChangeTheCurrentSet) {

@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KnobCase{"foreignBootloader", With([](SimOptions& o) { o.foreignBootloader = true; }),
                  Bytes({0x1B, 0xAA}), "AVRSCHX"},
-        KnobCase{"silent", With([](SimOptions& o) { o.silent = true; }), Bytes({0x1B, 0xAA}) + "tbV", ""},
+        KnobCase{"silent", With([](SimOptions& o) { o.silent = true; }),
+                 Bytes({0x1B, 0xAA}) + "tbV", ""},
         KnobCase{"noBlockMode", With([](SimOptions& o) { o.noBlockMode = true; }), "b", "?"},
         KnobCase{"blockSize0", With([](SimOptions& o) { o.blockSize = 0; }), "b", Bytes({'Y', 0, 0})},
         KnobCase{"blockSize1001", With([](SimOptions& o) { o.blockSize = 1001; }), "b",
@@ -214,7 +215,8 @@ TEST(SimBootloader, bytesSentDuringAWriteBeyondThreeAreLost) {
 
 TEST(SimBootloader, protectsItsOwnSectionAndProgramsOnlyClearBits) {
   SimHarness h(InBootloader());
-  const auto bootBefore = std::vector<std::uint8_t>(h.board.flash().end() - 4096, h.board.flash().end());
+  const auto bootBefore =
+      std::vector<std::uint8_t>(h.board.flash().end() - 4096, h.board.flash().end());
   // Word address 0x7800 is byte 0xF000, the start of the boot section.
   h.send(Bytes({'A', 0x78, 0x00, 'B', 0x01, 0x00, 'F'}) + std::string(256, '\0'));
   // Without an erase, programming 0x0F over 0xF0 leaves 0x00.
@@ -225,7 +227,8 @@ TEST(SimBootloader, protectsItsOwnSectionAndProgramsOnlyClearBits) {
   h.send(Bytes({'A', 0, 0, 'B', 0, 2, 'F', 0x0F, 0xFF}));
   h.settle();
   EXPECT_EQ(h.take(), "\r\r\r\r\r\r\r");
-  EXPECT_EQ(std::vector<std::uint8_t>(h.board.flash().end() - 4096, h.board.flash().end()), bootBefore);
+  EXPECT_EQ(std::vector<std::uint8_t>(h.board.flash().end() - 4096, h.board.flash().end()),
+            bootBefore);
   EXPECT_EQ(h.board.flash()[0], 0x00);
   EXPECT_EQ(h.board.flash()[1], 0xF0);
 }

@@ -27,7 +27,9 @@ class SimHarness {
   }
 
   void send(std::string_view bytes) { board.receive(bytes); }
-  void send(std::initializer_list<std::uint8_t> bytes) { board.receive(bytes.begin(), bytes.size()); }
+  void send(std::initializer_list<std::uint8_t> bytes) {
+    board.receive(bytes.begin(), bytes.size());
+  }
   void sendFrame(char command, std::vector<std::uint8_t> payload = {}, std::uint8_t address = 0) {
     TxBuffer tx{};
     const std::uint32_t n = EncodeFrame(tx, static_cast<std::uint8_t>(command), address,

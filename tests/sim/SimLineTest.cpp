@@ -28,7 +28,10 @@ TEST(SimLine, fiveThousandSevenHundredSixtyBytesTakeOneSecondEachWay) {
   o.startInBootloader = true;
   o.blockSize = 65535;
   SimHarness b(o);
-  b.send(std::string("g\x16\x80" "F", 4));
+  b.send(
+      std::string("g\x16\x80"
+                  "F",
+                  4));
   b.clock.advanceUs(SimBoard::LineTimeUs(4));
   const std::int64_t start = b.clock.nowUs();
   b.clock.advanceUs(1'000'000 - 1);
@@ -86,7 +89,10 @@ TEST(SimUsbAdapter, wholePacketsAtOnceTheRestAtTheTimersNextTick) {
   // tick (a real adapter's timer does not wait for a packet to fill); the block's tail comes
   // at the first tick after it crossed the line.
   const std::int64_t asked = h.clock.nowUs();
-  h.send(std::string("g\x01\x00" "F", 4));
+  h.send(
+      std::string("g\x01\x00"
+                  "F",
+                  4));
   h.settle();
   ASSERT_FALSE(h.arrivals.empty());
   std::size_t before = 0;
@@ -154,7 +160,9 @@ TEST_F(SimPort, answersReachTheBoardPortAtTheirVirtualMoment) {
   ASSERT_TRUE(port.setPortName(QStringLiteral("SIM")));
   ASSERT_TRUE(port.open());
   std::vector<std::pair<std::int64_t, std::string>> packets;
-  port.setPacketHandler([&](std::string_view p) { packets.push_back({clock.nowUs(), std::string(p)}); });
+  port.setPacketHandler([&](std::string_view p) {
+    packets.push_back({clock.nowUs(), std::string(p)});
+  });
   const std::uint8_t zero = 0;
   port.SendFrame('g', 0, &zero, 1);
   EXPECT_TRUE(clock.waitUntil([&] { return !packets.empty(); }, 100));

@@ -74,8 +74,8 @@ class AppRig {
 
   void build(PortBackend& backend, const QString& portOverride = {},
              const WindowSet::LineOffer& offerLines = {}) {
-    windows = std::make_unique<WindowSet>(backend, clock, dialogs, *store_, portOverride,
-                                          offerLines);
+    windows =
+        std::make_unique<WindowSet>(backend, clock, dialogs, *store_, portOverride, offerLines);
     windows->FDebug->setJournalFolder(journalFolder());
   }
   void build(const QString& portOverride = {}) { build(line, portOverride); }

@@ -102,8 +102,7 @@ class RecordingHost : public BootloaderHost {
 
 // A board on the line "SIM", with everything the dialogue needs around it.
 struct SimRig {
-  explicit SimRig(sim::SimOptions options = {})
-      : sim(clock, options), line(sim, clock) {
+  explicit SimRig(sim::SimOptions options = {}) : sim(clock, options), line(sim, clock) {
     port.setPortName(QStringLiteral("SIM"));
   }
   sim::SimBoard& board() { return sim.board(); }

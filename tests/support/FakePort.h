@@ -84,7 +84,7 @@ class FakePort : public PortBackend {
   int failWritesAfter = -1;  // number of writes that succeed; -1 never fails
   bool failOpen = false;
   bool gone = false;
-  mutable int looks = 0;  // presence checks
+  mutable int looks = 0;     // presence checks
   mutable int listings = 0;  // looks at the port list
   std::optional<QList<PortEntry>> described;
   QString stamp;  // empty: the list is read at every look

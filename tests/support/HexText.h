@@ -23,8 +23,9 @@ inline QByteArray HexRecord(std::uint8_t type, std::uint16_t address,
 }
 
 inline QByteArray SegmentRecord(std::uint16_t segment) {
-  return HexRecord(0x02, 0, {static_cast<std::uint8_t>(segment >> 8),
-                             static_cast<std::uint8_t>(segment & 0xFF)});
+  return HexRecord(0x02, 0,
+                   {static_cast<std::uint8_t>(segment >> 8),
+                    static_cast<std::uint8_t>(segment & 0xFF)});
 }
 
 inline QByteArray EndRecord() { return HexRecord(0x01, 0, {}); }
@@ -51,7 +52,8 @@ inline QByteArray HexFileText(const std::vector<HexChunk>& chunks, std::size_t r
         text += SegmentRecord(static_cast<std::uint16_t>(page * 0x1000)) + "\r\n";
       }
       const std::vector<std::uint8_t> piece(chunk.data.begin() + static_cast<std::ptrdiff_t>(done),
-                                            chunk.data.begin() + static_cast<std::ptrdiff_t>(done + n));
+                                            chunk.data.begin() +
+                                                static_cast<std::ptrdiff_t>(done + n));
       text += HexRecord(0x00, static_cast<std::uint16_t>(at & 0xFFFF), piece) + "\r\n";
       done += n;
     }

@@ -90,7 +90,8 @@ class ScriptedDialogs : public Dialogs {
     if (whileOpen) whileOpen(caption);
     QString f = nextFile(dir);
     if (f.isEmpty()) return f;
-    if (!defaultSuffix.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += QLatin1Char('.') + defaultSuffix;
+    if (!defaultSuffix.isEmpty() && QFileInfo(f).suffix().isEmpty())
+      f += QLatin1Char('.') + defaultSuffix;
     if (mode == DlgSave::ConfirmReplace && QFileInfo::exists(f)) {
       replaceQuestions << f;
       if (!replaceExisting) return {};
@@ -100,14 +101,14 @@ class ScriptedDialogs : public Dialogs {
 
   std::vector<Asked> asked;
   std::deque<DlgAnswer> answers;
-  std::deque<int> picks;  // answers to choose(), as button indexes
+  std::deque<int> picks;                            // answers to choose(), as button indexes
   std::vector<std::pair<int, int>> chooseDefaults;  // default and cancel button of each
   QStringList files;  // answers to file dialogs, in order; none left means cancel
   QStringList fileCaptions;
   bool replaceExisting = true;
   // Runs while a box or a file dialog is open, with its caption: a person takes a while.
   std::function<void(const QString&)> whileOpen;
-  QStringList replaceQuestions;  // the existing files the save dialog asked about
+  QStringList replaceQuestions;    // the existing files the save dialog asked about
   std::vector<DlgSave> saveModes;  // of each save dialog, in order
 
  private:
@@ -124,10 +125,10 @@ class ScriptedDialogs : public Dialogs {
 inline QString Tagged(const RecordingTerminal& t) {
   QString out;
   for (const auto& p : t.pieces) {
-    const char* tag = p.color == TermColor::Green    ? "G"
-                      : p.color == TermColor::Yellow ? "Y"
+    const char* tag = p.color == TermColor::Green      ? "G"
+                      : p.color == TermColor::Yellow   ? "Y"
                       : p.color == TermColor::LightRed ? "R"
-                                                      : "W";
+                                                       : "W";
     out += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), p.text);
   }
   return out;

@@ -38,9 +38,7 @@ inline QString WriteTestFile(const QString& path, const QByteArray& text) {
 
 class StandInAvrdude {
  public:
-  StandInAvrdude() {
-    mkfifo(path("go").toLocal8Bit().constData(), 0600);
-  }
+  StandInAvrdude() { mkfifo(path("go").toLocal8Bit().constData(), 0600); }
 
   // The folder that plays the program folder.
   QString dir() const { return dir_.path(); }
@@ -51,15 +49,16 @@ class StandInAvrdude {
   // $D is the scratch folder and `go` waits until the test calls release().
   void write(const QString& body, const QString& name = QStringLiteral("avrdude")) const {
     const QString script =
-        QStringLiteral("#!/bin/sh\nD='%1'\n"
-                       "go() { read line < \"$D/go\"; }\n"
-                       "echo $$ > \"$D/pid\"\n"
-                       ": > \"$D/args\"\n"
-                       "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$D/args\"; done\n"
-                       "pwd > \"$D/cwd\"\n"
-                       "for a in \"$@\"; do case \"$a\" in flash:w:*) f=\"${a#flash:w:}\";"
-                       " if [ -f \"$f\" ]; then read -r l < \"$f\"; printf '%s\\n' \"$l\" > \"$D/file\";"
-                       " fi;; esac; done\n")
+        QStringLiteral(
+            "#!/bin/sh\nD='%1'\n"
+            "go() { read line < \"$D/go\"; }\n"
+            "echo $$ > \"$D/pid\"\n"
+            ": > \"$D/args\"\n"
+            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$D/args\"; done\n"
+            "pwd > \"$D/cwd\"\n"
+            "for a in \"$@\"; do case \"$a\" in flash:w:*) f=\"${a#flash:w:}\";"
+            " if [ -f \"$f\" ]; then read -r l < \"$f\"; printf '%s\\n' \"$l\" > \"$D/file\";"
+            " fi;; esac; done\n")
             .arg(dir()) +
         body + QStringLiteral("\n");
     QFile f(path(name));

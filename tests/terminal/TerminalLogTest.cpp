@@ -36,7 +36,9 @@ struct LoggedScreen {
   TerminalScreen screen;
 };
 
-QString At(int ms) { return kStart.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")); }
+QString At(int ms) {
+  return kStart.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz "));
+}
 
 TEST(TerminalLog, stampFormat_isLocalDateAndTimeToTheMillisecond) {
   LoggedScreen s;
@@ -61,11 +63,13 @@ TEST(TerminalLog, boardBatches_giveTheShownTextLineByLineWithoutSequences) {
       {"a line written in several batches keeps the time of its first character",
        {"hal", "lo", "\r\n"},
        {At(0) + "hallo"}},
-      {"text after a lone CR is a line of its own",
-       {"10%\r20%\r\n"},
-       {At(0) + "10%", At(0) + "20%"}},
+      {"text after a lone CR is a line of its own", {"10%\r20%\r\n"}, {At(0) + "10%", At(0) + "20%"}},
       {"cursor moves, title string, charset choice, cancelled sequence",
-       {"\x1b[2J\x1b[H\x1b]0;Titel\x07" "A\x1b(B" "B\x1b[12\x18" "C\x1b" "P1$r\x1b\\D\n"},
+       {"\x1b[2J\x1b[H\x1b]0;Titel\x07"
+        "A\x1b(B"
+        "B\x1b[12\x18"
+        "C\x1b"
+        "P1$r\x1b\\D\n"},
        {At(0) + "ABCD"}},
       {"code page 1252 and the dropped repeat sequence",
        {"\xe4\xf6\xfc \x80\x1b[3b!\r\n"},
@@ -92,7 +96,8 @@ TEST(TerminalLog, programTextsAndColoursAreLoggedAsShown) {
   s.screen.writeText(QStringLiteral("a\x1b[31mb"));  // shown literally on the screen, so here too
   s.screen.stopLog();
   EXPECT_EQ(s.logged().toStdString(),
-            (At(0) + "board\n" + At(0) + "\n" + At(0) + "FEHLER: Über\n" + At(0) + "a?[31mb\n").toStdString());
+            (At(0) + "board\n" + At(0) + "\n" + At(0) + "FEHLER: Über\n" + At(0) + "a?[31mb\n")
+                .toStdString());
   s.feed("after\r\n");
   EXPECT_FALSE(s.screen.logging());
   EXPECT_FALSE(s.logged().contains(QStringLiteral("after")));
@@ -160,7 +165,8 @@ TEST(TerminalLog, aWriteThatFails_stopsTheLogWithOneMessage) {
   for (int l = 0; l < screen.totalLines(); ++l) lines << screen.lineText(l);
   EXPECT_EQ(lines.filter(QStringLiteral("Protokoll beendet")).size(), 1);
   // The long path runs over into the next row.
-  EXPECT_TRUE(lines.join(QString()).contains(QStringLiteral("FEHLER: Protokoll beendet, Datei nicht schreibbar: ") + path));
+  EXPECT_TRUE(lines.join(QString()).contains(
+      QStringLiteral("FEHLER: Protokoll beendet, Datei nicht schreibbar: ") + path));
   EXPECT_TRUE(lines.contains(QStringLiteral("more")));
 }
 
@@ -174,7 +180,10 @@ TEST(TerminalLog, aTargetThatIsNoTextFile_isRefusedAtTheStart) {
   {
     QFile f(binary);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\x7f" "ELF\0\0", 6));
+    f.write(
+        QByteArray("\x7f"
+                   "ELF\0\0",
+                   6));
   }
   for (const QString& path : {QStringLiteral("/dev/full"), fifo, binary, dir.path()}) {
     SCOPED_TRACE(path.toStdString());

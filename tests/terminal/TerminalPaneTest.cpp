@@ -14,7 +14,9 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 
-void Feed(TerminalPane& t, const QByteArray& bytes) { t.feedReceived(bytes.constData(), bytes.size()); }
+void Feed(TerminalPane& t, const QByteArray& bytes) {
+  t.feedReceived(bytes.constData(), bytes.size());
+}
 
 bool IsRedish(const QColor& c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; }
 bool IsGreenish(const QColor& c) { return c.green() > 150 && c.red() < 60 && c.blue() < 60; }
@@ -22,8 +24,8 @@ bool IsGreenish(const QColor& c) { return c.green() > 150 && c.red() < 60 && c.b
 TEST(TerminalPane, boardEscapes_colourCellsMoveCursorAndLongLinesWrap) {
   TerminalPane t;
   Feed(t, "\x1b[31mRED\x1b[0m plain\r\n");
-  Feed(t, "\x1b[5;10HX");                       // row 5, column 10, counted from 1
-  Feed(t, "\x1b[7;1H" + QByteArray(85, 'w'));   // 85 characters on an 80-column screen
+  Feed(t, "\x1b[5;10HX");                      // row 5, column 10, counted from 1
+  Feed(t, "\x1b[7;1H" + QByteArray(85, 'w'));  // 85 characters on an 80-column screen
   Feed(t, "\x1b[44m\x1b[10;1HB\x1b[0m");
 
   EXPECT_EQ(t.rowText(0), QStringLiteral("RED plain"));
@@ -60,7 +62,9 @@ TEST(TerminalPane, programColours_returnToWhiteForProgramAndBoardText) {
 TEST(TerminalPane, programText_showsUmlautsAndNeverActsAsEscapes) {
   TerminalPane t;
   t.writeText(QStringLiteral("Konnte COM-Port nicht öffnen ! Über ü\n\r"));
-  t.writeText(QStringLiteral("a\x1b[31mb\x9b" "2Jc"));
+  t.writeText(
+      QStringLiteral("a\x1b[31mb\x9b"
+                     "2Jc"));
 
   EXPECT_EQ(t.rowText(0), QStringLiteral("Konnte COM-Port nicht öffnen ! Über ü"));
   EXPECT_EQ(t.rowText(1), QStringLiteral("a?[31mb?2Jc"));
@@ -69,7 +73,9 @@ TEST(TerminalPane, programText_showsUmlautsAndNeverActsAsEscapes) {
 
 TEST(TerminalPane, eightBitBoardBytes_showAsCodePage1252Characters) {
   TerminalPane t;
-  Feed(t, "\xe4\xf6\xfc\xdf \x80 \x9b" "2J");
+  Feed(t,
+       "\xe4\xf6\xfc\xdf \x80 \x9b"
+       "2J");
   EXPECT_EQ(t.rowText(0), QStringLiteral("äöüß € ›2J"));
 }
 
@@ -87,7 +93,10 @@ TEST(TerminalPane, anyByteSequence_leavesAWorkingTerminal) {
   t.grab();  // draws every cell once
 
   // Cancel any open sequence or string, then reset the terminal.
-  Feed(t, "\x18\x1b\\\x1b" "c" "alive");
+  Feed(t,
+       "\x18\x1b\\\x1b"
+       "c"
+       "alive");
   EXPECT_EQ(t.rowText(0), QStringLiteral("alive"));
   EXPECT_EQ(t.foregroundAt(0, 0), kWhite);
   EXPECT_LE(t.scrollbackCount(), TerminalPane::kScrollbackLines);

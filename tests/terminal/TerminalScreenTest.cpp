@@ -19,7 +19,9 @@ QStringList AllLines(TerminalScreen& s) {
   return lines;
 }
 
-void Feed(TerminalScreen& s, const QByteArray& bytes) { s.feedReceived(bytes.constData(), bytes.size()); }
+void Feed(TerminalScreen& s, const QByteArray& bytes) {
+  s.feedReceived(bytes.constData(), bytes.size());
+}
 
 // More text in one batch than libvterm takes in one call without running out of stack.
 TEST(TerminalScreen, megabytesOfTextInOneBatch_endWithTheNewestTextOnScreen) {
@@ -38,7 +40,9 @@ TEST(TerminalScreen, sequencesOfMoreThanSixteenArguments_areDroppedAndTheScreenG
   Feed(s, "\x1b[" + QByteArray(40, ';') + "mA\x1b[1" + QByteArray(20, ':'));
   Feed(s, "2mB\x1b[31;0;0;0;0;0;0;0;0;0;0;0;0;0;0;1mC\x1b[" + QByteArray(16, ';') + "HD");
   // Unfinished, ended by a new sequence or by CAN.
-  Feed(s, "\x1b[" + QByteArray(30, ':') + "\x1b[" + QByteArray(30, ';') + "\x18" "E");
+  Feed(s, "\x1b[" + QByteArray(30, ':') + "\x1b[" + QByteArray(30, ';') +
+              "\x18"
+              "E");
   EXPECT_EQ(AllLines(s).at(0).trimmed().toStdString(), "ABCDE");
   // Sixteen arguments still act: the last one made C bold.
   s.drainAll();
@@ -75,7 +79,8 @@ TEST(TerminalScreen, aRepeatOpenedAfterIntermediatesOrControls_isDroppedLikeAnyO
 TEST(TerminalScreen, anEndlessSequenceIsSwallowedUpToItsEnd) {
   TerminalScreen s;
   Feed(s, "\x1b[" + QByteArray(3 * VtInputFilter::kMaxHeld, '1'));
-  Feed(s, QByteArray(VtInputFilter::kMaxHeld, ';') + "\rmA\x1b(" + QByteArray(2 * VtInputFilter::kMaxHeld, ' '));
+  Feed(s, QByteArray(VtInputFilter::kMaxHeld, ';') + "\rmA\x1b(" +
+              QByteArray(2 * VtInputFilter::kMaxHeld, ' '));
   Feed(s, "\x1b[" + QByteArray(2 * VtInputFilter::kMaxHeld, '2') + "\x1b[1mB");
   EXPECT_EQ(AllLines(s).at(0).trimmed().toStdString(), "AB");
   s.drainAll();

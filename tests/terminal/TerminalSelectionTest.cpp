@@ -65,8 +65,8 @@ TEST(TerminalSelection, doubleClick_takesTheWordUnderTheMouse) {
     int col;
     QString word;
   };
-  const Case cases[] = {{0, "Wert"}, {3, "Wert"}, {6, "12.5"}, {15, "/dev/ttyUSB0"}, {25, ","},
-                        {4, ""}, {32, "änderung"}, {79, ""}};
+  const Case cases[] = {{0, "Wert"}, {3, "Wert"}, {6, "12.5"},      {15, "/dev/ttyUSB0"},
+                        {25, ","},   {4, ""},     {32, "änderung"}, {79, ""}};
   for (const Case& c : cases) {
     TerminalSelection sel;
     sel.selectWord(s, 0, c.col);
@@ -115,7 +115,8 @@ TEST_F(SessionFileTest, writesTheTextAsUtf8_replacingAnOlderFile) {
   old.write(QByteArray(1000, 'o'));
   old.close();
   EXPECT_TRUE(SaveSession(path("s.txt"), QStringLiteral("Über\nline 2\n"), dialogs));
-  EXPECT_EQ(Read(path("s.txt")), QByteArray("\xc3\x9c" "ber\nline 2\n"));
+  EXPECT_EQ(Read(path("s.txt")), QByteArray("\xc3\x9c"
+                                            "ber\nline 2\n"));
   EXPECT_TRUE(dialogs.asked.empty());
 }
 
@@ -139,8 +140,10 @@ TEST_F(SessionFileTest, aFailedWrite_leavesTheOlderFileAndSaysSoOnce) {
   ASSERT_EQ(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].caption, QStringLiteral("FEHLER"));
   EXPECT_EQ(dialogs.asked[0].icon, DlgIcon::Error);
-  EXPECT_TRUE(dialogs.asked[0].text.startsWith(path("s.txt") + "\n\n")) << dialogs.asked[0].text.toStdString();
-  EXPECT_TRUE(dialogs.asked[1].text.startsWith(path("gone/s.txt"))) << dialogs.asked[1].text.toStdString();
+  EXPECT_TRUE(dialogs.asked[0].text.startsWith(path("s.txt") + "\n\n"))
+      << dialogs.asked[0].text.toStdString();
+  EXPECT_TRUE(dialogs.asked[1].text.startsWith(path("gone/s.txt")))
+      << dialogs.asked[1].text.toStdString();
 }
 
 }  // namespace
