@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# The layout first: it takes seconds and names every file .clang-format would change.
+scripts/format.sh --check
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK_BUILD_BENCH=ON \
   -DFK_WERROR=ON >/dev/null
@@ -16,8 +18,6 @@ cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
 if [ "${FK_TIDY:-off}" = on ]; then scripts/tidy.sh build "$jobs"; fi
-# The layout check; enabled once the tree is formatted.
-# scripts/format.sh --check
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFK_SANITIZE=ON -DFK_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
