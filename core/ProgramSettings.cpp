@@ -1,6 +1,7 @@
 #include "ProgramSettings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,8 +23,15 @@ void ReleaseTornLock(const QSettings& store) {
   // The lock is made empty and then filled in one write: empty, it was left by a writer that
   // was killed in between, and Qt takes it for held until it is 30 s old. (A store in the
   // registry has no lock file.)
-  const QFileInfo lock(store.fileName() + QStringLiteral(".lock"));
-  if (lock.isFile() && lock.size() == 0) QFile::remove(lock.filePath());
+  RemoveTornLockFile(store.fileName() + QStringLiteral(".lock"));
+}
+
+bool RemoveTornLockFile(const QString& path, int minAgeSeconds) {
+  const QFileInfo lock(path);
+  if (!lock.isFile() || lock.size() != 0) return false;
+  if (minAgeSeconds > 0 && lock.lastModified().secsTo(QDateTime::currentDateTime()) <= minAgeSeconds)
+    return false;
+  return QFile::remove(path);
 }
 
 }  // namespace fk

@@ -14,4 +14,8 @@ std::unique_ptr<QSettings> OpenProgramSettings();
 // does this; nothing else may be writing the store at that moment but another start.
 void ReleaseTornLock(const QSettings& store);
 
+// A lock file is made empty and filled in one write: one still empty after minAgeSeconds was
+// left by a program killed in between, and Qt would take it for held. Removes it; true if so.
+bool RemoveTornLockFile(const QString& path, int minAgeSeconds = 0);
+
 }  // namespace fk

@@ -10,6 +10,7 @@
 #include "ScopeCsv.h"
 #include "core/CoreTexts.h"
 #include "core/Dialogs.h"
+#include "core/ProgramSettings.h"
 #include "core/UserData.h"
 
 namespace fk {
@@ -26,16 +27,12 @@ const QRegularExpression& JournalPattern() {
   return re;
 }
 
+// A fresh empty lock may be one a running program is just filling in.
 constexpr int kTornLockSeconds = 5;
 
 // A lock that only a running program holds: a lock file left by a crash is taken over.
 std::unique_ptr<QLockFile> TakeLock(const QString& path) {
-  // A lock is made empty and filled at once: one still empty after a few seconds was left by a
-  // program killed in between, and Qt would take it for held for ever.
-  const QFileInfo left(path);
-  if (left.isFile() && left.size() == 0 &&
-      left.lastModified().secsTo(QDateTime::currentDateTime()) > kTornLockSeconds)
-    QFile::remove(path);
+  RemoveTornLockFile(path, kTornLockSeconds);
   auto lock = std::make_unique<QLockFile>(path);
   lock->setStaleLockTime(0);
   if (!lock->tryLock(0)) return nullptr;
